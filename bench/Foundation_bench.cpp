@@ -1,0 +1,53 @@
+// Preferences and the log line: what every SDK call pays.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/core/Services.h"
+#include "sdk/MIVOUtil.h"
+
+namespace {
+
+// A log sink that drops lines, so the figure is the SDK's cost, not the terminal's.
+class NullSink final : public platform::LogSink {
+public:
+    void write(platform::LogLevel, std::string_view line) override { benchmark::DoNotOptimize(line.data()); }
+};
+
+std::filesystem::path benchFolder() {
+    auto dir = std::filesystem::temp_directory_path() / "watertree-bench";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+void wireOnDisk() {
+    platform::Services s;
+    s.log = std::make_shared<NullSink>();
+    s.settings = platform::SettingsStore::open(benchFolder() / "settings.db");
+    platform::wire(std::move(s));
+}
+
+void BM_PreferenceWrite(benchmark::State& state) {
+    wireOnDisk();
+    int i = 0;
+    for (auto _ : state) Mivo::MIVOUtil::setPreferenceInt("advertparam_levelend_it_levelinterval", ++i);
+}
+BENCHMARK(BM_PreferenceWrite);
+
+void BM_PreferenceRead(benchmark::State& state) {
+    wireOnDisk();
+    Mivo::MIVOUtil::setPreferenceInt("Level", 3);
+    for (auto _ : state) benchmark::DoNotOptimize(Mivo::MIVOUtil::getPreferenceInt("Level"));
+}
+BENCHMARK(BM_PreferenceRead);
+
+void BM_LogLine(benchmark::State& state) {
+    wireOnDisk();
+    const std::string msg = "load no controller  levelend_it";
+    for (auto _ : state) Mivo::MIVOUtil::MIVOLog(1, "AdvertPlacement adver", msg);
+}
+BENCHMARK(BM_LogLine);
+
+}  // namespace

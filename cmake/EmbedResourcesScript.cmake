@@ -1,0 +1,35 @@
+# Run by embed_resources at build time: writes one C++ source holding the bytes
+# of every file, keyed by its path without the last extension.
+set(body "")
+set(entries "")
+set(i 0)
+string(REPLACE "|" ";" FILES "${FILES}")
+foreach(f IN LISTS FILES)
+  file(READ ${FOLDER}/${f} hex HEX)
+  string(LENGTH "${hex}" hexlen)
+  math(EXPR size "${hexlen} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
+  string(REGEX REPLACE "\\.[^./]*$" "" key "${f}")
+  string(APPEND body "static const char kData${i}[] = {${bytes} '\\0'};\n")
+  string(APPEND entries "    {\"${key}\", std::string_view(kData${i}, ${size})},\n")
+  math(EXPR i "${i} + 1")
+endforeach()
+file(WRITE ${OUT}.tmp
+"// Generated from the resources folder; do not edit.
+#include \"platform/core/EmbeddedResources.h\"
+
+namespace platform {
+namespace {
+${body}
+const EmbeddedResource kTable[] = {
+${entries}    {\"\", std::string_view()},
+};
+}  // namespace
+
+std::span<const EmbeddedResource> embeddedResourceTable() {
+    return std::span<const EmbeddedResource>(kTable, ${i});
+}
+}  // namespace platform
+")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUT}.tmp)

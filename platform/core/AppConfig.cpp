@@ -1,0 +1,46 @@
+#include "platform/core/AppConfig.h"
+
+#include <nlohmann/json.hpp>
+
+namespace platform {
+
+bool AppConfig::load(std::string_view jsonText, std::string* error) {
+    nlohmann::ordered_json doc = nlohmann::ordered_json::parse(jsonText, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        if (error != nullptr) *error = "app settings are not a JSON object";
+        return false;
+    }
+    std::map<std::string, std::string, std::less<>> read;
+    for (const auto& [key, value] : doc.items()) {
+        if (value.is_string()) {
+            read[key] = value.get<std::string>();
+        } else if (value.is_number() || value.is_boolean()) {
+            read[key] = value.dump();
+        } else {
+            if (error != nullptr) *error = "app setting " + key + " is not a string, number or boolean";
+            return false;
+        }
+    }
+    for (auto& [k, v] : read) m_values[k] = std::move(v);
+    return true;
+}
+
+bool AppConfig::assign(std::string_view assignment) {
+    const auto eq = assignment.find('=');
+    if (eq == std::string_view::npos || eq == 0) return false;
+    set(std::string(assignment.substr(0, eq)), std::string(assignment.substr(eq + 1)));
+    return true;
+}
+
+std::optional<std::string> AppConfig::get(std::string_view key) const {
+    auto it = m_values.find(key);
+    if (it == m_values.end()) return std::nullopt;
+    return it->second;
+}
+
+std::string AppConfig::getOr(std::string_view key, std::string_view fallback) const {
+    auto v = get(key);
+    return v ? *v : std::string(fallback);
+}
+
+}  // namespace platform

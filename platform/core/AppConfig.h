@@ -1,0 +1,33 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The app's own settings: fixed when the app is built (resources/app/settings.json),
+// overridable at start (command-line --set key=value). Not the player's settings
+// store: nothing here is written back.
+//
+// Keys in use are listed in docs/settings.md.
+class AppConfig {
+public:
+    AppConfig() = default;
+    // Reads a flat JSON object of strings, numbers and booleans. A text that is not
+    // such an object is refused whole: false, `error` set, nothing changed.
+    bool load(std::string_view jsonText, std::string* error = nullptr);
+    // Applies "key=value"; false when there is no "=" or the key is empty.
+    bool assign(std::string_view assignment);
+
+    void set(std::string key, std::string value) { m_values[std::move(key)] = std::move(value); }
+    std::optional<std::string> get(std::string_view key) const;
+    std::string getOr(std::string_view key, std::string_view fallback) const;
+    const std::map<std::string, std::string, std::less<>>& values() const { return m_values; }
+
+private:
+    std::map<std::string, std::string, std::less<>> m_values;
+};
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <span>
+
+#include "platform/core/AppConfig.h"
+#include "platform/core/AssetFolder.h"
+#include "platform/core/Clock.h"
+#include "platform/core/DeviceFacts.h"
+#include "platform/core/EmbeddedResources.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainThreadQueue.h"
+#include "platform/core/Random.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/core/TaskRunner.h"
+
+namespace platform {
+
+// The platform services the system calls on, wired in one place at start-up.
+// Tests and tools wire fakes here instead.
+struct Services {
+    AppConfig config;
+    std::shared_ptr<LogSink> log;
+    std::shared_ptr<SettingsStore> settings;
+    std::shared_ptr<ResourceSource> resources;
+    std::shared_ptr<AssetFolder> assets;
+    DeviceFacts device;
+    std::shared_ptr<Clock> clock;
+    std::shared_ptr<Random> random;
+    std::shared_ptr<MainThreadQueue> mainQueue;
+    std::shared_ptr<TaskRunner> tasks;
+};
+
+// The wired services. Before anything is wired they are harmless stand-ins:
+// stderr log, a store in memory, no resources, no assets, the system clock.
+Services& services();
+
+// Replaces the wired services; members left empty get the stand-ins.
+void wire(Services s);
+
+// The settings the app is built with, from resources/app/settings.json.
+AppConfig builtInConfig(std::span<const EmbeddedResource> resources);
+
+// Everything a desktop run needs, from the app's settings:
+//   data_dir   the persistent data folder (default: $XDG_DATA_HOME or ~/.local/share, then "thirstytree")
+//   asset_dir  the read-only asset folder (default: "assets" beside the executable)
+// The settings store lives in data_dir/settings.db.
+Services desktopServices(AppConfig config, std::span<const EmbeddedResource> resources);
+
+std::filesystem::path executableFolder();
+std::filesystem::path defaultDataFolder(const std::string& appFolderName);
+
+}  // namespace platform

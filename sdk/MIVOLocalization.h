@@ -1,0 +1,39 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Mivo {
+
+namespace testing {
+void resetProcessState();
+}
+
+// Display texts by id for the device's language, from the SDK's table
+// "localizations/mivostring" and the game's "localizations/string". A static class.
+class MIVOLocalization {
+public:
+    MIVOLocalization() = default;
+
+    static constexpr int STRING_ENGLISH = 1;
+    static constexpr int STRING_CHINESE = 2;
+    static constexpr int STRING_DEFAULT = 1;
+
+    // Never fails: falls back to the English text, then to the id itself.
+    static std::string getString(const std::string& id);
+
+private:
+    friend void testing::resetProcessState();
+
+    static void init();
+    static void parseStringData(const std::optional<std::string>& stringRes);
+    static std::string getDefault(const std::string& id, const std::vector<std::string>& itemList);
+
+    static inline const std::string TAG = "MIVOLocalization adver";
+    static inline std::optional<std::map<std::string, std::vector<std::string>>> m_stringData;
+    static inline int m_currentLanguageIndex = 1;
+};
+
+}  // namespace Mivo

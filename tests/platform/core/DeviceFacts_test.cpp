@@ -1,0 +1,96 @@
+#include "platform/core/DeviceFacts.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+
+#include "platform/core/AppConfig.h"
+#include "platform/core/Clock.h"
+#include "platform/core/FileUtil.h"
+#include "platform/core/SystemLanguage.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using platform::SystemLanguage;
+
+TEST(SystemLanguageTest, LocaleNames) {
+    const std::vector<std::pair<std::string, SystemLanguage>> cases = {
+        {"zh_CN.UTF-8", SystemLanguage::ChineseSimplified},
+        {"zh-Hans-CN", SystemLanguage::ChineseSimplified},
+        {"zh_SG", SystemLanguage::ChineseSimplified},
+        {"zh_TW.UTF-8", SystemLanguage::ChineseTraditional},
+        {"zh-Hant", SystemLanguage::ChineseTraditional},
+        {"zh_HK", SystemLanguage::ChineseTraditional},
+        {"zh", SystemLanguage::Chinese},
+        {"ZH_cn", SystemLanguage::ChineseSimplified},
+        {"en_US.UTF-8", SystemLanguage::English},
+        {"en", SystemLanguage::English},
+        {"de_DE@euro", SystemLanguage::Other},
+        {"ja_JP", SystemLanguage::Other},
+        {"C", SystemLanguage::Unknown},
+        {"POSIX", SystemLanguage::Unknown},
+        {"", SystemLanguage::Unknown},
+        {"12_34", SystemLanguage::Unknown},
+    };
+    for (const auto& [locale, expected] : cases) {
+        EXPECT_EQ(platform::systemLanguageFromLocale(locale), expected) << locale;
+    }
+    EXPECT_TRUE(platform::isChinese(SystemLanguage::ChineseTraditional));
+    EXPECT_FALSE(platform::isChinese(SystemLanguage::English));
+}
+
+TEST(DeviceFactsTest, TheDeviceIdIsMadeOnceAndKept) {
+    testsupport::TempDir dir;
+    platform::AppConfig config;
+    config.set("application_id", "com.example.app");
+    config.set("version_name", "2.3");
+    config.set("system_language", "zh_CN.UTF-8");
+    const auto first = platform::DeviceFacts::load(config, dir / "data");
+    EXPECT_EQ(first.deviceId.size(), 32u);
+    EXPECT_EQ(first.applicationId, "com.example.app");
+    EXPECT_EQ(first.versionName, "2.3");
+    EXPECT_EQ(first.language, SystemLanguage::ChineseSimplified);
+    EXPECT_EQ(platform::DeviceFacts::load(config, dir / "data").deviceId, first.deviceId);
+
+    // A damaged id file gets a new, valid id.
+    ASSERT_TRUE(platform::writeFileAtomically(dir / "data" / "device_id", "nonsense"));
+    const auto renewed = platform::loadOrCreateDeviceId(dir / "data");
+    EXPECT_EQ(renewed.size(), 32u);
+    EXPECT_NE(renewed, first.deviceId);
+    EXPECT_EQ(platform::loadOrCreateDeviceId(dir / "data"), renewed);
+}
+
+TEST(ClockTest, SystemClockCountsLocalTicksSinceYearOne) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const platform::Ticks expected =
+        platform::kUnixEpochTicks + (static_cast<platform::Ticks>(now) + local.tm_gmtoff) * platform::kTicksPerSecond;
+    const platform::Ticks got = platform::SystemClock().now();
+    EXPECT_NEAR(static_cast<double>(got - expected), 0.0, 5.0 * platform::kTicksPerSecond);
+
+    platform::ManualClock manual(1000);
+    manual.advanceSeconds(30);
+    EXPECT_EQ(manual.now(), 1000 + 300'000'000);
+}
+
+TEST(FileUtilTest, AtomicWriteReplacesWholeOrLeavesTheOldFile) {
+    testsupport::TempDir dir;
+    const auto file = dir / "config.json";
+    ASSERT_TRUE(platform::writeFileAtomically(file, "first"));
+    ASSERT_TRUE(platform::writeFileAtomically(file, "second, longer"));
+    EXPECT_EQ(platform::readWholeFile(file), "second, longer");
+    std::string error;
+    EXPECT_FALSE(platform::writeFileAtomically(dir / "missing" / "x", "y", &error));
+    EXPECT_NE(error.find("cannot create"), std::string::npos);
+    EXPECT_FALSE(platform::readWholeFile(dir / "missing" / "x"));
+    EXPECT_FALSE(platform::readWholeFile(dir.path())) << "a folder is not a file";
+    // Nothing is left beside the file.
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 1);
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+#include "platform/core/SettingsStore.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "platform/core/Services.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using platform::SettingsStore;
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_log = std::make_shared<platform::CaptureLogSink>();
+        platform::Services s;
+        s.log = m_log;
+        platform::wire(std::move(s));
+    }
+    void TearDown() override { platform::wire(platform::Services{}); }
+
+    std::filesystem::path file() const { return m_dir / "settings.db"; }
+    bool errorLogged(const std::string& fragment) const {
+        for (const auto& e : m_log->entries())
+            if (e.level == platform::LogLevel::Error && e.line.find(fragment) != std::string::npos) return true;
+        return false;
+    }
+
+    testsupport::TempDir m_dir;
+    std::shared_ptr<platform::CaptureLogSink> m_log;
+};
+
+TEST_F(SettingsStoreTest, IntsAndStringsShareOneNameSpace) {
+    auto store = SettingsStore::open(file());
+    EXPECT_FALSE(store->getInt("Level"));
+    EXPECT_FALSE(store->getString("gbconfig"));
+
+    store->setInt("Level", 3);
+    EXPECT_EQ(store->getInt("Level"), 3);
+    EXPECT_FALSE(store->getString("Level")) << "an int is not read as a string";
+
+    store->setString("Level", "three");  // same key, other kind: replaces
+    EXPECT_FALSE(store->getInt("Level"));
+    EXPECT_EQ(store->getString("Level"), "three");
+
+    store->setString("empty", "");
+    EXPECT_EQ(store->getString("empty"), std::string()) << "empty is stored, not absent";
+    EXPECT_TRUE(store->remove("empty"));
+    EXPECT_FALSE(store->has("empty"));
+    EXPECT_TRUE(store->remove("never-there"));
+}
+
+TEST_F(SettingsStoreTest, ValuesSurviveReopening) {
+    const std::string chinese = "口渴的小树 \"quoted\" '|,' \n second line";
+    {
+        auto store = SettingsStore::open(file());
+        ASSERT_TRUE(store->persistent());
+        EXPECT_TRUE(store->setInt("Level", 11));
+        EXPECT_TRUE(store->setInt("negative", -7));
+        EXPECT_TRUE(store->setInt("max", 2147483647));
+        EXPECT_TRUE(store->setString("text", chinese));
+        EXPECT_TRUE(store->setString("gone", "x"));
+        EXPECT_TRUE(store->remove("gone"));
+    }
+    auto again = SettingsStore::open(file());
+    EXPECT_EQ(again->getInt("Level"), 11);
+    EXPECT_EQ(again->getInt("negative"), -7);
+    EXPECT_EQ(again->getInt("max"), 2147483647);
+    EXPECT_EQ(again->getString("text"), chinese);
+    EXPECT_FALSE(again->has("gone"));
+    EXPECT_EQ(again->size(), 4u);
+    EXPECT_TRUE(m_log->entries().empty());
+}
+
+// A value written just before the process is killed is there after a restart.
+TEST_F(SettingsStoreTest, WriteIsDurableWhenTheProcessIsKilled) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        auto store = SettingsStore::open(file());
+        store->setInt("Level", 7);
+        store->setString("gbconfig", "{\"channel\":\"gp\"}");
+        const char byte = 1;
+        if (write(ready[1], &byte, 1) != 1) _exit(3);
+        for (;;) pause();  // wait for the kill, with the store still open
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    auto store = SettingsStore::open(file());
+    EXPECT_EQ(store->getInt("Level"), 7);
+    EXPECT_EQ(store->getString("gbconfig"), "{\"channel\":\"gp\"}");
+}
+
+TEST_F(SettingsStoreTest, DamagedFilesAreMovedAsideAndAFreshStoreStarts) {
+    struct Case {
+        const char* name;
+        std::string content;
+    };
+    std::string header = "SQLite format 3";
+    header.push_back('\0');
+    const std::vector<Case> cases = {
+        {"garbage", "this is not a database at all, just text\n"},
+        {"binary noise", std::string(4096, '\x5a')},
+        {"truncated header", header + std::string(80, '\xff')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        const auto path = dir / "settings.db";
+        std::ofstream(path, std::ios::binary) << c.content;
+        m_log->clear();
+
+        auto store = SettingsStore::open(path);
+        EXPECT_TRUE(store->persistent());
+        EXPECT_EQ(store->size(), 0u);
+        EXPECT_TRUE(errorLogged("is damaged"));
+        EXPECT_TRUE(store->setInt("Level", 2));
+
+        int asideCount = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            if (entry.path().filename().string().find("settings.db.damaged-") == 0) {
+                ++asideCount;
+                std::ifstream in(entry.path(), std::ios::binary);
+                std::string kept((std::istreambuf_iterator<char>(in)), {});
+                if (entry.path().extension() != ".db-wal") {
+                    EXPECT_EQ(kept, c.content) << "the damaged file is kept as it was";
+                }
+            }
+        }
+        EXPECT_EQ(asideCount, 1);
+        EXPECT_EQ(SettingsStore::open(path)->getInt("Level"), 2);
+    }
+}
+
+TEST_F(SettingsStoreTest, AStoreOfAnotherShapeCountsAsDamaged) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE prefs(name TEXT, other BLOB)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    auto store = SettingsStore::open(file());
+    EXPECT_TRUE(errorLogged("is damaged"));
+    EXPECT_TRUE(store->setString("k", "v"));
+    EXPECT_EQ(SettingsStore::open(file())->getString("k"), "v");
+}
+
+TEST_F(SettingsStoreTest, RowsOfUnknownKindAreSkipped) {
+    {
+        auto store = SettingsStore::open(file());
+        store->setInt("good", 1);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "INSERT INTO prefs VALUES('huge', 99999999999, NULL);"
+                           "INSERT INTO prefs VALUES('blob', NULL, x'00ff');"
+                           "INSERT INTO prefs VALUES('nothing', NULL, NULL);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    auto store = SettingsStore::open(file());
+    EXPECT_EQ(store->getInt("good"), 1);
+    EXPECT_FALSE(store->has("huge"));
+    EXPECT_FALSE(store->has("blob"));
+    EXPECT_FALSE(store->has("nothing"));
+    EXPECT_FALSE(errorLogged("damaged"));
+}
+
+TEST_F(SettingsStoreTest, AnUnusableFolderLeavesAWorkingStoreInMemory) {
+    const auto blocked = m_dir / "not-a-folder";
+    std::ofstream(blocked) << "a file where the data folder should be";
+    auto store = SettingsStore::open(blocked / "settings.db");
+    EXPECT_FALSE(store->persistent());
+    EXPECT_TRUE(errorLogged("cannot be opened"));
+    EXPECT_FALSE(store->setInt("Level", 4)) << "the write is not durable and says so";
+    EXPECT_EQ(store->getInt("Level"), 4) << "but the process keeps the value";
+}
+
+}  // namespace
