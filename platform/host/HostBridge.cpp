@@ -1,8 +1,33 @@
 #include "platform/host/HostBridge.h"
 
-#include <nlohmann/json.hpp>
-
 namespace platform::host {
+
+void appendJsonString(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out.push_back('"');
+    std::size_t plain = 0;  // start of the run of bytes that need no escape
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text.substr(plain, i - plain));
+        plain = i + 1;
+        switch (c) {
+            case '"': out.append("\\\""); break;
+            case '\\': out.append("\\\\"); break;
+            case '\b': out.append("\\b"); break;
+            case '\f': out.append("\\f"); break;
+            case '\n': out.append("\\n"); break;
+            case '\r': out.append("\\r"); break;
+            case '\t': out.append("\\t"); break;
+            default:
+                out.append("\\u00");
+                out.push_back(kHex[c >> 4]);
+                out.push_back(kHex[c & 0xF]);
+        }
+    }
+    out.append(text.substr(plain));
+    out.push_back('"');
+}
 
 std::string methodSignature(const std::vector<HostArg>& args) {
     std::string sig = "(";
@@ -28,7 +53,7 @@ std::string describeArgs(const std::vector<HostArg>& args) {
             out += std::to_string(*n);
         } else if (const auto* s = std::get_if<std::optional<std::string>>(&a); s != nullptr && s->has_value()) {
             // Quoted and escaped, so that a line feed or a quote inside cannot fake a line.
-            out += nlohmann::json(**s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            appendJsonString(out, **s);
         } else {
             out += "null";
         }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -48,6 +49,10 @@ public:
 // The JNI signature of a static void method taking `args`, for example
 // "(Ljava/lang/Object;Ljava/lang/String;I)V".
 std::string methodSignature(const std::vector<HostArg>& args);
+
+// Appends `text` as a JSON string: quoted, with quote, backslash and control characters
+// escaped, everything else (UTF-8 included) as it stands.
+void appendJsonString(std::string& out, std::string_view text);
 
 // The arguments of a call for a log line: null, 42, "text" (quoted and escaped as JSON).
 std::string describeArgs(const std::vector<HostArg>& args);

@@ -61,12 +61,48 @@ bool appendRecord(const std::filesystem::path& path, std::string_view line, std:
     return ok;
 }
 
-HostCall asReceived(const HostCall& call) {
-    HostCall out{toValidUtf8(call.className), toValidUtf8(call.method), call.args};
+bool isAsReceived(const std::string& className, const std::string& method, const std::vector<HostArg>& args) {
+    if (!isValidUtf8(className) || !isValidUtf8(method)) return false;
+    for (const HostArg& a : args) {
+        if (const auto* s = std::get_if<std::optional<std::string>>(&a); s != nullptr && s->has_value() && !isValidUtf8(**s))
+            return false;
+    }
+    return true;
+}
+
+// The call with its texts as a Java host receives them: invalid bytes as U+FFFD.
+HostCall asReceived(const std::string& className, const std::string& method, const std::vector<HostArg>& args) {
+    HostCall out{toValidUtf8(className), toValidUtf8(method), args};
     for (HostArg& a : out.args) {
         if (auto* s = std::get_if<std::optional<std::string>>(&a); s != nullptr && s->has_value()) **s = toValidUtf8(**s);
     }
     return out;
+}
+
+// {"class":...,"method":...,"signature":...,"args":[...]}, written by hand: this runs
+// for every analytics event.
+std::string recordLine(const std::string& className, const std::string& method, const std::vector<HostArg>& args) {
+    std::string line;
+    line.reserve(96 + className.size() + method.size() + 24 * args.size());
+    line.append("{\"class\":");
+    appendJsonString(line, className);
+    line.append(",\"method\":");
+    appendJsonString(line, method);
+    line.append(",\"signature\":");
+    appendJsonString(line, methodSignature(args));
+    line.append(",\"args\":[");
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (i > 0) line.push_back(',');
+        if (const auto* n = std::get_if<std::int32_t>(&args[i])) {
+            line.append(std::to_string(*n));
+        } else if (const auto* s = std::get_if<std::optional<std::string>>(&args[i]); s != nullptr && s->has_value()) {
+            appendJsonString(line, **s);
+        } else {
+            line.append("null");
+        }
+    }
+    line.append("]}");
+    return line;
 }
 
 class RecordedClass final : public HostClass {
@@ -77,11 +113,24 @@ public:
     const std::string& name() const override { return m_name; }
 
     void callStatic(const std::string& method, const std::vector<HostArg>& args) override {
-        const HostCall call = asReceived(HostCall{m_name, method, args});
-        log(LogLevel::Info, "host call " + describeCall(call));
+        if (isAsReceived(m_name, method, args)) {
+            record(m_name, method, args);
+        } else {
+            const HostCall call = asReceived(m_name, method, args);
+            record(call.className, call.method, call.args);
+        }
+    }
+
+private:
+    void record(const std::string& className, const std::string& method, const std::vector<HostArg>& args) {
+        std::string line;
+        line.reserve(16 + className.size() + method.size() + 24 * args.size());
+        line.append("host call ").append(className).append(".").append(method).append("(");
+        line.append(describeArgs(args)).append(")");
+        log(LogLevel::Info, line);
         if (m_state->file.empty()) return;
         std::string error;
-        if (appendRecord(m_state->file, HostCallRecorder::recordLine(call), error)) {
+        if (appendRecord(m_state->file, recordLine(className, method, args), error)) {
             m_state->failing = false;
         } else if (!m_state->failing) {
             m_state->failing = true;
@@ -89,7 +138,6 @@ public:
         }
     }
 
-private:
     std::string m_name;
     std::shared_ptr<HostCallRecorder::State> m_state;
 };
@@ -159,25 +207,6 @@ std::shared_ptr<HostClass> HostCallRecorder::findClass(const std::string& fullNa
 }
 
 const std::filesystem::path& HostCallRecorder::recordFile() const { return m_state->file; }
-
-std::string HostCallRecorder::recordLine(const HostCall& call) {
-    ordered_json args = ordered_json::array();
-    for (const HostArg& a : call.args) {
-        if (const auto* n = std::get_if<std::int32_t>(&a)) {
-            args.push_back(*n);
-        } else if (const auto* s = std::get_if<std::optional<std::string>>(&a); s != nullptr && s->has_value()) {
-            args.push_back(**s);
-        } else {
-            args.push_back(nullptr);
-        }
-    }
-    ordered_json j;
-    j["class"] = call.className;
-    j["method"] = call.method;
-    j["signature"] = methodSignature(call.args);
-    j["args"] = std::move(args);
-    return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
-}
 
 HostCallRecorder::ReadResult HostCallRecorder::read(const std::filesystem::path& recordFile) {
     ReadResult result;

@@ -37,9 +37,6 @@ public:
     // Reads a record file back; a missing file reads as no calls.
     static ReadResult read(const std::filesystem::path& recordFile);
 
-    // One record line, without its line feed.
-    static std::string recordLine(const HostCall& call);
-
     struct State;
 
 private:

@@ -28,7 +28,7 @@ std::string javaString(JNIEnv* env, jstring s) {
     if (s == nullptr) return "null";
     const jsize length = env->GetStringLength(s);
     const jchar* chars = env->GetStringChars(s, nullptr);
-    if (chars == nullptr) {
+    if (env->ExceptionCheck() || chars == nullptr) {
         env->ExceptionClear();
         return "?";
     }
@@ -46,6 +46,10 @@ std::string takeException(JNIEnv* env) {
     std::string text = "an exception that cannot describe itself";
     jclass cls = env->GetObjectClass(thrown);
     jmethodID toString = cls != nullptr ? env->GetMethodID(cls, "toString", "()Ljava/lang/String;") : nullptr;
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+        toString = nullptr;
+    }
     if (toString != nullptr) {
         auto described = static_cast<jstring>(env->CallObjectMethod(thrown, toString));
         if (env->ExceptionCheck()) {
@@ -54,8 +58,6 @@ std::string takeException(JNIEnv* env) {
             text = javaString(env, described);
         }
         if (described != nullptr) env->DeleteLocalRef(described);
-    } else {
-        env->ExceptionClear();
     }
     if (cls != nullptr) env->DeleteLocalRef(cls);
     env->DeleteLocalRef(thrown);
@@ -105,13 +107,12 @@ public:
                 values[i].i = static_cast<jint>(*n);
             } else if (const auto* s = std::get_if<std::optional<std::string>>(&args[i]); s != nullptr && s->has_value()) {
                 jstring js = newJavaString(env, **s);
-                if (js == nullptr) {
+                if (js != nullptr) locals.push_back(js);
+                if (env->ExceptionCheck() || js == nullptr) {
                     log(LogLevel::Error, "host call " + m_name + "." + method + " not made: " + takeException(env));
                     ready = false;
-                } else {
-                    locals.push_back(js);
-                    values[i].l = js;
                 }
+                values[i].l = js;
             } else {
                 values[i].l = nullptr;
             }
@@ -129,7 +130,7 @@ private:
         const std::string key = method + signature;
         if (auto it = m_methods.find(key); it != m_methods.end()) return it->second;
         const jmethodID id = env->GetStaticMethodID(m_class, method.c_str(), signature.c_str());
-        if (id == nullptr) {
+        if (env->ExceptionCheck() || id == nullptr) {
             const std::string why = env->ExceptionCheck() ? takeException(env) : std::string("not found");
             log(LogLevel::Error, "host method " + m_name + "." + method + signature + " not found: " + why);
             return nullptr;
@@ -157,14 +158,15 @@ std::shared_ptr<HostClass> JniHostBridge::findClass(const std::string& fullName)
     std::string binaryName = fullName;
     std::replace(binaryName.begin(), binaryName.end(), '.', '/');
     jclass local = env->FindClass(binaryName.c_str());
-    if (local == nullptr) {
+    if (env->ExceptionCheck() || local == nullptr) {
         const std::string why = env->ExceptionCheck() ? takeException(env) : std::string("not found");
         log(LogLevel::Error, "host class " + fullName + " not found: " + why);
         return std::make_shared<JniClass>(m_vm, fullName, nullptr);
     }
     auto global = static_cast<jclass>(env->NewGlobalRef(local));
+    const bool failed = env->ExceptionCheck() || global == nullptr;
     env->DeleteLocalRef(local);
-    if (global == nullptr) {
+    if (failed) {
         log(LogLevel::Error, "host class " + fullName + " not kept: " +
                                  (env->ExceptionCheck() ? takeException(env) : std::string("out of global references")));
     }

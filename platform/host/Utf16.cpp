@@ -37,9 +37,11 @@ void appendUtf8(std::string& out, char32_t cp) {
 }
 
 // Decodes UTF-8 and hands each code point to `emit`; the WHATWG decoder, which
-// refuses overlong forms, surrogates and values beyond U+10FFFF.
+// refuses overlong forms, surrogates and values beyond U+10FFFF. False when it had
+// to replace something.
 template <typename Emit>
-void decodeUtf8(std::string_view in, Emit emit) {
+bool decodeUtf8(std::string_view in, Emit emit) {
+    bool valid = true;
     char32_t cp = 0;
     int needed = 0;
     int seen = 0;
@@ -66,6 +68,7 @@ void decodeUtf8(std::string_view in, Emit emit) {
                 needed = 3;
                 cp = b & 0x07;
             } else {
+                valid = false;
                 emit(kReplacement);
             }
             continue;
@@ -76,6 +79,7 @@ void decodeUtf8(std::string_view in, Emit emit) {
             needed = seen = 0;
             lower = 0x80;
             upper = 0xBF;
+            valid = false;
             emit(kReplacement);
             continue;
         }
@@ -89,7 +93,11 @@ void decodeUtf8(std::string_view in, Emit emit) {
             needed = seen = 0;
         }
     }
-    if (needed != 0) emit(kReplacement);
+    if (needed != 0) {
+        valid = false;
+        emit(kReplacement);
+    }
+    return valid;
 }
 
 }  // namespace
@@ -116,6 +124,13 @@ std::string utf16ToUtf8(std::u16string_view utf16) {
         }
     }
     return out;
+}
+
+bool isValidUtf8(std::string_view bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;  // the common case
+    if (i == bytes.size()) return true;
+    return decodeUtf8(bytes.substr(i), [](char32_t) {});
 }
 
 std::string toValidUtf8(std::string_view bytes) {

@@ -16,6 +16,9 @@ std::u16string utf8ToUtf16(std::string_view utf8);
 // UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
 std::string utf16ToUtf8(std::u16string_view utf16);
 
+// True when the bytes are UTF-8 throughout.
+bool isValidUtf8(std::string_view bytes);
+
 // The same text with every invalid sequence replaced as utf8ToUtf16 does: what a
 // Java host receives for these bytes.
 std::string toValidUtf8(std::string_view bytes);

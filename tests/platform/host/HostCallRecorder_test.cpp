@@ -37,7 +37,7 @@ TEST_F(HostCallRecorderTest, EachCallWritesOneLogLineAndOneRecordLine) {
     const std::vector<HostCall> calls = {
         {kHost, "reportEvent", {NullObject{}, Str("umeng"), Str("x"), Str("reporter,unity|a,1")}},
         {kHost, "setAppRunCount", {std::int32_t{-7}}},
-        {kHost, "shareString", {NullObject{}, Str("say \"hi\"\nthen\\"), Str()}},
+        {kHost, "shareString", {NullObject{}, Str("say \"hi\"\nthen\\\t\x01"), Str()}},
         {kHost, "Quit", {Str("水树😀")}},
     };
     for (const HostCall& c : calls) host->callStatic(c.method, c.args);
@@ -45,7 +45,7 @@ TEST_F(HostCallRecorderTest, EachCallWritesOneLogLineAndOneRecordLine) {
     EXPECT_EQ(log().lines(), (std::vector<std::string>{
                                  "host call " + kHost + ".reportEvent(null, \"umeng\", \"x\", \"reporter,unity|a,1\")",
                                  "host call " + kHost + ".setAppRunCount(-7)",
-                                 "host call " + kHost + ".shareString(null, \"say \\\"hi\\\"\\nthen\\\\\", null)",
+                                 "host call " + kHost + ".shareString(null, \"say \\\"hi\\\"\\nthen\\\\\\t\\u0001\", null)",
                                  "host call " + kHost + ".Quit(\"水树😀\")",
                              }));
     for (const auto& e : log().entries()) EXPECT_EQ(e.level, LogLevel::Info);
@@ -55,7 +55,7 @@ TEST_F(HostCallRecorderTest, EachCallWritesOneLogLineAndOneRecordLine) {
                   "String;Ljava/lang/String;)V\",\"args\":[null,\"umeng\",\"x\",\"reporter,unity|a,1\"]}\n" +
                   kPrefix + "\"method\":\"setAppRunCount\",\"signature\":\"(I)V\",\"args\":[-7]}\n" + kPrefix +
                   "\"method\":\"shareString\",\"signature\":\"(Ljava/lang/Object;Ljava/lang/String;Ljava/lang/"
-                  "String;)V\",\"args\":[null,\"say \\\"hi\\\"\\nthen\\\\\",null]}\n" +
+                  "String;)V\",\"args\":[null,\"say \\\"hi\\\"\\nthen\\\\\\t\\u0001\",null]}\n" +
                   kPrefix + "\"method\":\"Quit\",\"signature\":\"(Ljava/lang/String;)V\",\"args\":[\"水树😀\"]}\n");
 
     const auto read = HostCallRecorder::read(file());
