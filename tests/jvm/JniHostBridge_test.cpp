@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 #include "sdk/MIVOHostCalls.h"
 #include "sdk/MIVOManager.h"
@@ -84,6 +86,7 @@ protected:
         takeJvmOutput();
     }
     void TearDown() override {
+        if (theVm() == nullptr) return ServicesFixture::TearDown();
         EXPECT_FALSE(theEnv()->ExceptionCheck()) << "an exception was left pending";
         const std::string jvm = takeJvmOutput();
         EXPECT_EQ(jvm.find("WARNING"), std::string::npos) << jvm;
