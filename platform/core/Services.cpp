@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "platform/host/HostCallRecorder.h"
+
 namespace platform {
 namespace {
 
@@ -16,6 +18,7 @@ void fillStandIns(Services& s) {
     if (!s.random) s.random = std::make_shared<StdRandom>();
     if (!s.mainQueue) s.mainQueue = std::make_shared<MainThreadQueue>();
     if (!s.tasks) s.tasks = std::make_shared<TaskRunner>();
+    if (!s.host) s.host = std::make_shared<host::HostCallRecorder>(std::filesystem::path());
 }
 
 Services& instance() {
@@ -78,6 +81,7 @@ Services desktopServices(AppConfig config, std::span<const EmbeddedResource> res
     s.random = std::make_shared<StdRandom>();
     s.mainQueue = std::make_shared<MainThreadQueue>();
     s.tasks = std::make_shared<TaskRunner>();
+    s.host = std::make_shared<host::HostCallRecorder>(data / "host_calls.jsonl");
     s.config = std::move(config);
     fillStandIns(s);
     return s;

@@ -14,6 +14,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/TaskRunner.h"
+#include "platform/host/HostBridge.h"
 
 namespace platform {
 
@@ -30,10 +31,12 @@ struct Services {
     std::shared_ptr<Random> random;
     std::shared_ptr<MainThreadQueue> mainQueue;
     std::shared_ptr<TaskRunner> tasks;
+    std::shared_ptr<host::HostBridge> host;
 };
 
 // The wired services. Before anything is wired they are harmless stand-ins:
-// stderr log, a store in memory, no resources, no assets, the system clock.
+// stderr log, a store in memory, no resources, no assets, the system clock, a host
+// that only logs its calls.
 Services& services();
 
 // Replaces the wired services; members left empty get the stand-ins.
@@ -45,7 +48,8 @@ AppConfig builtInConfig(std::span<const EmbeddedResource> resources);
 // Everything a desktop run needs, from the app's settings:
 //   data_dir   the persistent data folder (default: $XDG_DATA_HOME or ~/.local/share, then "thirstytree")
 //   asset_dir  the read-only asset folder (default: "assets" beside the executable)
-// The settings store lives in data_dir/settings.db.
+// The settings store lives in data_dir/settings.db; the host is the recorder, writing
+// every host call to data_dir/host_calls.jsonl.
 Services desktopServices(AppConfig config, std::span<const EmbeddedResource> resources);
 
 std::filesystem::path executableFolder();

@@ -11,6 +11,7 @@ void ServicesFixture::SetUp() {
     m_log = std::make_shared<platform::CaptureLogSink>();
     m_resources = std::make_shared<platform::MapResources>();
     m_clock = std::make_shared<platform::ManualClock>();
+    m_host = std::make_shared<platform::host::CapturingHostBridge>();
     std::filesystem::create_directories(m_dir / "assets");
     std::filesystem::create_directories(m_dir / "data");
 
@@ -20,6 +21,7 @@ void ServicesFixture::SetUp() {
     s.resources = m_resources;
     s.assets = std::make_shared<platform::AssetFolder>(m_dir / "assets");
     s.clock = m_clock;
+    s.host = m_host;
     s.random = std::make_shared<platform::StdRandom>(1);
     s.device.deviceId = "0123456789abcdef0123456789abcdef";
     s.device.applicationId = "com.example.thirstytree";

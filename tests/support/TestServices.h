@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "platform/core/Services.h"
+#include "platform/host/CapturingHostBridge.h"
 #include "tests/support/TempDir.h"
 
 namespace testsupport {
@@ -13,7 +15,7 @@ namespace testsupport {
 // Wires fake platform services for one test and starts the SDK from a fresh
 // process state: a captured log, a settings store in memory, resources in a map,
 // an asset folder and a data folder of the test's own, a manual clock, an
-// English device.
+// English device, and a host that keeps every call for the test to read back.
 class ServicesFixture : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -26,11 +28,19 @@ protected:
 
     platform::Services& services() { return platform::services(); }
     platform::CaptureLogSink& log() { return *m_log; }
+    platform::host::CapturingHostBridge& host() { return *m_host; }
+    const std::vector<platform::host::HostCall>& hostCalls() const { return m_host->calls(); }
 
     TempDir m_dir;
     std::shared_ptr<platform::CaptureLogSink> m_log;
     std::shared_ptr<platform::MapResources> m_resources;
     std::shared_ptr<platform::ManualClock> m_clock;
+    std::shared_ptr<platform::host::CapturingHostBridge> m_host;
 };
 
 }  // namespace testsupport
+
+namespace platform::host {
+// Test failures show a host call as the host log line does.
+inline void PrintTo(const HostCall& call, std::ostream* os) { *os << describeCall(call); }
+}  // namespace platform::host

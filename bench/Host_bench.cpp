@@ -1,0 +1,51 @@
+// One analytics event end to end: parameter text, log line, host call on the desktop recorder.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "platform/core/Services.h"
+#include "platform/host/HostCallRecorder.h"
+#include "sdk/MIVOReport.h"
+#include "sdk/testing/ResetProcessState.h"
+
+namespace {
+
+// Drops lines, so the figure is the SDK's and the recorder's cost, not the terminal's.
+class NullSink final : public platform::LogSink {
+public:
+    void write(platform::LogLevel, std::string_view line) override { benchmark::DoNotOptimize(line.data()); }
+};
+
+void wireRecorder(const std::filesystem::path& recordFile) {
+    platform::Services s;
+    s.log = std::make_shared<NullSink>();
+    s.host = std::make_shared<platform::host::HostCallRecorder>(recordFile);
+    platform::wire(std::move(s));
+    Mivo::testing::resetProcessState();  // the reporter finds the class on this recorder
+}
+
+// The event every ad controller sends per ad-network callback.
+void reportControllerEvent() {
+    Mivo::MIVOEventParams p;
+    p.add("ad-id", "b62b3c5f9d1e2");
+    p.add("event-name", "onInterstitialAdLoaded");
+    Mivo::MIVOReport::reportEvent("AdvertTopOnInterstitialController", p);
+}
+
+void BM_AnalyticsEventRecorded(benchmark::State& state) {
+    const auto dir = std::filesystem::temp_directory_path() / "watertree-bench-host";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    wireRecorder(dir / "host_calls.jsonl");
+    for (auto _ : state) reportControllerEvent();
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_AnalyticsEventRecorded);
+
+void BM_AnalyticsEventLogOnly(benchmark::State& state) {
+    wireRecorder({});
+    for (auto _ : state) reportControllerEvent();
+}
+BENCHMARK(BM_AnalyticsEventLogOnly);
+
+}  // namespace

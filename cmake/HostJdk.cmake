@@ -1,0 +1,21 @@
+# Finds the JDK for the JNI host bridge and its JVM test: jni.h, libjvm and javac, all
+# from one JDK. JAVA_HOME (variable or environment) picks it; otherwise the JDK of the
+# javac on the PATH (Debian's openjdk-17-jdk-headless, from scripts/deps).
+if(NOT DEFINED JAVA_HOME AND DEFINED ENV{JAVA_HOME} AND NOT "$ENV{JAVA_HOME}" STREQUAL "")
+  set(JAVA_HOME "$ENV{JAVA_HOME}")
+endif()
+if(NOT DEFINED JAVA_HOME)
+  find_program(_host_jdk_javac_on_path javac)
+  if(_host_jdk_javac_on_path)
+    file(REAL_PATH "${_host_jdk_javac_on_path}" _host_jdk_javac)
+    cmake_path(GET _host_jdk_javac PARENT_PATH _host_jdk_bin)
+    cmake_path(GET _host_jdk_bin PARENT_PATH JAVA_HOME)
+  endif()
+endif()
+if(DEFINED JAVA_HOME)
+  find_program(WATERTREE_JAVAC javac HINTS "${JAVA_HOME}/bin" NO_DEFAULT_PATH)
+endif()
+find_package(JNI COMPONENTS JVM)
+if(NOT JNI_FOUND OR NOT WATERTREE_JAVAC)
+  message(STATUS "No JDK found: the JNI host bridge and its JVM test are left out")
+endif()

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace platform::host {
+
+// A null object reference where the host method takes an object (a Context on a phone).
+struct NullObject {
+    bool operator==(const NullObject&) const = default;
+};
+
+// One argument of a host call: a null object, a string (absent is passed as a null
+// java.lang.String), or a 32-bit integer.
+using HostArg = std::variant<NullObject, std::optional<std::string>, std::int32_t>;
+
+// One static call as the host receives it.
+struct HostCall {
+    std::string className;  // full Java name, "com.example.Host"
+    std::string method;
+    std::vector<HostArg> args;
+    bool operator==(const HostCall&) const = default;
+};
+
+// A host class found by its full name. Kept by its user for the life of the process.
+class HostClass {
+public:
+    virtual ~HostClass() = default;
+    virtual const std::string& name() const = 0;
+    // Calls the static void method that takes these kinds of arguments, in this order,
+    // and returns once the host method has returned; no result is read. Never throws:
+    // a missing class or method, or a host method that fails, writes an error line.
+    virtual void callStatic(const std::string& method, const std::vector<HostArg>& args) = 0;
+};
+
+// The bridge to the host's classes: JNI on a phone, a recorder on the desktop.
+class HostBridge {
+public:
+    virtual ~HostBridge() = default;
+    // Never null. A class the host lacks gives a handle whose calls write error lines.
+    virtual std::shared_ptr<HostClass> findClass(const std::string& fullName) = 0;
+};
+
+// The JNI signature of a static void method taking `args`, for example
+// "(Ljava/lang/Object;Ljava/lang/String;I)V".
+std::string methodSignature(const std::vector<HostArg>& args);
+
+// Appends `text` as a JSON string: quoted, with quote, backslash and control characters
+// escaped, everything else (UTF-8 included) as it stands.
+void appendJsonString(std::string& out, std::string_view text);
+
+// The arguments of a call for a log line: null, 42, "text" (quoted and escaped as JSON).
+std::string describeArgs(const std::vector<HostArg>& args);
+
+// "com.example.Host.method(null, \"a\", 3)"
+std::string describeCall(const HostCall& call);
+
+}  // namespace platform::host
