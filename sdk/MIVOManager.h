@@ -5,16 +5,19 @@
 #include <string>
 
 #include "platform/host/HostBridge.h"
+#include "sdk/JsonField.h"
 
 namespace Mivo {
 
 namespace testing {
 void resetProcessState();
+struct Access;
 }
 
 // The SDK's static facade, the one class a game talks to. All its state is static and
 // lives for the whole process. The class is laid out in one section per concern, each
 // with its own source file (MIVOManager_<Concern>.cpp):
+//   Configuration MIVOManager_Config.cpp the global configuration in use and its values
 //   Host SDK      MIVOManager_Host.cpp   the host SDK's class and the calls only it makes
 class MIVOManager {
 public:
@@ -22,8 +25,34 @@ public:
 
 private:
     friend void testing::resetProcessState();
+    friend struct testing::Access;
 
     static inline const std::string TAG = "MIVOManager adver";
+
+    // ------------------------------------------------------------------ Configuration
+public:
+    // The member `tag` of the configuration in use, as text; absent when no configuration
+    // has been read or the member is missing or null. Members that are not strings or
+    // numbers come as their JSON text.
+    static std::optional<std::string> getGBConfigString(const std::string& tag);
+    static const std::optional<std::string>& channel() { return m_channel; }
+    static bool ifDebug() { return m_ifDebug; }
+    static bool ifLocal() { return m_ifLocal; }
+
+private:
+    // Reads a configuration text into the fields. An absent or empty text changes
+    // nothing. A text that is not a JSON object, or whose known members hold values of
+    // the wrong kind, is refused whole with a line naming each fault: false, nothing
+    // changed. True when the text was taken.
+    static bool readGbConfig(const std::optional<std::string>& cfgString);
+
+    static inline std::optional<std::string> m_appname = std::string();
+    static inline std::optional<std::string> m_appdesc = std::string();
+    static inline std::optional<std::string> m_channel = std::string();
+    static inline bool m_ifDebug = false;
+    static inline bool m_ifLocal = false;
+    static inline bool m_ifInit = false;
+    static inline std::optional<Json> m_gbcfgJson;
 
     // ------------------------------------------------------------------ Host SDK
 public:
