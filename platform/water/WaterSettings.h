@@ -13,7 +13,9 @@ struct WaterSettings {
     int storeSize = 200;           // drops in the store (a level needs at least 80)
     float dropRadius = 0.08f;      // world units
     float lifetime = 0.0f;         // seconds a released drop stays in play; 0: for ever
-    float streamDelay = 0.05f;     // seconds between the drops of a stream release
+    // Seconds between the drops of a stream release; the default spaces drops launched at
+    // 2 units per second as far apart as water at rest, so the stream is a clean jet.
+    float streamDelay = 0.08f;
     Vec2 spawnerPosition{0.0f, 0.0f};
     float spawnerAngle = 0.0f;     // radians; the launch velocity turns with the spawner
     Vec2 launchVelocity{0.0f, -2.0f};  // in the spawner's frame
