@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/water/ParticleFluid.h"
+
+namespace platform::water {
+
+// The settings a scene gives its water.
+struct WaterSettings {
+    int storeSize = 200;           // drops in the store (a level needs at least 80)
+    float dropRadius = 0.08f;      // world units
+    float lifetime = 0.0f;         // seconds a released drop stays in play; 0: for ever
+    // Seconds between the drops of a stream release; the default spaces drops launched at
+    // 2 units per second as far apart as water at rest, so the stream is a clean jet.
+    float streamDelay = 0.08f;
+    Vec2 spawnerPosition{0.0f, 0.0f};
+    float spawnerAngle = 0.0f;     // radians; the launch velocity turns with the spawner
+    Vec2 launchVelocity{0.0f, -2.0f};  // in the spawner's frame
+    // Width of the block of water a full release lets go (world units); 0 makes it about
+    // as wide as it is tall.
+    float releaseWidth = 0.0f;
+    float gravityScale = 1.0f;
+    float surfaceFriction = 0.02f;  // share of its sliding motion a drop loses per hit of a surface
+    float dropDensity = 1.0f;       // mass per area; how hard drops push dynamic bodies
+    FluidParams fluid;              // tuning of the fluid (its radius is dropRadius)
+
+    // One line per faulty setting; empty when the settings can be used.
+    std::vector<std::string> faults() const;
+};
+
+}  // namespace platform::water
