@@ -16,6 +16,8 @@ void fillStandIns(Services& s) {
     if (!s.random) s.random = std::make_shared<StdRandom>();
     if (!s.mainQueue) s.mainQueue = std::make_shared<MainThreadQueue>();
     if (!s.tasks) s.tasks = std::make_shared<TaskRunner>();
+    if (!s.app) s.app = std::make_shared<HeadlessAppControl>();
+    if (!s.overlays) s.overlays = std::make_shared<RecordingOverlayHost>();
 }
 
 Services& instance() {
