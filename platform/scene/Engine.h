@@ -25,7 +25,7 @@ struct ObjectDescription;
 // tests step it directly.
 //
 // Scenes are data: the build list (resource "scenes/build") names them in build
-// order, and each is the resource "scenes/<Name>" (see resources/scenes/README.md).
+// order, and each is the resource "scenes/<Name>" (see docs/scenes.md).
 //
 // Main thread only. Everything it calls runs inside `frame`, `start` or `draw`.
 class Engine {
