@@ -12,6 +12,7 @@
 #include "platform/core/Services.h"
 #include "platform/render/FontSet.h"
 #include "platform/render/SdlCanvas.h"
+#include "platform/render/SoftwareTarget.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/WidgetOverlayHost.h"
@@ -19,85 +20,9 @@
 namespace platform::render {
 namespace {
 
-// Drawn this many times the screen's size, then filtered down.
-constexpr int kSupersample = 2;
+constexpr int kSupersample = SoftwareTarget::kSupersample;
 constexpr double kHeadlessFrame = scene::GameTime::kFixedStep;
 constexpr double kMaxFrameTime = 0.1;
-
-// Writes ARGB8888 pixels as a PNG, shrunk by `shrink` (a box filter: each output
-// pixel is the mean of shrink x shrink input pixels).
-bool writePng(const std::vector<std::uint32_t>& pixels, int w, int h, int shrink, const std::string& file) {
-    shrink = std::max(1, shrink);
-    const int ow = w / shrink;
-    const int oh = h / shrink;
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (out == nullptr) return false;
-    auto* dst = static_cast<std::uint32_t*>(out->pixels);
-    const int dstPitch = out->pitch / 4;
-    const std::uint32_t n = static_cast<std::uint32_t>(shrink * shrink);
-    for (int y = 0; y < oh; ++y) {
-        for (int x = 0; x < ow; ++x) {
-            std::uint32_t a = 0, r = 0, g = 0, b = 0;
-            for (int dy = 0; dy < shrink; ++dy) {
-                for (int dx = 0; dx < shrink; ++dx) {
-                    const std::uint32_t p = pixels[static_cast<std::size_t>((y * shrink + dy) * w + x * shrink + dx)];
-                    a += p >> 24;
-                    r += (p >> 16) & 0xFF;
-                    g += (p >> 8) & 0xFF;
-                    b += p & 0xFF;
-                }
-            }
-            dst[y * dstPitch + x] = ((a / n) << 24) | ((r / n) << 16) | ((g / n) << 8) | (b / n);
-        }
-    }
-    std::error_code ec;
-    const std::filesystem::path parent = std::filesystem::path(file).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    const bool ok = IMG_SavePNG(out, file.c_str()) == 0;
-    if (!ok) log(LogLevel::Error, "screenshot " + file + " cannot be written: " + IMG_GetError());
-    SDL_FreeSurface(out);
-    return ok;
-}
-
-// Draws onto a surface in memory with SDL's software renderer: no display needed.
-class SoftwareTarget {
-public:
-    SoftwareTarget(int width, int height, FontSet& fonts)
-        : m_width(width), m_height(height),
-          m_surface(SDL_CreateRGBSurfaceWithFormat(0, width * kSupersample, height * kSupersample, 32,
-                                                   SDL_PIXELFORMAT_ARGB8888)),
-          m_renderer(m_surface ? SDL_CreateSoftwareRenderer(m_surface) : nullptr),
-          m_canvas(m_renderer ? std::make_unique<SdlCanvas>(m_renderer, fonts) : nullptr) {}
-    ~SoftwareTarget() {
-        m_canvas.reset();
-        if (m_renderer) SDL_DestroyRenderer(m_renderer);
-        if (m_surface) SDL_FreeSurface(m_surface);
-    }
-    bool ok() const { return m_canvas != nullptr; }
-    void draw(scene::Engine& engine) {
-        m_canvas->beginFrame(m_width, m_height, static_cast<float>(kSupersample));
-        engine.draw(*m_canvas);
-        SDL_RenderFlush(m_renderer);
-        m_canvas->endFrame();
-    }
-    bool save(const std::string& file, int scale) {
-        const int w = m_surface->w;
-        const int h = m_surface->h;
-        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w * h));
-        for (int y = 0; y < h; ++y) {
-            const auto* row = static_cast<const std::uint8_t*>(m_surface->pixels) + y * m_surface->pitch;
-            std::memcpy(&pixels[static_cast<std::size_t>(y * w)], row, static_cast<std::size_t>(w) * 4);
-        }
-        return writePng(pixels, w, h, std::max(1, kSupersample / std::clamp(scale, 1, kSupersample)), file);
-    }
-
-private:
-    int m_width;
-    int m_height;
-    SDL_Surface* m_surface;
-    SDL_Renderer* m_renderer;
-    std::unique_ptr<SdlCanvas> m_canvas;
-};
 
 // The desktop's app control: links go to the system's handler.
 class SdlAppControl final : public HeadlessAppControl {
@@ -202,6 +127,18 @@ int runWindow(scene::Engine& engine, RunOptions& o) {
         std::fprintf(stderr, "watertree: no display available (%s); run with --headless\n", SDL_GetError());
         return kExitNoDisplay;
     }
+    // Without a display SDL may still start a driver that shows nothing (offscreen,
+    // dummy): that is no window for a player, unless asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string driverName = driver ? driver : "";
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driverName == "offscreen" || driverName == "dummy" || driverName == "evdev") &&
+        (requested == nullptr || driverName != requested)) {
+        std::fprintf(stderr, "watertree: no display available (only the %s video driver); run with --headless\n",
+                     driverName.c_str());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return kExitNoDisplay;
+    }
     SDL_Window* window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
                                           o.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) {
@@ -212,8 +149,16 @@ int runWindow(scene::Engine& engine, RunOptions& o) {
     SDL_Renderer* renderer = SDL_CreateRenderer(
         window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer == nullptr) {
+        std::fprintf(stderr, "watertree: the window cannot be drawn on (%s); run with --headless\n", SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return kExitNoDisplay;
+    }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
+    log(LogLevel::Info, "window: video driver " + driverName + ", renderer " + (info.name ? info.name : "?") +
+                            ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : ", paced by sleeping"));
     const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     SDL_DisplayMode mode{};
     const int refresh = SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
@@ -295,8 +240,11 @@ int runWindow(scene::Engine& engine, RunOptions& o) {
                 const int w = target ? tw : ow;
                 const int h = target ? th : oh;
                 const int shrink = target ? std::max(1, kSupersample / std::clamp(c.scale, 1, kSupersample)) : 1;
-                const bool ok = readTarget(renderer, w, h, pixels) && writePng(pixels, w, h, shrink, c.file);
-                if (!ok && o.screenshot && c.file == *o.screenshot) code = kExitScreenshotFailed;
+                const bool ok = readTarget(renderer, w, h, pixels) && SoftwareTarget::writePng(pixels, w, h, shrink, c.file);
+                const bool isScreenshot = o.screenshot && c.file == *o.screenshot;
+                if (!ok && isScreenshot) code = kExitScreenshotFailed;
+                if (ok && isScreenshot)
+                    log(LogLevel::Info, "screenshot " + c.file + " written after " + std::to_string(frames) + " frames");
             }
             SDL_SetRenderTarget(renderer, nullptr);
             if (target) SDL_RenderCopy(renderer, target, nullptr, nullptr);

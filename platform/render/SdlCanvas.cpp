@@ -57,37 +57,63 @@ void SdlCanvas::clear(scene::Color c) {
     SDL_RenderClear(m_renderer);
 }
 
-void SdlCanvas::fillRect(const scene::RectF& r, scene::Color c) {
+// Opaque fills skip blending: the software renderer then writes plain spans.
+void SdlCanvas::setColor(scene::Color c) {
+    SDL_SetRenderDrawBlendMode(m_renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
+}
+
+void SdlCanvas::fillRect(const scene::RectF& r, scene::Color c) {
+    setColor(c);
     const SDL_FRect fr{r.x * m_scale, r.y * m_scale, r.w * m_scale, r.h * m_scale};
     SDL_RenderFillRectF(m_renderer, &fr);
 }
 
 void SdlCanvas::fillGradient(const scene::RectF& r, scene::Color top, scene::Color bottom) {
-    fan({{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}}, top, bottom, r.y, r.h);
+    fillRows(r, 0, top, bottom);
 }
 
-std::vector<scene::Vec2> SdlCanvas::roundedOutline(const scene::RectF& r, float radius) const {
-    radius = std::clamp(radius, 0.0f, std::min(r.w, r.h) * 0.5f);
-    const int segments = std::clamp(static_cast<int>(radius * m_scale / 2.0f), 3, 24);
-    std::vector<scene::Vec2> pts;
-    pts.reserve(static_cast<std::size_t>(4 * (segments + 1)));
-    const scene::Vec2 centers[4] = {{r.x + r.w - radius, r.y + radius},
-                                    {r.x + r.w - radius, r.y + r.h - radius},
-                                    {r.x + radius, r.y + r.h - radius},
-                                    {r.x + radius, r.y + radius}};
-    for (int corner = 0; corner < 4; ++corner) {
-        const float start = -std::numbers::pi_v<float> / 2 + static_cast<float>(corner) * std::numbers::pi_v<float> / 2;
-        for (int i = 0; i <= segments; ++i) {
-            const float a = start + static_cast<float>(i) / static_cast<float>(segments) * std::numbers::pi_v<float> / 2;
-            pts.push_back({centers[corner].x + std::cos(a) * radius, centers[corner].y + std::sin(a) * radius});
-        }
+// Shapes are filled as horizontal spans, one device row each: with the software
+// renderer that is many times faster than triangles (a solid span is a plain
+// fill), and the renderer's batching keeps it cheap on a GPU too.
+void SdlCanvas::fillRows(const scene::RectF& r, float radius, scene::Color top, scene::Color bottom) {
+    const float x0 = r.x * m_scale;
+    const float y0 = r.y * m_scale;
+    const float w = r.w * m_scale;
+    const float h = r.h * m_scale;
+    if (w <= 0 || h <= 0) return;
+    const float rad = std::clamp(radius * m_scale, 0.0f, std::min(w, h) * 0.5f);
+    const bool solid = top == bottom;
+    const auto span = [&](float y, float rowH, float inset, scene::Color c) {
+        setColor(c);
+        const SDL_FRect fr{x0 + inset, y, w - 2 * inset, rowH};
+        SDL_RenderFillRectF(m_renderer, &fr);
+    };
+    const auto insetAt = [&](float yMid) {
+        float d = 0;
+        if (yMid < y0 + rad) d = y0 + rad - yMid;
+        else if (yMid > y0 + h - rad) d = yMid - (y0 + h - rad);
+        else return 0.0f;
+        return rad - std::sqrt(std::max(0.0f, rad * rad - d * d));
+    };
+    if (solid) {
+        // Corner rows one by one; the straight middle in one span.
+        const float cornerRows = std::ceil(rad);
+        for (float y = y0; y < y0 + cornerRows; y += 1.0f) span(y, 1.0f, insetAt(y + 0.5f), top);
+        if (h - 2 * cornerRows > 0) span(y0 + cornerRows, h - 2 * cornerRows, 0.0f, top);
+        for (float y = std::max(y0 + cornerRows, y0 + h - cornerRows); y < y0 + h; y += 1.0f)
+            span(y, std::min(1.0f, y0 + h - y), insetAt(y + 0.5f), top);
+        return;
     }
-    return pts;
+    for (float y = y0; y < y0 + h; y += 1.0f) {
+        const float rowH = std::min(1.0f, y0 + h - y);
+        span(y, rowH, insetAt(y + 0.5f), top.mix(bottom, (y + 0.5f - y0) / h));
+    }
 }
 
 void SdlCanvas::fan(const std::vector<scene::Vec2>& outline, scene::Color top, scene::Color bottom, float y0, float h) {
     if (outline.size() < 3) return;
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
     std::vector<SDL_Vertex> v;
     v.reserve(outline.size() + 1);
     const auto vertex = [&](scene::Vec2 p) {
@@ -112,23 +138,16 @@ void SdlCanvas::fan(const std::vector<scene::Vec2>& outline, scene::Color top, s
 
 void SdlCanvas::fillRoundedRect(const scene::RectF& r, float radius, scene::Color c) {
     if (radius <= 0) return fillRect(r, c);
-    fan(roundedOutline(r, radius), c, c, r.y, r.h);
+    fillRows(r, radius, c, c);
 }
 
 void SdlCanvas::fillRoundedGradient(const scene::RectF& r, float radius, scene::Color top, scene::Color bottom) {
-    fan(roundedOutline(r, radius), top, bottom, r.y, r.h);
+    fillRows(r, radius, top, bottom);
 }
 
 void SdlCanvas::fillCircle(scene::Vec2 center, float radius, scene::Color c) {
     if (radius <= 0) return;
-    const int segments = std::clamp(static_cast<int>(radius * m_scale * 0.6f), 12, 160);
-    std::vector<scene::Vec2> pts;
-    pts.reserve(static_cast<std::size_t>(segments));
-    for (int i = 0; i < segments; ++i) {
-        const float a = static_cast<float>(i) / static_cast<float>(segments) * 2 * std::numbers::pi_v<float>;
-        pts.push_back({center.x + std::cos(a) * radius, center.y + std::sin(a) * radius});
-    }
-    fan(pts, c, c, 0, 0);
+    fillRows({center.x - radius, center.y - radius, 2 * radius, 2 * radius}, radius, c, c);
 }
 
 void SdlCanvas::fillPolygon(std::span<const scene::Vec2> points, scene::Color c) {

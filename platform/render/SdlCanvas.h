@@ -59,7 +59,8 @@ private:
     const CachedText* textTexture(TTF_Font* font, const std::string& text, scene::Color color);
     void drawLine(const std::string& line, float x, float y, int pixelSize, bool bold, int outline, scene::Color color);
     void fan(const std::vector<scene::Vec2>& outline, scene::Color top, scene::Color bottom, float y0, float h);
-    std::vector<scene::Vec2> roundedOutline(const scene::RectF& r, float radius) const;
+    void setColor(scene::Color c);
+    void fillRows(const scene::RectF& r, float radius, scene::Color top, scene::Color bottom);
 
     SDL_Renderer* m_renderer;
     FontSet& m_fonts;
