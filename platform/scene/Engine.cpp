@@ -177,7 +177,10 @@ bool Engine::applyLoad(const LoadRequest& request) {
     }
     sweep();
     m_camera = description->camera;
-    for (auto& o : loader.staged()) m_objects.push_back(o);
+    for (auto& o : loader.staged()) {
+        o->m_inWorld = true;
+        m_objects.push_back(o);
+    }
     m_activeName = name;
     m_activeIndex = index;
     ++m_loadCount;
@@ -212,15 +215,15 @@ std::shared_ptr<SceneObject> Engine::makeObject(std::string name, SceneObject* p
 
 SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
     auto o = makeObject(std::move(name), parent);
+    o->m_inWorld = true;
     m_objects.push_back(o);
     return *o;
 }
 
 void Engine::componentAdded(SceneObject& object, Component& component) {
-    if (m_loading || object.m_destroyed || component.m_awoken) return;
     // Staged objects of a load in progress are not in the world yet; their
     // creation moment comes when the load commits.
-    if (std::none_of(m_objects.begin(), m_objects.end(), [&](const auto& o) { return o.get() == &object; })) return;
+    if (m_loading || !object.m_inWorld || object.m_destroyed || component.m_awoken) return;
     component.m_awoken = true;
     component.awake();
 }

@@ -111,6 +111,7 @@ private:
     bool m_active = true;
     bool m_persistent = false;
     bool m_destroyed = false;
+    bool m_inWorld = false;  // in the engine's scene, not staged by a load in progress
     Vec3 m_position{};
     float m_rotation = 0;
     std::optional<UiRect> m_rect;
