@@ -1,5 +1,8 @@
 #include "platform/scene/ComponentSettings.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/scene/ComponentRegistry.h"
@@ -54,24 +57,35 @@ std::optional<std::string> ComponentSettings::optionalString(std::string_view ke
     return v->get<std::string>();
 }
 
+namespace {
+// Scene numbers are sizes, positions and speeds: anything beyond this is a fault,
+// and a float cannot hold a double out of its range anyway.
+constexpr double kLargestNumber = 1e9;
+
+bool inRange(const ordered_json& v) {
+    const double d = v.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= kLargestNumber;
+}
+}  // namespace
+
 float ComponentSettings::number(std::string_view key, float fallback) {
     const ordered_json* v = find(key);
     if (v == nullptr) return fallback;
-    if (!v->is_number()) {
+    if (!v->is_number() || !inRange(*v)) {
         wrongKind(key, "a number");
         return fallback;
     }
-    return v->get<float>();
+    return static_cast<float>(v->get<double>());
 }
 
 int ComponentSettings::integer(std::string_view key, int fallback) {
     const ordered_json* v = find(key);
     if (v == nullptr) return fallback;
-    if (!v->is_number_integer()) {
+    if (!v->is_number_integer() || !inRange(*v)) {
         wrongKind(key, "an integer");
         return fallback;
     }
-    return v->get<int>();
+    return static_cast<int>(v->get<std::int64_t>());
 }
 
 bool ComponentSettings::boolean(std::string_view key, bool fallback) {
@@ -98,11 +112,12 @@ Color ComponentSettings::color(std::string_view key, Color fallback) {
 Vec2 ComponentSettings::vec2(std::string_view key, Vec2 fallback) {
     const ordered_json* v = find(key);
     if (v == nullptr) return fallback;
-    if (!v->is_array() || v->size() != 2 || !(*v)[0].is_number() || !(*v)[1].is_number()) {
+    if (!v->is_array() || v->size() != 2 || !(*v)[0].is_number() || !(*v)[1].is_number() || !inRange((*v)[0]) ||
+        !inRange((*v)[1])) {
         wrongKind(key, "two numbers [x, y]");
         return fallback;
     }
-    return {(*v)[0].get<float>(), (*v)[1].get<float>()};
+    return {static_cast<float>((*v)[0].get<double>()), static_cast<float>((*v)[1].get<double>())};
 }
 
 int ComponentSettings::choice(std::string_view key, const std::vector<std::string_view>& words, int fallback) {
@@ -150,10 +165,10 @@ std::optional<CallArgument> convertArgument(const ordered_json* arg, ArgKind kin
             if (arg->is_boolean()) return CallArgument(arg->get<bool>());
             break;
         case ArgKind::Int:
-            if (arg->is_number_integer()) return CallArgument(arg->get<int>());
+            if (arg->is_number_integer() && inRange(*arg)) return CallArgument(static_cast<int>(arg->get<std::int64_t>()));
             break;
         case ArgKind::Float:
-            if (arg->is_number()) return CallArgument(arg->get<float>());
+            if (arg->is_number() && inRange(*arg)) return CallArgument(static_cast<float>(arg->get<double>()));
             break;
         case ArgKind::String:
             if (arg->is_string()) return CallArgument(arg->get<std::string>());

@@ -1,5 +1,6 @@
 #include "platform/scene/SceneFile.h"
 
+#include <cmath>
 #include <set>
 
 namespace platform::scene {
@@ -22,7 +23,9 @@ void onlyKeys(const ordered_json& node, const std::set<std::string, std::less<>>
 
 float number(const ordered_json& v, const std::string& where) {
     if (!v.is_number()) throw Fault{where + ": expected a number"};
-    return v.get<float>();
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > 1e9) throw Fault{where + ": number out of range"};
+    return static_cast<float>(d);
 }
 
 bool boolean(const ordered_json& v, const std::string& where) {

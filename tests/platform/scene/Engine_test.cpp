@@ -194,6 +194,10 @@ TEST_F(EngineTest, ScenesThatCannotLoadAreReportedAndTheCurrentSceneStays) {
         {"bad position", R"({"objects": [{"name": "X", "position": [1]}]})", "position"},
         {"persistent child", R"({"objects": [{"name": "X", "children": [{"name": "Y", "persistent": true}]}]})",
          "only a root object can be persistent"},
+        {"number out of range", R"({"objects": [{"name": "X", "position": [1e300, 0]}]})", "number out of range"},
+        {"setting out of range",
+         R"({"objects": [{"name": "X", "components": [{"type": "Shape", "size": [1e40, 1]}]}]})",
+         "size: expected two numbers"},
         {"missing file", nullptr, "resource scenes/Bad is missing"},
     };
     for (const Case& c : cases) {
@@ -215,6 +219,16 @@ TEST_F(EngineTest, ScenesThatCannotLoadAreReportedAndTheCurrentSceneStays) {
         EXPECT_EQ(m_journal, (std::vector<std::string>{"a:update"}));
         m_journal.clear();
     }
+
+    // Objects nested far too deep.
+    std::string deep = R"({"name": "D"})";
+    for (int i = 0; i < 100; ++i) deep = R"({"name": "D", "children": [)" + deep + "]}";
+    setScene("Bad", R"({"objects": [)" + deep + "]}");
+    log().clear();
+    m_engine->loadScene("Bad");
+    frames(1);
+    EXPECT_TRUE(log().containsFragment("nested more than")) << testing::PrintToString(log().lines());
+    EXPECT_EQ(m_engine->activeSceneName(), "Good");
 
     log().clear();
     m_engine->loadScene("Elsewhere");
