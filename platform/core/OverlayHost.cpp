@@ -2,9 +2,9 @@
 
 namespace platform {
 
-OverlayId RecordingOverlayHost::show(OverlaySpec spec) {
+OverlayId RecordingOverlayHost::show(OverlayContent content) {
     const OverlayId id = m_next++;
-    m_shown.emplace(id, std::move(spec));
+    m_shown.emplace(id, std::move(content));
     return id;
 }
 
@@ -12,13 +12,13 @@ bool RecordingOverlayHost::close(OverlayId id) { return m_shown.erase(id) != 0; 
 
 std::vector<OverlayId> RecordingOverlayHost::shown() const {
     std::vector<OverlayId> ids;
-    for (const auto& [id, spec] : m_shown) ids.push_back(id);
+    for (const auto& [id, content] : m_shown) ids.push_back(id);
     return ids;
 }
 
 bool RecordingOverlayHost::pressClose(OverlayId id) {
     auto it = m_shown.find(id);
-    if (it == m_shown.end() || it->second.kind != OverlaySpec::Kind::FullScreen) return false;
+    if (it == m_shown.end() || it->second.kind != OverlayContent::Kind::FullScreen) return false;
     // The overlay goes first, so a callback that shows another one sees a clean state.
     auto onClose = std::move(it->second.onClose);
     m_shown.erase(it);
@@ -34,7 +34,7 @@ bool RecordingOverlayHost::pressBody(OverlayId id) {
     return true;
 }
 
-const OverlaySpec* RecordingOverlayHost::spec(OverlayId id) const {
+const OverlayContent* RecordingOverlayHost::content(OverlayId id) const {
     auto it = m_shown.find(id);
     return it == m_shown.end() ? nullptr : &it->second;
 }

@@ -10,7 +10,7 @@ namespace platform {
 // What an overlay shows. Overlays are layers that platform code (the sandbox ad
 // networks) puts above the scene; they survive scene loads and take the pointer
 // before the scene does.
-struct OverlaySpec {
+struct OverlayContent {
     enum class Kind { Banner, FullScreen };
     enum class Edge { Bottom, Top };
 
@@ -29,7 +29,7 @@ class OverlayHost {
 public:
     virtual ~OverlayHost() = default;
     // Shows an overlay; returns its id (never 0).
-    virtual OverlayId show(OverlaySpec spec) = 0;
+    virtual OverlayId show(OverlayContent content) = 0;
     // Takes an overlay away without calling its onClose; false when it was not shown.
     virtual bool close(OverlayId id) = 0;
     virtual bool isShown(OverlayId id) const = 0;
@@ -43,17 +43,17 @@ public:
 // Keeps overlays in a list and draws nothing: the stand-in when no engine runs.
 class RecordingOverlayHost final : public OverlayHost {
 public:
-    OverlayId show(OverlaySpec spec) override;
+    OverlayId show(OverlayContent content) override;
     bool close(OverlayId id) override;
     bool isShown(OverlayId id) const override { return m_shown.count(id) != 0; }
     std::vector<OverlayId> shown() const override;
     bool pressClose(OverlayId id) override;
     bool pressBody(OverlayId id) override;
-    const OverlaySpec* spec(OverlayId id) const;
+    const OverlayContent* content(OverlayId id) const;
 
 private:
     OverlayId m_next = 1;
-    std::map<OverlayId, OverlaySpec> m_shown;
+    std::map<OverlayId, OverlayContent> m_shown;
 };
 
 }  // namespace platform

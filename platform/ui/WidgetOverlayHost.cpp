@@ -36,15 +36,15 @@ Text& addText(scene::Engine& engine, scene::SceneObject& parent, const std::stri
 
 }  // namespace
 
-OverlayId WidgetOverlayHost::show(OverlaySpec spec) {
+OverlayId WidgetOverlayHost::show(OverlayContent content) {
     const OverlayId id = m_next++;
     scene::SceneObject& root = m_engine.createObject("Overlay" + std::to_string(id));
     root.markPersistent();
     root.setUiLayer(kLayer + id);
     const scene::Color ink{255, 255, 255, 255};
 
-    if (spec.kind == OverlaySpec::Kind::Banner) {
-        const bool top = spec.edge == OverlaySpec::Edge::Top;
+    if (content.kind == OverlayContent::Kind::Banner) {
+        const bool top = content.edge == OverlayContent::Edge::Top;
         root.setRect(rectAt({0.5f, top ? 0.0f : 1.0f}, {0.5f, top ? 0.0f : 1.0f}, {720, 112}));
         scene::SceneObject& body = m_engine.createObject("Body", &root);
         body.setRect(filling());
@@ -52,9 +52,9 @@ OverlayId WidgetOverlayHost::show(OverlaySpec spec) {
         b.color = {36, 52, 96, 240};
         b.colorBottom = {24, 34, 70, 240};
         b.addClickHandler([this, id] { clickedByPlayer(id); });
-        addText(m_engine, body, "Title", spec.title, rectAt({0.5f, 0.0f}, {0.5f, 0.0f}, {680, 56}, {0, 8}), 30, ink,
+        addText(m_engine, body, "Title", content.title, rectAt({0.5f, 0.0f}, {0.5f, 0.0f}, {680, 56}, {0, 8}), 30, ink,
                 true);
-        addText(m_engine, body, "Message", spec.body, rectAt({0.5f, 1.0f}, {0.5f, 1.0f}, {680, 44}, {0, -8}), 22,
+        addText(m_engine, body, "Message", content.body, rectAt({0.5f, 1.0f}, {0.5f, 1.0f}, {680, 44}, {0, -8}), 22,
                 {210, 222, 250, 255}, false);
     } else {
         root.setRect(filling());
@@ -70,9 +70,9 @@ OverlayId WidgetOverlayHost::show(OverlaySpec spec) {
         card.shadow = {0, 0, 0, 90};
         card.shadowOffset = {0, 10};
         card.addClickHandler([this, id] { clickedByPlayer(id); });
-        addText(m_engine, body, "Title", spec.title, rectAt({0.5f, 0.0f}, {0.5f, 0.0f}, {520, 120}, {0, 120}), 48,
+        addText(m_engine, body, "Title", content.title, rectAt({0.5f, 0.0f}, {0.5f, 0.0f}, {520, 120}, {0, 120}), 48,
                 {30, 44, 80, 255}, true);
-        addText(m_engine, body, "Message", spec.body, rectAt({0.5f, 0.5f}, {0.5f, 0.5f}, {520, 420}, {0, 40}), 30,
+        addText(m_engine, body, "Message", content.body, rectAt({0.5f, 0.5f}, {0.5f, 0.5f}, {520, 420}, {0, 40}), 30,
                 {70, 84, 120, 255}, false);
         scene::SceneObject& close = m_engine.createObject("Close", &root);
         close.setRect(rectAt({0.5f, 0.5f}, {0.5f, 0.5f}, {84, 84}, {270, -400}));
@@ -83,9 +83,9 @@ OverlayId WidgetOverlayHost::show(OverlaySpec spec) {
         x.borderWidth = 5;
         x.addClickHandler([this, id] { closedByPlayer(id); });
         scene::UiRect full = filling();
-        addText(m_engine, close, "Label", spec.closeLabel, full, 36, ink, true);
+        addText(m_engine, close, "Label", content.closeLabel, full, 36, ink, true);
     }
-    m_shown.emplace(id, Shown{root.handle(), std::move(spec)});
+    m_shown.emplace(id, Shown{root.handle(), std::move(content)});
     return id;
 }
 
@@ -118,7 +118,7 @@ scene::SceneObject* WidgetOverlayHost::root(OverlayId id) const {
 void WidgetOverlayHost::closedByPlayer(OverlayId id) {
     auto it = m_shown.find(id);
     if (it == m_shown.end()) return;
-    auto onClose = std::move(it->second.spec.onClose);
+    auto onClose = std::move(it->second.content.onClose);
     close(id);
     if (onClose) onClose();
 }
@@ -126,12 +126,12 @@ void WidgetOverlayHost::closedByPlayer(OverlayId id) {
 void WidgetOverlayHost::clickedByPlayer(OverlayId id) {
     auto it = m_shown.find(id);
     if (it == m_shown.end()) return;
-    auto onClick = it->second.spec.onClick;
+    auto onClick = it->second.content.onClick;
     if (onClick) onClick();
 }
 
 bool WidgetOverlayHost::pressClose(OverlayId id) {
-    if (!isShown(id) || m_shown[id].spec.kind != OverlaySpec::Kind::FullScreen) return false;
+    if (!isShown(id) || m_shown[id].content.kind != OverlayContent::Kind::FullScreen) return false;
     closedByPlayer(id);
     return true;
 }

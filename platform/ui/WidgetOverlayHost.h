@@ -18,7 +18,7 @@ public:
 
     explicit WidgetOverlayHost(scene::Engine& engine) : m_engine(engine) {}
 
-    OverlayId show(OverlaySpec spec) override;
+    OverlayId show(OverlayContent content) override;
     bool close(OverlayId id) override;
     bool isShown(OverlayId id) const override;
     std::vector<OverlayId> shown() const override;
@@ -32,7 +32,7 @@ public:
 private:
     struct Shown {
         scene::ObjectHandle root;
-        OverlaySpec spec;
+        OverlayContent content;
     };
     void closedByPlayer(OverlayId id);
     void clickedByPlayer(OverlayId id);

@@ -141,12 +141,12 @@ TEST_F(UiTest, OverlaysStayAboveTheSceneAcrossLoadsAndCloseOnTheirButton) {
     platform::ui::WidgetOverlayHost overlays(*m_engine);
     int closed = 0;
     int clicked = 0;
-    platform::OverlaySpec banner;
+    platform::OverlayContent banner;
     banner.title = "Sandbox banner";
     banner.onClick = [&] { ++clicked; };
     const platform::OverlayId bannerId = overlays.show(banner);
-    platform::OverlaySpec full;
-    full.kind = platform::OverlaySpec::Kind::FullScreen;
+    platform::OverlayContent full;
+    full.kind = platform::OverlayContent::Kind::FullScreen;
     full.title = "Sandbox interstitial";
     full.onClose = [&] { ++closed; };
     const platform::OverlayId fullId = overlays.show(full);
