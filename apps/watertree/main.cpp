@@ -1,59 +1,119 @@
-// The game's executable. Until the engine and its scenes are in, it starts the
-// platform and the SDK's foundation on the shipped assets and shows what they read.
+// The game: opens its window on the splash scene. Flags let tests and tools
+// run it without a person (see usage()).
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "game/GameSetup.h"
+#include "platform/core/FileUtil.h"
 #include "platform/core/Services.h"
-#include "sdk/MIVOLocalization.h"
-#include "sdk/MIVOUtil.h"
+#include "platform/render/GameRunner.h"
+#include "platform/scene/Engine.h"
 
 namespace {
 
 void usage() {
     std::puts(
-        "usage: watertree [--data-dir DIR] [--asset-dir DIR] [--set KEY=VALUE]...\n"
-        "  --data-dir DIR     the app's persistent data folder (settings store, device id)\n"
-        "  --asset-dir DIR    the read-only asset folder (default: assets beside the binary)\n"
-        "  --set KEY=VALUE    overrides one of the app's settings (see docs/settings.md)");
+        "usage: watertree [options]\n"
+        "  --headless            no window: frames step at 1/60 s, as fast as they can\n"
+        "  --frames N            stop after N frames\n"
+        "  --seconds S           stop after S seconds of game time\n"
+        "  --screenshot FILE     write a PNG of the last frame\n"
+        "  --size WxH            the window (or headless screen) in pixels (default 540x960)\n"
+        "  --data-dir DIR        the app's persistent data folder (settings store, device id)\n"
+        "  --asset-dir DIR       the read-only asset folder (default: assets beside the binary)\n"
+        "  --set KEY=VALUE       overrides one of the app's settings (see docs/settings.md)\n"
+        "scripted input (times in seconds of game time):\n"
+        "  --hold T:D[:X,Y]      hold the pointer from T for D seconds (at pixel X,Y; default the centre)\n"
+        "  --click T:NAME        click the button named NAME (an object name or path) at T\n"
+        "  --key T:KEY[:D]       press KEY (Escape, Space, Back, Enter, ...) at T, held D seconds\n"
+        "  --input FILE          a script of such actions, one per line (hold T D [X Y], click T NAME, key T KEY [D])");
+}
+
+bool parseInt(const char* text, std::int64_t& out) {
+    const char* end = text + std::strlen(text);
+    auto [ptr, ec] = std::from_chars(text, end, out);
+    return ec == std::errc() && ptr == end && out >= 0;
+}
+
+bool parseSeconds(const char* text, double& out) {
+    const char* end = text + std::strlen(text);
+    auto [ptr, ec] = std::from_chars(text, end, out);
+    return ec == std::errc() && ptr == end && out >= 0;
+}
+
+bool parseSize(const std::string& text, int& w, int& h) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    std::int64_t a = 0, b = 0;
+    if (!parseInt(text.substr(0, x).c_str(), a) || !parseInt(text.substr(x + 1).c_str(), b)) return false;
+    if (a < 64 || b < 64 || a > 8192 || b > 8192) return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "watertree: %s\n", message.c_str());
+    usage();
+    return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     platform::AppConfig config = platform::builtInConfig(platform::embeddedResourceTable());
+    platform::render::RunOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
+        const char* value = hasValue ? argv[i + 1] : "";
+        std::string error;
         if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--frames" && hasValue) {
+            std::int64_t n = 0;
+            if (!parseInt(value, n)) return fail("--frames takes a whole number");
+            options.frames = n;
+            ++i;
+        } else if (arg == "--seconds" && hasValue) {
+            double s = 0;
+            if (!parseSeconds(value, s)) return fail("--seconds takes a number of seconds");
+            options.seconds = s;
+            ++i;
+        } else if (arg == "--screenshot" && hasValue) {
+            options.screenshot = value;
+            ++i;
+        } else if (arg == "--size" && hasValue) {
+            if (!parseSize(value, options.width, options.height)) return fail("--size takes WxH, 64 to 8192 pixels");
+            ++i;
         } else if (arg == "--data-dir" && hasValue) {
-            config.set("data_dir", argv[++i]);
+            config.set("data_dir", value);
+            ++i;
         } else if (arg == "--asset-dir" && hasValue) {
-            config.set("asset_dir", argv[++i]);
-        } else if (arg == "--set" && hasValue && config.assign(argv[i + 1])) {
+            config.set("asset_dir", value);
+            ++i;
+        } else if (arg == "--set" && hasValue && config.assign(value)) {
+            ++i;
+        } else if ((arg == "--hold" || arg == "--click" || arg == "--key") && hasValue) {
+            if (!options.script.addArgument(arg.substr(2), value, &error)) return fail(arg + ": " + error);
+            ++i;
+        } else if (arg == "--input" && hasValue) {
+            const std::optional<std::string> text = platform::readWholeFile(value);
+            if (!text) return fail(std::string("--input: cannot read ") + value);
+            if (!options.script.addScript(*text, &error)) return fail(std::string("--input ") + value + ": " + error);
             ++i;
         } else {
-            std::fprintf(stderr, "watertree: unknown or incomplete argument %s\n", arg.c_str());
-            usage();
-            return 2;
+            return fail("unknown or incomplete argument " + arg);
         }
     }
     platform::wire(platform::desktopServices(config, platform::embeddedResourceTable()));
 
-    using Mivo::MIVOLocalization;
-    using Mivo::MIVOUtil;
-    std::printf("%s\n", MIVOLocalization::getString("appname").c_str());
-    int level = MIVOUtil::getPreferenceInt("Level");
-    if (level < 0) level = 1;
-    std::printf("%s %d\n", MIVOLocalization::getString("level").c_str(), level);
-    std::printf("The game's scenes are not built yet; this run starts the SDK's foundation on the shipped assets.\n");
-    std::printf("data folder: %s\n", platform::services().device.dataFolder.c_str());
-    std::printf("asset folder: %s\n", platform::services().assets->location().c_str());
-    std::printf("device id: %s\n", MIVOUtil::DeviceID().c_str());
-    std::printf("run count: %d\n", MIVOUtil::AppRunCount());
-    const std::string gbcfg = MIVOUtil::getStringFromStreamingAssets("gbcfg.json");
-    std::printf("gbcfg.json: %s\n", gbcfg.empty() ? "(missing)" : gbcfg.c_str());
-    return 0;
+    platform::scene::Engine engine;
+    game::setUpEngine(engine);
+    return platform::render::runGame(engine, std::move(options));
 }

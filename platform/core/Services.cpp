@@ -19,6 +19,8 @@ void fillStandIns(Services& s) {
     if (!s.mainQueue) s.mainQueue = std::make_shared<MainThreadQueue>();
     if (!s.tasks) s.tasks = std::make_shared<TaskRunner>();
     if (!s.host) s.host = std::make_shared<host::HostCallRecorder>(std::filesystem::path());
+    if (!s.app) s.app = std::make_shared<HeadlessAppControl>();
+    if (!s.overlays) s.overlays = std::make_shared<RecordingOverlayHost>();
 }
 
 Services& instance() {

@@ -5,12 +5,14 @@
 #include <span>
 
 #include "platform/core/AppConfig.h"
+#include "platform/core/AppControl.h"
 #include "platform/core/AssetFolder.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DeviceFacts.h"
 #include "platform/core/EmbeddedResources.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadQueue.h"
+#include "platform/core/OverlayHost.h"
 #include "platform/core/Random.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/TaskRunner.h"
@@ -32,11 +34,13 @@ struct Services {
     std::shared_ptr<MainThreadQueue> mainQueue;
     std::shared_ptr<TaskRunner> tasks;
     std::shared_ptr<host::HostBridge> host;
+    std::shared_ptr<AppControl> app;          // quit, open a link, screen size, screen capture
+    std::shared_ptr<OverlayHost> overlays;    // layers above the scene (the ad networks' ads)
 };
 
 // The wired services. Before anything is wired they are harmless stand-ins:
 // stderr log, a store in memory, no resources, no assets, the system clock, a host
-// that only logs its calls.
+// that only logs its calls, a headless app control and overlays that are only recorded.
 Services& services();
 
 // Replaces the wired services; members left empty get the stand-ins.

@@ -3,14 +3,33 @@
 #include <string>
 #include <string_view>
 
+#include "platform/scene/Canvas.h"
+#include "platform/ui/Widget.h"
+
 namespace platform::ui {
 
-// A text element of the user interface: what it shows.
-class Text {
+// A text of the user interface, drawn in its object's rectangle: Latin and
+// Chinese glyphs, lines broken at "\n" and wrapped to the width, centred
+// vertically. It can also stand alone, outside any scene, holding its text.
+//
+// Settings: "text", "size" (reference pixels), "color", "bold", "align"
+// ("left" | "center" | "right"), "outline", "outlineWidth", "shadow", "shadowOffset".
+class Text : public Widget {
 public:
-    virtual ~Text() = default;
+    Text() = default;
+    explicit Text(std::string text) : m_text(std::move(text)) {}
+
     virtual void setText(std::string_view text) { m_text = std::string(text); }
     const std::string& text() const { return m_text; }
+    // The operation scene files call.
+    void SetText(const std::string& text) { setText(text); }
+
+    scene::TextStyle style;  // sizes in reference pixels
+
+    void configure(scene::ComponentSettings& settings) override;
+
+protected:
+    void drawIn(scene::Canvas& canvas, const scene::RectF& rect, float scale) override;
 
 private:
     std::string m_text;

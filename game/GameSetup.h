@@ -1,0 +1,18 @@
+#pragma once
+
+namespace platform::scene {
+class ComponentRegistry;
+class Engine;
+}  // namespace platform::scene
+
+namespace game {
+
+// Registers the game's components under their names, with the operations
+// that the scenes' buttons call.
+void registerComponents(platform::scene::ComponentRegistry& registry);
+
+// Makes an engine ready for the game: the widgets and the game's components
+// registered, the user interface added. The caller starts it.
+void setUpEngine(platform::scene::Engine& engine);
+
+}  // namespace game

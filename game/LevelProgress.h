@@ -1,0 +1,16 @@
+#pragma once
+
+namespace game {
+
+// The game's progress: the stored level, the number of the next level to play,
+// kept in the settings store under "Level". 1 on a fresh install; it only grows.
+class LevelProgress {
+public:
+    static constexpr const char* kKey = "Level";
+    // The stored level, 1 when none is stored.
+    static int stored();
+    // Stores the stored level plus one (a win), and returns the new value.
+    static int raise();
+};
+
+}  // namespace game

@@ -1,0 +1,43 @@
+#include "game/MenuManager.h"
+
+#include "game/LevelProgress.h"
+#include "platform/core/Services.h"
+#include "platform/scene/ComponentSettings.h"
+#include "platform/scene/Engine.h"
+#include "sdk/MIVOLocalization.h"
+
+namespace game {
+
+using Mivo::MIVOLocalization;
+
+void MenuManager::configure(platform::scene::ComponentSettings& s) {
+    MoreGamesURL = s.string("MoreGamesURL");
+    RateUsURL = s.string("RateUsURL");
+    Level = s.component<platform::ui::Text>("Level", true);
+    title = s.component<platform::ui::Text>("title", true);
+}
+
+void MenuManager::start() {
+    LevelNum = LevelProgress::stored();
+    if (auto* label = Level.get()) {
+        label->setText(LevelNum > m_maxLevel ? MIVOLocalization::getString("comesoon")
+                                             : MIVOLocalization::getString("level") + " " + std::to_string(LevelNum));
+    }
+    if (auto* t = title.get()) t->setText(MIVOLocalization::getString("appname"));
+}
+
+void MenuManager::update() {
+    if (engine()->input().backKeyDown()) QuitGame();
+}
+
+void MenuManager::StartGame() {
+    if (LevelNum <= m_maxLevel) engine()->loadScene(LevelNum);
+}
+
+void MenuManager::QuitGame() { platform::services().app->quit(); }
+
+void MenuManager::MoreGames() { platform::services().app->openUrl(MoreGamesURL); }
+
+void MenuManager::RateUs() { platform::services().app->openUrl(RateUsURL); }
+
+}  // namespace game

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
+#include "platform/ui/Text.h"
+
+namespace game {
+
+// The menu: shows the next level to play (or that more levels are coming) and
+// the game's name; its buttons start the level, quit, and open the more-games
+// and rate-us links. The back key quits.
+//
+// Scene settings: "MoreGamesURL", "RateUsURL", "Level" and "title" (objects
+// with a Text).
+class MenuManager : public platform::scene::Component {
+public:
+    static constexpr int m_maxLevel = 10;
+
+    std::string MoreGamesURL;
+    std::string RateUsURL;
+    platform::scene::Handle<platform::ui::Text> Level;
+    platform::scene::Handle<platform::ui::Text> title;
+    int LevelNum = 0;
+
+    void configure(platform::scene::ComponentSettings& settings) override;
+    void start() override;
+    void update() override;
+
+    void StartGame();
+    void QuitGame();
+    void MoreGames();
+    void RateUs();
+};
+
+}  // namespace game

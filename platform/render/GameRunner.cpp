@@ -1,0 +1,282 @@
+#include "platform/render/GameRunner.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "platform/core/Services.h"
+#include "platform/render/FontSet.h"
+#include "platform/render/SdlCanvas.h"
+#include "platform/render/SoftwareTarget.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/ui/WidgetOverlayHost.h"
+
+namespace platform::render {
+namespace {
+
+constexpr int kSupersample = SoftwareTarget::kSupersample;
+constexpr double kHeadlessFrame = scene::GameTime::kFixedStep;
+constexpr double kMaxFrameTime = 0.1;
+
+// The desktop's app control: links go to the system's handler.
+class SdlAppControl final : public HeadlessAppControl {
+public:
+    SdlAppControl(SDL_Window* window, SDL_Renderer* renderer) : m_window(window), m_renderer(renderer) {}
+    bool openUrl(const std::string& url) override {
+        if (!HeadlessAppControl::openUrl(url)) return false;
+        if (SDL_OpenURL(url.c_str()) != 0) {
+            log(LogLevel::Error, "open link " + url + " failed: " + SDL_GetError());
+            return false;
+        }
+        return true;
+    }
+    int screenWidth() const override {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(m_renderer, &w, &h);
+        return w;
+    }
+    int screenHeight() const override {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(m_renderer, &w, &h);
+        return h;
+    }
+
+private:
+    SDL_Window* m_window;
+    SDL_Renderer* m_renderer;
+};
+
+std::optional<scene::Key> keyOf(SDL_Scancode code) {
+    switch (code) {
+        case SDL_SCANCODE_ESCAPE: return scene::Key::Escape;
+        case SDL_SCANCODE_AC_BACK: return scene::Key::Back;
+        case SDL_SCANCODE_SPACE: return scene::Key::Space;
+        case SDL_SCANCODE_RETURN: return scene::Key::Enter;
+        case SDL_SCANCODE_LEFT: return scene::Key::Left;
+        case SDL_SCANCODE_RIGHT: return scene::Key::Right;
+        case SDL_SCANCODE_UP: return scene::Key::Up;
+        case SDL_SCANCODE_DOWN: return scene::Key::Down;
+        case SDL_SCANCODE_R: return scene::Key::R;
+        default: return std::nullopt;
+    }
+}
+
+scene::InputScript::Locator locator(scene::Engine& engine) {
+    return [&engine](std::string_view name) { return ui::UiSystem::centerOf(engine, name); };
+}
+
+bool limitReached(const RunOptions& o, std::int64_t frames, double gameTime) {
+    if (o.frames && frames >= *o.frames) return true;
+    if (o.seconds && gameTime + 1e-9 >= *o.seconds) return true;
+    return false;
+}
+
+void wireOverlays(scene::Engine& engine) {
+    services().overlays = std::make_shared<ui::WidgetOverlayHost>(engine);
+}
+
+int runHeadless(scene::Engine& engine, RunOptions& o) {
+    auto app = std::make_shared<HeadlessAppControl>(o.width, o.height);
+    services().app = app;
+    wireOverlays(engine);
+    engine.setScreenSize(o.width, o.height);
+    FontSet fonts(services().config);
+    if (!engine.start()) return kExitOk;
+    std::unique_ptr<SoftwareTarget> target;
+    const auto drawTarget = [&]() -> SoftwareTarget* {
+        if (!target) target = std::make_unique<SoftwareTarget>(o.width, o.height, fonts);
+        if (!target->ok()) {
+            log(LogLevel::Error, std::string("software renderer cannot start: ") + SDL_GetError());
+            return nullptr;
+        }
+        target->draw(engine);
+        return target.get();
+    };
+    std::int64_t frames = 0;
+    while (!app->quitRequested() && !limitReached(o, frames, engine.time().gameTime())) {
+        engine.input().beginFrame();
+        o.script.apply(engine, engine.time().gameTime() + kHeadlessFrame, locator(engine));
+        engine.frame(kHeadlessFrame);
+        ++frames;
+        for (const auto& c : app->takeCaptures()) {
+            if (SoftwareTarget* t = drawTarget()) t->save(c.file, c.scale);
+        }
+    }
+    if (o.screenshot) {
+        SoftwareTarget* t = drawTarget();
+        if (t == nullptr || !t->save(*o.screenshot, 1)) return kExitScreenshotFailed;
+        log(LogLevel::Info, "screenshot " + *o.screenshot + " written after " + std::to_string(frames) + " frames");
+    }
+    return kExitOk;
+}
+
+bool readTarget(SDL_Renderer* renderer, int w, int h, std::vector<std::uint32_t>& pixels) {
+    pixels.resize(static_cast<std::size_t>(w * h));
+    return SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0;
+}
+
+int runWindow(scene::Engine& engine, RunOptions& o) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "watertree: no display available (%s); run with --headless\n", SDL_GetError());
+        return kExitNoDisplay;
+    }
+    // Without a display SDL may still start a driver that shows nothing (offscreen,
+    // dummy): that is no window for a player, unless asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string driverName = driver ? driver : "";
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driverName == "offscreen" || driverName == "dummy" || driverName == "evdev") &&
+        (requested == nullptr || driverName != requested)) {
+        std::fprintf(stderr, "watertree: no display available (only the %s video driver); run with --headless\n",
+                     driverName.c_str());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return kExitNoDisplay;
+    }
+    SDL_Window* window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                          o.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window == nullptr) {
+        std::fprintf(stderr, "watertree: no window can be opened (%s); run with --headless\n", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return kExitNoDisplay;
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(
+        window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer == nullptr) {
+        std::fprintf(stderr, "watertree: the window cannot be drawn on (%s); run with --headless\n", SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return kExitNoDisplay;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    log(LogLevel::Info, "window: video driver " + driverName + ", renderer " + (info.name ? info.name : "?") +
+                            ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : ", paced by sleeping"));
+    const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_DisplayMode mode{};
+    const int refresh = SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+
+    auto app = std::make_shared<SdlAppControl>(window, renderer);
+    services().app = app;
+    wireOverlays(engine);
+    FontSet fonts(services().config);
+    SdlCanvas canvas(renderer, fonts);
+    SDL_Texture* target = nullptr;
+    int tw = 0, th = 0;
+    const auto outputSize = [&](int& w, int& h) { SDL_GetRendererOutputSize(renderer, &w, &h); };
+    int ow = 0, oh = 0;
+    outputSize(ow, oh);
+    engine.setScreenSize(ow, oh);
+
+    int code = kExitOk;
+    if (engine.start()) {
+        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+        Uint64 last = SDL_GetPerformanceCounter();
+        std::int64_t frames = 0;
+        std::vector<std::uint32_t> pixels;
+        bool first = true;
+        while (!app->quitRequested() && !limitReached(o, frames, engine.time().gameTime())) {
+            const Uint64 now = SDL_GetPerformanceCounter();
+            double dt = first ? 1.0 / refresh : static_cast<double>(now - last) / freq;
+            first = false;
+            last = now;
+            dt = std::clamp(dt, 0.0, kMaxFrameTime);
+
+            outputSize(ow, oh);
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(window, &ww, &wh);
+            const float toPixels = ww > 0 ? static_cast<float>(ow) / static_cast<float>(ww) : 1.0f;
+            scene::Input& input = engine.input();
+            input.beginFrame();
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+                switch (e.type) {
+                    case SDL_QUIT: app->quit(); break;
+                    case SDL_KEYDOWN:
+                    case SDL_KEYUP:
+                        if (auto k = keyOf(e.key.keysym.scancode)) input.keyEvent(*k, e.type == SDL_KEYDOWN);
+                        break;
+                    case SDL_MOUSEBUTTONDOWN:
+                    case SDL_MOUSEBUTTONUP:
+                        if (e.button.button == SDL_BUTTON_LEFT)
+                            input.pointerEvent(e.type == SDL_MOUSEBUTTONDOWN,
+                                               {static_cast<float>(e.button.x) * toPixels,
+                                                static_cast<float>(e.button.y) * toPixels});
+                        break;
+                    case SDL_MOUSEMOTION:
+                        input.pointerMoved(
+                            {static_cast<float>(e.motion.x) * toPixels, static_cast<float>(e.motion.y) * toPixels});
+                        break;
+                    default: break;
+                }
+            }
+            engine.setScreenSize(ow, oh);
+            o.script.apply(engine, engine.time().gameTime() + dt, locator(engine));
+            engine.frame(dt);
+            ++frames;
+
+            if (target == nullptr || tw != ow * kSupersample || th != oh * kSupersample) {
+                if (target) SDL_DestroyTexture(target);
+                tw = ow * kSupersample;
+                th = oh * kSupersample;
+                target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
+                if (target) SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
+            }
+            SDL_SetRenderTarget(renderer, target);
+            canvas.beginFrame(ow, oh, target ? static_cast<float>(kSupersample) : 1.0f);
+            engine.draw(canvas);
+            canvas.endFrame();
+            const bool last_frame = limitReached(o, frames, engine.time().gameTime()) || app->quitRequested();
+            auto captures = app->takeCaptures();
+            if (last_frame && o.screenshot) captures.push_back({*o.screenshot, 1});
+            for (const auto& c : captures) {
+                const int w = target ? tw : ow;
+                const int h = target ? th : oh;
+                const int shrink = target ? std::max(1, kSupersample / std::clamp(c.scale, 1, kSupersample)) : 1;
+                const bool ok = readTarget(renderer, w, h, pixels) && SoftwareTarget::writePng(pixels, w, h, shrink, c.file);
+                const bool isScreenshot = o.screenshot && c.file == *o.screenshot;
+                if (!ok && isScreenshot) code = kExitScreenshotFailed;
+                if (ok && isScreenshot)
+                    log(LogLevel::Info, "screenshot " + c.file + " written after " + std::to_string(frames) + " frames");
+            }
+            SDL_SetRenderTarget(renderer, nullptr);
+            if (target) SDL_RenderCopy(renderer, target, nullptr, nullptr);
+            SDL_RenderPresent(renderer);
+            if (!vsync) {
+                const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+                const double wait = 1.0 / refresh - spent;
+                if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+            }
+        }
+    }
+    if (target) SDL_DestroyTexture(target);
+    services().app = std::make_shared<HeadlessAppControl>(ow, oh);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return code;
+}
+
+}  // namespace
+
+int runGame(scene::Engine& engine, RunOptions options) {
+    return options.headless ? runHeadless(engine, options) : runWindow(engine, options);
+}
+
+bool renderToPng(scene::Engine& engine, int width, int height, int scale, const std::string& file) {
+    FontSet fonts(services().config);
+    SoftwareTarget target(width, height, fonts);
+    if (!target.ok()) return false;
+    engine.setScreenSize(width, height);
+    target.draw(engine);
+    return target.save(file, scale);
+}
+
+}  // namespace platform::render

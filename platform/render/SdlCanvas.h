@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/scene/Canvas.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace platform::render {
+
+class FontSet;
+
+// The scene's Canvas on an SDL_Renderer (a window's, or the software renderer
+// over a surface). It draws `scale` times larger than the screen it stands
+// for, so that a renderer target twice the screen's size, filtered down, gives
+// smooth edges; callers keep working in screen pixels.
+class SdlCanvas final : public scene::Canvas {
+public:
+    SdlCanvas(SDL_Renderer* renderer, FontSet& fonts);
+    ~SdlCanvas() override;
+    SdlCanvas(const SdlCanvas&) = delete;
+    SdlCanvas& operator=(const SdlCanvas&) = delete;
+
+    // The screen this frame stands for, and how much larger it is drawn.
+    void beginFrame(int width, int height, float scale);
+    // Forgets the texts not drawn for a while.
+    void endFrame();
+
+    int width() const override { return m_width; }
+    int height() const override { return m_height; }
+    void clear(scene::Color color) override;
+    void fillRect(const scene::RectF& rect, scene::Color color) override;
+    void fillGradient(const scene::RectF& rect, scene::Color top, scene::Color bottom) override;
+    void fillRoundedRect(const scene::RectF& rect, float radius, scene::Color color) override;
+    void fillRoundedGradient(const scene::RectF& rect, float radius, scene::Color top, scene::Color bottom) override;
+    void fillCircle(scene::Vec2 center, float radius, scene::Color color) override;
+    void fillPolygon(std::span<const scene::Vec2> points, scene::Color color) override;
+    void drawText(std::string_view utf8, const scene::RectF& box, const scene::TextStyle& style) override;
+
+    std::size_t cachedTexts() const { return m_texts.size(); }
+
+private:
+    struct CachedText {
+        SDL_Texture* texture = nullptr;
+        int w = 0;
+        int h = 0;
+        std::uint64_t usedAt = 0;
+    };
+    struct CachedLayout {
+        std::vector<std::string> lines;
+        std::uint64_t usedAt = 0;
+    };
+    const std::vector<std::string>& layout(std::string_view text, float maxWidth, int pixelSize, bool bold);
+    const CachedText* textTexture(TTF_Font* font, const std::string& text, scene::Color color);
+    void drawLine(const std::string& line, float x, float y, int pixelSize, bool bold, int outline, scene::Color color);
+    void fan(const std::vector<scene::Vec2>& outline, scene::Color top, scene::Color bottom, float y0, float h);
+    void setColor(scene::Color c);
+    void fillRows(const scene::RectF& r, float radius, scene::Color top, scene::Color bottom);
+
+    SDL_Renderer* m_renderer;
+    FontSet& m_fonts;
+    int m_width = 0;
+    int m_height = 0;
+    float m_scale = 1;
+    std::uint64_t m_frame = 0;
+    std::map<std::string, CachedText> m_texts;
+    std::map<std::string, CachedLayout> m_layouts;
+};
+
+}  // namespace platform::render

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace platform::scene {
+class Engine;
+}
+
+namespace platform::render {
+
+class FontSet;
+class SdlCanvas;
+
+// Draws an engine onto a surface in memory with SDL's software renderer: no
+// display needed. It draws at twice the screen's size, so a capture can be
+// written at the screen's size (filtered down) or at twice it.
+class SoftwareTarget {
+public:
+    static constexpr int kSupersample = 2;
+
+    SoftwareTarget(int width, int height, FontSet& fonts);
+    ~SoftwareTarget();
+    SoftwareTarget(const SoftwareTarget&) = delete;
+    SoftwareTarget& operator=(const SoftwareTarget&) = delete;
+
+    bool ok() const { return m_canvas != nullptr; }
+    void draw(scene::Engine& engine);
+    // Writes the last drawing as a PNG at `scale` (1 or 2) times the screen's size.
+    bool save(const std::string& file, int scale);
+
+    // Writes ARGB8888 pixels as a PNG, shrunk by `shrink` (each output pixel the
+    // mean of shrink x shrink input pixels); makes the file's folder when missing.
+    static bool writePng(const std::vector<std::uint32_t>& pixels, int width, int height, int shrink,
+                         const std::string& file);
+
+private:
+    int m_width;
+    int m_height;
+    SDL_Surface* m_surface = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    std::unique_ptr<SdlCanvas> m_canvas;
+};
+
+}  // namespace platform::render

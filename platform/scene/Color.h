@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace platform::scene {
+
+struct Color {
+    std::uint8_t r = 255;
+    std::uint8_t g = 255;
+    std::uint8_t b = 255;
+    std::uint8_t a = 255;
+    bool operator==(const Color&) const = default;
+
+    // "#rrggbb" or "#rrggbbaa"; absent for anything else.
+    static std::optional<Color> parse(std::string_view text);
+    Color withAlpha(std::uint8_t alpha) const { return {r, g, b, alpha}; }
+    // Mixes toward `other` by t in [0, 1].
+    Color mix(Color other, float t) const;
+};
+
+}  // namespace platform::scene

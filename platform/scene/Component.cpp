@@ -1,0 +1,14 @@
+#include "platform/scene/Component.h"
+
+#include "platform/scene/SceneObject.h"
+
+namespace platform::scene {
+
+Engine* Component::engine() const { return m_object ? &m_object->engine() : nullptr; }
+
+void Component::configure(ComponentSettings&) {}
+void Component::onContactBegin2D(SceneObject&) {}
+void Component::onContactBegin3D(SceneObject&) {}
+void Component::draw(DrawContext&) {}
+
+}  // namespace platform::scene

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/scene/Vector.h"
+
+namespace platform::scene {
+
+// Where a user-interface object sits inside its parent's rectangle (the screen
+// for a root object). Units are pixels of the reference screen (720 x 1280),
+// scaled to the real screen; y grows downward.
+struct UiRect {
+    Vec2 anchor{0.5f, 0.5f};  // the point of the parent, 0..1 in each axis
+    Vec2 pivot{0.5f, 0.5f};   // the point of this rectangle placed on the anchor
+    Vec2 size{100.0f, 100.0f};
+    Vec2 offset{0.0f, 0.0f};  // from the anchor
+    bool stretch = false;     // fills the parent, less `inset` on every side; anchor and size unused
+    float inset = 0.0f;
+};
+
+}  // namespace platform::scene

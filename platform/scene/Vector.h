@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cmath>
+
+namespace platform::scene {
+
+struct Vec2 {
+    float x = 0;
+    float y = 0;
+    friend Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
+    friend Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
+    friend Vec2 operator*(Vec2 a, float s) { return {a.x * s, a.y * s}; }
+    bool operator==(const Vec2&) const = default;
+    float length() const { return std::sqrt(x * x + y * y); }
+};
+
+struct Vec3 {
+    float x = 0;
+    float y = 0;
+    float z = 0;
+    Vec2 xy() const { return {x, y}; }
+    bool operator==(const Vec3&) const = default;
+};
+
+// Moves `from` toward `to` by at most `maxDistance`, never past it.
+inline Vec2 moveTowards(Vec2 from, Vec2 to, float maxDistance) {
+    const Vec2 d = to - from;
+    const float len = d.length();
+    if (len <= maxDistance || len == 0.0f) return to;
+    return from + d * (maxDistance / len);
+}
+
+}  // namespace platform::scene

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/scene/Canvas.h"
+#include "platform/scene/SceneObject.h"
+
+namespace platform::ui {
+
+// The user interface is laid out on a reference screen of 720 x 1280 pixels,
+// scaled evenly to fit the real screen; rectangles anchor to their parent's.
+inline constexpr float kReferenceWidth = 720.0f;
+inline constexpr float kReferenceHeight = 1280.0f;
+
+float uiScale(int screenWidth, int screenHeight);
+
+// The object's rectangle on the screen, in pixels. An object without a rect
+// (and a root's parent) takes its parent's rectangle, the whole screen at the top.
+scene::RectF screenRect(const scene::SceneObject& object, int screenWidth, int screenHeight);
+
+}  // namespace platform::ui

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/EngineSystem.h"
+#include "platform/scene/Handle.h"
+#include "platform/scene/Vector.h"
+#include "platform/ui/Widget.h"
+
+namespace platform::scene {
+class ComponentRegistry;
+}
+
+namespace platform::ui {
+
+// Registers the widgets (and the world Shape) under their names: "Text",
+// "Panel", "Button", "Slider", "Shape".
+void registerWidgets(scene::ComponentRegistry& registry);
+
+// The user interface's part of the frame loop: draws the widgets above the world
+// (root objects by their layer, then in scene order; parents before children),
+// turns pointer presses into clicks on the topmost control, and answers whether
+// the pointer is over a control. Add one to each engine:
+//   engine.addSystem(std::make_shared<ui::UiSystem>());
+class UiSystem final : public scene::EngineSystem {
+public:
+    void beforeUpdate(scene::Engine& engine) override;
+    void drawUi(scene::Engine& engine, scene::DrawContext& context) override;
+    bool pointerOverControl(const scene::Engine& engine) const override;
+
+    // The topmost active control under a screen point.
+    Widget* controlAt(const scene::Engine& engine, scene::Vec2 point) const;
+    // The centre of a live, active object's rectangle, by name or path (for
+    // scripted clicks); absent when it is not on the screen.
+    static std::optional<scene::Vec2> centerOf(const scene::Engine& engine, std::string_view name);
+
+private:
+    // Active widgets in drawing order.
+    std::vector<Widget*> widgets(const scene::Engine& engine) const;
+    scene::Handle<Widget> m_pressed;
+};
+
+}  // namespace platform::ui

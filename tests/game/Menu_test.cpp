@@ -1,0 +1,178 @@
+// The splash, the menu and the stored level, on the game's own scene files.
+#include <gtest/gtest.h>
+
+#include "game/GameSetup.h"
+#include "game/MenuManager.h"
+#include "platform/core/EmbeddedResources.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+#include "tests/support/TestServices.h"
+
+namespace {
+
+using platform::scene::Engine;
+
+class GameTest : public testsupport::ServicesFixture {
+protected:
+    void SetUp() override {
+        ServicesFixture::SetUp();
+        services().resources = std::make_shared<platform::EmbeddedResources>(platform::embeddedResourceTable());
+        m_app = std::make_shared<platform::HeadlessAppControl>(720, 1280);
+        services().app = m_app;
+        m_engine = std::make_unique<Engine>();
+        m_engine->setScreenSize(720, 1280);
+        game::setUpEngine(*m_engine);
+    }
+    void TearDown() override {
+        m_engine.reset();
+        ServicesFixture::TearDown();
+    }
+
+    void frames(int count, double seconds = 1.0 / 60.0) {
+        for (int i = 0; i < count; ++i) {
+            m_engine->input().beginFrame();
+            m_engine->frame(seconds);
+        }
+    }
+    void pressBack() {
+        m_engine->input().beginFrame();
+        m_engine->input().keyEvent(platform::scene::Key::Escape, true);
+        m_engine->frame(1.0 / 60.0);
+        m_engine->input().beginFrame();
+        m_engine->input().keyEvent(platform::scene::Key::Escape, false);
+        m_engine->frame(1.0 / 60.0);
+    }
+    void click(const std::string& name) {
+        auto at = platform::ui::UiSystem::centerOf(*m_engine, name);
+        ASSERT_TRUE(at) << name;
+        m_engine->input().beginFrame();
+        m_engine->input().pointerEvent(true, *at);
+        m_engine->frame(1.0 / 60.0);
+        m_engine->input().beginFrame();
+        m_engine->input().pointerEvent(false, *at);
+        m_engine->frame(1.0 / 60.0);
+    }
+    // Opens the menu as the app does after the splash, with its first frame run.
+    game::MenuManager& openMenu() {
+        EXPECT_TRUE(m_engine->loadSceneNow("Menu"));
+        frames(1);
+        return *m_engine->find("Menu")->getComponent<game::MenuManager>();
+    }
+    std::string textOf(const std::string& object) {
+        auto* o = m_engine->find(object);
+        if (o == nullptr) return "(no object " + object + ")";
+        auto* t = o->getComponent<platform::ui::Text>();
+        return t ? t->text() : "(no text)";
+    }
+
+    std::shared_ptr<platform::HeadlessAppControl> m_app;
+    std::unique_ptr<Engine> m_engine;
+};
+
+TEST_F(GameTest, BuildListHasTheSplashTheTenLevelsAndThenTheMenu) {
+    const auto& list = m_engine->buildList();
+    ASSERT_EQ(list.size(), 12u);
+    EXPECT_EQ(list[0], "Splash");
+    for (int n = 1; n <= 10; ++n) EXPECT_EQ(list[static_cast<std::size_t>(n)], "Level" + std::to_string(n));
+    EXPECT_EQ(list[11], "Menu");
+    // Every scene of the game loads cleanly.
+    for (const auto& name : list) {
+        log().clear();
+        EXPECT_TRUE(m_engine->loadSceneNow(name)) << name << ": " << testing::PrintToString(log().lines());
+        frames(1);
+    }
+}
+
+TEST_F(GameTest, FreshInstallShowsLevelOneAndStartingLoadsBuildIndexOne) {
+    game::MenuManager& menu = openMenu();
+    EXPECT_EQ(menu.LevelNum, 1);
+    EXPECT_EQ(textOf("LevelBadge/Label"), "Level 1");
+    EXPECT_EQ(textOf("Title"), "Thirsty Tree");
+    EXPECT_EQ(textOf("StartButton/Label"), "Play");
+    click("StartButton");
+    frames(1);
+    EXPECT_EQ(m_engine->activeSceneBuildIndex(), 1);
+    EXPECT_EQ(m_engine->activeSceneName(), "Level1");
+}
+
+TEST_F(GameTest, StoredLevelDecidesTheLabelAndWhetherStartingLoads) {
+    struct Case {
+        int stored;
+        const char* label;
+        int loadsIndex;  // -1: stays in the menu
+    };
+    for (const Case c : {Case{10, "Level 10", 10}, Case{11, "More levels coming soon!", -1},
+                         Case{25, "More levels coming soon!", -1}, Case{4, "Level 4", 4}}) {
+        SCOPED_TRACE(c.stored);
+        services().settings->setInt("Level", c.stored);
+        game::MenuManager& menu = openMenu();
+        EXPECT_EQ(menu.LevelNum, c.stored);
+        EXPECT_EQ(textOf("LevelBadge/Label"), c.label);
+        menu.StartGame();
+        frames(1);
+        EXPECT_EQ(m_engine->activeSceneBuildIndex(), c.loadsIndex < 0 ? 11 : c.loadsIndex);
+    }
+}
+
+TEST_F(GameTest, MenuTextsFollowTheDeviceLanguage) {
+    setLanguage("zh_CN.UTF-8");
+    openMenu();
+    EXPECT_EQ(textOf("Title"), "口渴的小树");
+    EXPECT_EQ(textOf("LevelBadge/Label"), "关卡 1");
+    EXPECT_EQ(textOf("StartButton/Label"), "开始");
+}
+
+TEST_F(GameTest, BackQuitsInTheMenuAndDoesNothingInTheSplash) {
+    ASSERT_TRUE(m_engine->start());
+    frames(10);
+    pressBack();
+    EXPECT_FALSE(m_app->quitRequested());
+    EXPECT_EQ(m_engine->activeSceneName(), "Splash");
+
+    openMenu();
+    pressBack();
+    EXPECT_TRUE(m_app->quitRequested());
+}
+
+TEST_F(GameTest, MenuButtonsOpenTheLinksAndQuit) {
+    openMenu();
+    click("MoreGamesButton");
+    click("RateUsButton");
+    EXPECT_EQ(m_app->openedUrls(), (std::vector<std::string>{"https://www.example.com/thirstytree/more-games",
+                                                             "https://www.example.com/thirstytree/rate"}));
+    EXPECT_TRUE(log().contains("open link https://www.example.com/thirstytree/rate"));
+    EXPECT_FALSE(m_app->quitRequested());
+    click("QuitButton");
+    EXPECT_TRUE(m_app->quitRequested());
+    EXPECT_EQ(m_engine->activeSceneName(), "Menu");
+}
+
+TEST_F(GameTest, SplashAlwaysLastsTwoSecondsOfGameTime) {
+    for (double frameSeconds : {1.0 / 60, 1.0 / 30, 1.0 / 144, 0.25, 0.7}) {
+        SCOPED_TRACE(frameSeconds);
+        ASSERT_TRUE(m_engine->start());
+        double shown = 0;
+        // The splash's first frame starts its wait.
+        frames(1, frameSeconds);
+        const double began = m_engine->time().gameTime();
+        while (m_engine->activeSceneName() == "Splash" && shown < 10) {
+            frames(1, frameSeconds);
+            shown = m_engine->time().gameTime() - began;
+        }
+        EXPECT_EQ(m_engine->activeSceneName(), "Menu");
+        // The menu came on the frame after the one that reached 2 s, never earlier.
+        EXPECT_GE(shown + 1e-9, 2.0 + frameSeconds);
+        EXPECT_LT(shown, 2.0 + 2 * frameSeconds + 1e-9);
+    }
+}
+
+TEST_F(GameTest, ASplashLeftEarlyNeverLoadsTheMenuLater) {
+    ASSERT_TRUE(m_engine->start());
+    frames(30);
+    ASSERT_TRUE(m_engine->loadSceneNow("Level3"));
+    frames(200);
+    EXPECT_EQ(m_engine->activeSceneName(), "Level3");
+}
+
+}  // namespace
