@@ -17,6 +17,10 @@
 
 namespace platform {
 
+namespace adnetworks {
+class AdNetworks;
+}
+
 // The platform services the system calls on, wired in one place at start-up.
 // Tests and tools wire fakes here instead.
 struct Services {
@@ -30,6 +34,9 @@ struct Services {
     std::shared_ptr<Random> random;
     std::shared_ptr<MainThreadQueue> mainQueue;
     std::shared_ptr<TaskRunner> tasks;
+    // The sandbox ad networks (platform/adnetworks); left empty, adnetworks::adNetworks()
+    // wires headless ones on first use.
+    std::shared_ptr<adnetworks::AdNetworks> adNetworks;
 };
 
 // The wired services. Before anything is wired they are harmless stand-ins:
