@@ -173,12 +173,10 @@ std::optional<SandboxConfig> SandboxConfig::fromJson(std::string_view text, std:
                                                      std::string_view where) {
     Faults found(faults, where.empty() ? std::string() : std::string(where) + ".");
     const Json doc = Json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        found.add(where.empty() ? "sandbox configuration" : std::string(where).append(" section"), "is not valid JSON");
-        return std::nullopt;
-    }
-    if (!doc.is_object()) {
-        found.add(where.empty() ? "sandbox configuration" : std::string(where).append(" section"), "must be an object");
+    if (doc.is_discarded() || !doc.is_object()) {
+        Faults whole(faults, "");
+        whole.add(where.empty() ? "sandbox configuration" : std::string(where).append(" section"),
+                  doc.is_discarded() ? "is not valid JSON" : "must be an object");
         return std::nullopt;
     }
     SandboxConfig config;

@@ -7,32 +7,30 @@ namespace {
 std::atomic<std::uint64_t> g_nextPresentationId{1};
 }
 
-// What the presenter reports comes back to the delivery thread as events.
+// What the presenter reports comes back to the delivery thread as events. While
+// a player watches, the presenter's control is what keeps the run.
 class SandboxCore::Control final : public AdPresentationControl {
 public:
-    Control(std::weak_ptr<SandboxCore> core, std::weak_ptr<PresentationRun> run) : m_core(std::move(core)), m_run(std::move(run)) {}
+    Control(std::weak_ptr<SandboxCore> core, std::shared_ptr<PresentationRun> run) : m_core(std::move(core)), m_run(std::move(run)) {}
 
     void click() override {
         auto core = m_core.lock();
         if (!core) return;
         core->m_scheduler.schedule(0, [run = m_run] {
-            auto r = run.lock();
-            if (r && !r->ended() && r->m_hooks.clicked) r->m_hooks.clicked();
+            if (!run->ended() && run->m_hooks.clicked) run->m_hooks.clicked();
         });
     }
     void close(bool watchedToEnd) override {
         auto core = m_core.lock();
         if (!core) return;
         core->m_scheduler.schedule(0, [weakCore = m_core, run = m_run, watchedToEnd] {
-            auto c = weakCore.lock();
-            auto r = run.lock();
-            if (c && r) c->finish(r, watchedToEnd);
+            if (auto c = weakCore.lock()) c->finish(run, watchedToEnd);
         });
     }
 
 private:
     std::weak_ptr<SandboxCore> m_core;
-    std::weak_ptr<PresentationRun> m_run;
+    std::shared_ptr<PresentationRun> m_run;
 };
 
 SandboxCore::SandboxCore(std::string network, std::shared_ptr<SandboxClock> clock, SandboxScheduler::Delivery delivery,
