@@ -20,6 +20,10 @@
 
 namespace platform {
 
+namespace adnetworks {
+class AdNetworks;
+}
+
 // The platform services the system calls on, wired in one place at start-up.
 // Tests and tools wire fakes here instead.
 struct Services {
@@ -36,6 +40,9 @@ struct Services {
     std::shared_ptr<host::HostBridge> host;
     std::shared_ptr<AppControl> app;          // quit, open a link, screen size, screen capture
     std::shared_ptr<OverlayHost> overlays;    // layers above the scene (the ad networks' ads)
+    // The sandbox ad networks (platform/adnetworks); left empty, adnetworks::adNetworks()
+    // wires headless ones on first use.
+    std::shared_ptr<adnetworks::AdNetworks> adNetworks;
 };
 
 // The wired services. Before anything is wired they are harmless stand-ins:

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace platform::adnetworks {
+
+// One call a sandbox network received, as text: `name(arg, arg)`.
+struct RecordedCall {
+    std::string name;
+    std::vector<std::string> args;
+    std::string text() const;
+    bool operator==(const RecordedCall&) const = default;
+};
+
+// One event a sandbox network raised: delivered to a listener or handler, or
+// dropped (nobody to hear it, or its ad object was destroyed).
+struct RecordedEvent {
+    std::string text;
+    bool delivered = true;
+    std::thread::id thread;
+};
+
+// What a sandbox network received and raised, for tests and the QA console.
+// Thread-safe: worker threads record while the main thread reads.
+class CallRecorder {
+public:
+    void call(std::string name, std::vector<std::string> args = {});
+    void event(std::string text, bool delivered);
+
+    std::vector<RecordedCall> calls() const;
+    std::vector<std::string> callTexts() const;
+    std::vector<RecordedEvent> events() const;
+    // The texts of the delivered events, or of the dropped ones.
+    std::vector<std::string> eventTexts(bool delivered = true) const;
+    void clear();
+
+    // A text argument as the records show it: JSON-quoted, or null when absent.
+    static std::string quote(const std::optional<std::string>& text);
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<RecordedCall> m_calls;
+    std::vector<RecordedEvent> m_events;
+};
+
+}  // namespace platform::adnetworks

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform::adnetworks {
+
+// A span of milliseconds; a value is drawn uniformly from [min, max].
+struct MsRange {
+    std::int64_t min = 0;
+    std::int64_t max = 0;
+    bool operator==(const MsRange&) const = default;
+};
+
+// How a show that comes up ends, when nobody is watching (headless):
+// watched to the end and closed, closed before the end, or never shown.
+enum class ShowOutcome { Completed, Skipped, Failed };
+
+const char* showOutcomeName(ShowOutcome outcome);
+
+// Relative weights of the three outcomes; a show draws one of them.
+struct OutcomeWeights {
+    int completed = 1;
+    int skipped = 0;
+    int failed = 0;
+    bool operator==(const OutcomeWeights&) const = default;
+};
+
+// What a sandbox network does for one unit id. Every chance and span is drawn
+// from the unit's own seeded stream, so a run with the same calls repeats.
+struct UnitBehaviour {
+    double fill = 1.0;                   // chance that a load fills
+    int errorCode = 3;                   // given with a load that does not fill
+    std::string error = "No fill";
+    MsRange latencyMs{500, 500};         // from the load call to its answer
+    MsRange displayMs{3000, 3000};       // how long a shown ad stays up before it ends by itself
+    OutcomeWeights outcome;              // how a show ends
+    double click = 0.0;                  // chance that a shown ad is clicked
+    int showErrorCode = 1;               // given with a show that fails
+    std::string showError = "Ad failed to show";
+    std::int64_t refreshMs = 0;          // banners on screen refresh this often; 0: never
+    std::int64_t retryMs = 30000;        // a placement that found no fill tries again after this; 0: never
+    bool video = false;                  // an interstitial that plays a video (video callbacks)
+    std::string rewardType = "coins";
+    int rewardAmount = 1;
+
+    bool operator==(const UnitBehaviour&) const = default;
+};
+
+}  // namespace platform::adnetworks

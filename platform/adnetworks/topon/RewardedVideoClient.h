@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/adnetworks/topon/RewardedVideoListener.h"
+#include "platform/adnetworks/topon/TopOnTypes.h"
+
+namespace platform::adnetworks::topon {
+
+class TopOnSandbox;
+
+// TopOn's one rewarded-video client (see BannerClient for the listener rule).
+class RewardedVideoClient {
+public:
+    explicit RewardedVideoClient(std::shared_ptr<TopOnSandbox> sandbox) : m_sandbox(std::move(sandbox)) {}
+
+    void setListener(RewardedVideoListener* listener);
+    void clearListener(const RewardedVideoListener* listener);
+    // Later onRewardedVideoLoaded or onRewardedVideoLoadFailed.
+    void loadVideoAd(const std::optional<std::string>& placementId, const Extras& extras);
+    // Plays the loaded video; start, reward, click and close callbacks follow.
+    // With no video loaded: onRewardedVideoPlayFailed.
+    void showVideoAd(const std::optional<std::string>& placementId);
+
+private:
+    std::shared_ptr<TopOnSandbox> m_sandbox;
+};
+
+}  // namespace platform::adnetworks::topon
