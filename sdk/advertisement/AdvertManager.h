@@ -1,12 +1,27 @@
 #pragma once
 
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "sdk/JsonField.h"
+
+namespace Mivo::testing {
+void resetProcessState();
+struct Access;
+}  // namespace Mivo::testing
 
 namespace Mivo::advertisement {
 
+class AdvertPlacement;
+
 // The single owner of the advertisement layer: the ad networks' registry and the
-// placements by name. This section holds its shared constants and the conversions
-// between the ad type and play model and their text forms.
+// placements by name, built from the advertisement configuration. One instance per
+// process, made by getInstance. Main thread only, but for the lock that makes it.
 class AdvertManager {
 public:
     static constexpr int ADTYPE_SPLASH = 1;
@@ -35,7 +50,48 @@ public:
     // 1 to 6; "UnknowType" for every other value.
     static std::string getAdTtypeString(int adtype);
 
+    // Makes the instance on the first call, takes a given app name and description,
+    // then reads the configuration (the stored copy "adconfig", else the asset
+    // "adcfg.json") and applies it.
+    static AdvertManager* getInstance(const std::optional<std::string>& appName,
+                                      const std::optional<std::string>& appDesc, bool ifDebug);
+    // The instance, or null with the line "getInstance return null".
+    static AdvertManager* Instance();
+
+    virtual ~AdvertManager();
+    AdvertManager(const AdvertManager&) = delete;
+    AdvertManager& operator=(const AdvertManager&) = delete;
+
+    virtual std::shared_ptr<AdvertPlacement> createPlacement(int type, const std::optional<std::string>& position,
+                                                             int showType, int validLaunchTimes, bool ifShow);
+    virtual std::shared_ptr<AdvertPlacement> getPlacement(const std::optional<std::string>& position);
+    virtual std::optional<std::string> getAppId(const std::optional<std::string>& source);
+    virtual const std::optional<std::string>& AppName() const { return m_appName; }
+    virtual const std::optional<std::string>& AppDesc() const { return m_appDesc; }
+    // Applies one configuration, checked whole first: false, with a line per fault,
+    // when it is refused; the networks and placements are then as they were.
+    virtual bool libInitByJConfig(const Json* config);
+
+    // Read-only views for tools and tests.
+    bool ifDebug() const { return m_ifDebug; }
+    const std::filesystem::path& localPath() const { return m_localPath; }
+    const std::map<std::string, std::string>& vendorList() const { return m_vendorList; }
+    const std::map<std::string, std::shared_ptr<AdvertPlacement>>& placementList() const { return m_placementList; }
+    bool hasBackupPlacements() const { return m_bkplacementList.has_value(); }
+    // Every fault of a configuration, empty when it can be applied.
+    static std::vector<std::string> checkConfig(const Json& config);
+
 private:
+    friend void Mivo::testing::resetProcessState();
+    friend struct Mivo::testing::Access;
+
+    AdvertManager(const std::optional<std::string>& appName, const std::optional<std::string>& appDesc, bool ifDebug);
+
+    void initVendorByAppID(const std::optional<std::string>& source, const std::optional<std::string>& appId,
+                           bool notinit);
+    void initVendor(const std::optional<std::string>& source,
+                    const std::map<std::string, std::map<std::string, std::string>>& param);
+
     // The configuration's "type" text to an ad type: Splash (1) for every unknown text.
     static int getPlaceTypeByConfig(const std::string& type);
     // The configuration's "playModel" text to a play model: Priority (0) for every unknown text.
@@ -60,6 +116,17 @@ private:
     static inline const std::string PERMISSION_WRITE_EXTERNAL_STORAGE = "android.permission.WRITE_EXTERNAL_STORAGE";
 
     friend struct AdvertManagerAccess;
+
+    std::filesystem::path m_localPath;
+    std::optional<std::string> m_appName;
+    std::optional<std::string> m_appDesc;
+    bool m_ifDebug;
+    std::map<std::string, std::string> m_vendorList;
+    std::map<std::string, std::shared_ptr<AdvertPlacement>> m_placementList;
+    std::optional<std::map<std::string, std::shared_ptr<AdvertPlacement>>> m_bkplacementList;
+
+    static inline std::unique_ptr<AdvertManager> m_Instance;
+    static inline std::mutex m_instanceLock;
 };
 
 }  // namespace Mivo::advertisement

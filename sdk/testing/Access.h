@@ -2,17 +2,40 @@
 
 // For tests and tools only, not part of the SDK's surface: reaches the private
 // operations and state that the SDK's own flows use, so each can be tried alone.
+#include <map>
 #include <optional>
 #include <string>
 
 #include "sdk/MIVOManager.h"
+#include "sdk/advertisement/AdvertManager.h"
+#include "sdk/advertisement/AdvertPlacement.h"
 
 namespace Mivo::testing {
 
 struct Access {
+    // MIVOManager
     static bool readGbConfig(const std::optional<std::string>& text) { return MIVOManager::readGbConfig(text); }
     static const std::optional<std::string>& appname() { return MIVOManager::m_appname; }
     static const std::optional<std::string>& appdesc() { return MIVOManager::m_appdesc; }
+
+    // AdvertManager
+    static void initVendorByAppID(advertisement::AdvertManager& m, const std::optional<std::string>& source,
+                                  const std::optional<std::string>& appId, bool notinit) {
+        m.initVendorByAppID(source, appId, notinit);
+    }
+    static void initVendor(advertisement::AdvertManager& m, const std::optional<std::string>& source,
+                           const std::map<std::string, std::map<std::string, std::string>>& param) {
+        m.initVendor(source, param);
+    }
+
+    // AdvertPlacement
+    static void setControllerMaker(advertisement::AdvertPlacement::Maker maker) {
+        advertisement::AdvertPlacement::m_makeController = maker;
+    }
+    static int lastIndex(const advertisement::AdvertPlacement& p) { return p.m_lastIndex; }
+    static int controllerIndex(const advertisement::AdvertPlacement& p, const advertisement::AdvertBaseController* c) {
+        return p.getControllerIndex(c);
+    }
 };
 
 }  // namespace Mivo::testing

@@ -3,6 +3,9 @@
 #include "sdk/MIVOLocalization.h"
 #include "sdk/MIVOManager.h"
 #include "sdk/MIVOReport.h"
+#include "sdk/MIVOSecrets.h"
+#include "sdk/advertisement/AdvertManager.h"
+#include "sdk/advertisement/AdvertPlacement.h"
 
 namespace Mivo::testing {
 
@@ -16,6 +19,9 @@ void resetProcessState() {
     MIVOManager::m_ifLocal = false;
     MIVOManager::m_ifInit = false;
     MIVOManager::m_gbcfgJson.reset();
+    MIVOSecrets::m_secrets.clear();
+    advertisement::AdvertManager::m_Instance.reset();
+    advertisement::AdvertPlacement::m_makeController = &advertisement::AdvertControllerFactory::make;
     // The host class handles: the next call finds the class again on the wired bridge.
     MIVOManager::m_AJClass.reset();
     MIVOReport::m_AJClass.reset();

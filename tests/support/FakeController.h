@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sdk/advertisement/AdvertBaseController.h"
+#include "sdk/advertisement/AdvertControllerFactory.h"
+#include "sdk/advertisement/AdvertListener.h"
+
+namespace testsupport {
+
+// A network controller without a network, for placement and facade tests: it is
+// ready when the test says so, counts its calls, and its network events are raised
+// by the test.
+class FakeController final : public Mivo::advertisement::AdvertBaseController {
+public:
+    FakeController(const Mivo::Json& cfg, int type, std::string source, bool debug);
+
+    bool load(const Mivo::advertisement::SceneObjectRef& o, const ListenerRef& l) override;
+    bool Loaded() override;
+    bool show(const Mivo::advertisement::SceneObjectRef& o, const ListenerRef& l) override;
+    bool loadAndShow(const Mivo::advertisement::SceneObjectRef& o, const ListenerRef& l) override;
+    bool close() override;
+
+    // The network has an ad: the base hears it.
+    void networkLoaded() { ready = true; baseOnLoaded(); }
+    void networkShowed() { baseOnShowed(); }
+    void networkClicked() { baseOnClicked(); }
+    void networkRewarded() { baseOnRewarded("reward"); }
+    void networkError(const std::string& e) { ready = false; baseOnError(e); }
+    void networkFinished() { baseOnFinish("closed"); }
+
+    std::optional<std::string> id() const { return ID(); }
+
+    bool ready = false;
+    int loads = 0;
+    int shows = 0;
+    int closes = 0;
+    int loadAndShows = 0;
+
+    // Makes fake controllers for the three networks' sources and their ad types, as the
+    // real factory does; wire it with Mivo::testing::Access::setControllerMaker.
+    static Mivo::advertisement::AdvertControllerFactory::Result make(const std::string& source, int type,
+                                                                     const Mivo::Json& cfg,
+                                                                     const std::optional<std::string>& appName,
+                                                                     const std::optional<std::string>& appDesc,
+                                                                     bool ifDebug);
+};
+
+// Records what a placement tells its listener.
+class RecordingAdvertListener final : public Mivo::advertisement::AdvertListener {
+public:
+    void onAdLoaded(int type, const std::string& p) override { add("loaded", type, p); }
+    void onAdShowed(int type, const std::string& p) override { add("showed", type, p); }
+    void onAdClicked(int type, const std::string& p) override { add("clicked", type, p); }
+    void onAdRewarded(int type, const std::string& p) override { add("rewarded", type, p); }
+    void onAdError(int type, const std::string& p, const std::optional<std::string>& e) override {
+        add("error " + e.value_or(""), type, p);
+    }
+    void onAdFinished(int type, const std::string& p) override { add("finished", type, p); }
+    std::vector<std::string> heard;
+
+private:
+    void add(const std::string& what, int type, const std::string& p) {
+        heard.push_back(what + " " + std::to_string(type) + " " + p);
+    }
+};
+
+}  // namespace testsupport
