@@ -143,6 +143,11 @@ std::optional<std::string> AdvertManager::getAppId(const std::optional<std::stri
 
 void AdvertManager::initVendorByAppID(const std::optional<std::string>& source, const std::optional<std::string>& appId,
                                       bool notinit) {
+    // TopOn's app key is a secret: known before the first line that could show it.
+    if (source == ADSOURCE_TOPON) {
+        const std::vector<std::string> fields = splitBars(appId.value_or(""));
+        if (fields.size() > 1) MIVOSecrets::remember(fields[1]);
+    }
     logLine(MIVOUtil::LOG_TYPE_DEBUG, "initVendor source " + source.value_or("") + " appId " +
                                           MIVOSecrets::redact(appId.value_or("")) + " notinit " + boolText(notinit));
     if (MIVOUtil::isNullorEmptyString(source)) {
@@ -156,7 +161,6 @@ void AdvertManager::initVendorByAppID(const std::optional<std::string>& source, 
             const std::optional<std::string> topOnId = fields[0];
             const std::optional<std::string> topOnKey =
                 fields.size() > 1 ? std::optional<std::string>(fields[1]) : std::nullopt;
-            if (topOnKey) MIVOSecrets::remember(*topOnKey);
             const std::optional<std::string>& channel = MIVOManager::channel();
             networks.topon().setChannel(channel);
             networks.topon().setLogDebug(m_ifDebug);
