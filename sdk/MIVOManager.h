@@ -6,8 +6,14 @@
 
 #include "platform/host/HostBridge.h"
 #include "sdk/JsonField.h"
+#include "sdk/advertisement/AdvertListener.h"
+#include "sdk/advertisement/SceneObjectRef.h"
 
 namespace Mivo {
+
+namespace advertisement {
+class AdvertManager;
+}
 
 namespace testing {
 void resetProcessState();
@@ -18,6 +24,8 @@ struct Access;
 // lives for the whole process. The class is laid out in one section per concern, each
 // with its own source file (MIVOManager_<Concern>.cpp):
 //   Configuration MIVOManager_Config.cpp the global configuration in use and its values
+//   Start-up      MIVOManager_Init.cpp   init: the run counter, the configuration, the ad manager
+//   Ads           MIVOManager_Ads.cpp    the facade through which games load and show ads
 //   Host SDK      MIVOManager_Host.cpp   the host SDK's class and the calls only it makes
 class MIVOManager {
 public:
@@ -53,6 +61,42 @@ private:
     static inline bool m_ifLocal = false;
     static inline bool m_ifInit = false;
     static inline std::optional<Json> m_gbcfgJson;
+
+    // ------------------------------------------------------------------ Start-up
+public:
+    // Starts the SDK once per process: true when this call started it.
+    static bool init();
+
+private:
+    static inline advertisement::AdvertManager* m_adManager = nullptr;
+
+    // ------------------------------------------------------------------ Ads
+public:
+    using SceneObjectRef = advertisement::SceneObjectRef;
+    using ListenerRef = std::weak_ptr<advertisement::AdvertListener>;
+
+    // Before init every operation logs that the SDK is not started and returns false.
+    static bool isLoadAdvertment(const std::optional<std::string>& placementname);
+    // The first family looks the listener up on the scene object: its component that
+    // is an AdvertListener, or none.
+    static bool loadAdvertment(const std::optional<std::string>& placementname, const SceneObjectRef& sceneObject);
+    static bool loadAdvertment(const std::optional<std::string>& placementname, const SceneObjectRef& sceneObject,
+                               const ListenerRef& listener);
+    static bool showAdvertment(const std::optional<std::string>& placementname, const SceneObjectRef& sceneObject);
+    static bool showAdvertment(const std::optional<std::string>& placementname, const SceneObjectRef& sceneObject,
+                               const ListenerRef& listener);
+    static bool showOrLoadAdvertment(const std::optional<std::string>& placement, const SceneObjectRef& sceneObject);
+    static bool showOrLoadAdvertment(const std::optional<std::string>& placement, const SceneObjectRef& sceneObject,
+                                     const ListenerRef& listener);
+    static bool loadAdvertmentIfNot(const std::optional<std::string>& placement, const SceneObjectRef& sceneObject);
+    static bool loadAdvertmentIfNot(const std::optional<std::string>& placement, const SceneObjectRef& sceneObject,
+                                    const ListenerRef& listener);
+    // The placement name in a callback parameter: the text before the first "|".
+    static std::optional<std::string> getPlacementByCallbackParam(const std::optional<std::string>& param);
+
+private:
+    static ListenerRef listenerOf(const SceneObjectRef& sceneObject);
+    static bool started(const char* operation, const std::optional<std::string>& placement);
 
     // ------------------------------------------------------------------ Host SDK
 public:

@@ -19,6 +19,7 @@ void resetProcessState() {
     MIVOManager::m_ifLocal = false;
     MIVOManager::m_ifInit = false;
     MIVOManager::m_gbcfgJson.reset();
+    MIVOManager::m_adManager = nullptr;
     MIVOSecrets::m_secrets.clear();
     advertisement::AdvertManager::m_Instance.reset();
     advertisement::AdvertPlacement::m_makeController = &advertisement::AdvertControllerFactory::make;

@@ -50,7 +50,7 @@ public:
 };
 
 // Records what a placement tells its listener.
-class RecordingAdvertListener final : public Mivo::advertisement::AdvertListener {
+class RecordingAdvertListener : public Mivo::advertisement::AdvertListener {
 public:
     void onAdLoaded(int type, const std::string& p) override { add("loaded", type, p); }
     void onAdShowed(int type, const std::string& p) override { add("showed", type, p); }

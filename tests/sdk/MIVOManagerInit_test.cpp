@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "platform/adnetworks/AdNetworks.h"
+#include "sdk/MIVOManager.h"
+#include "sdk/MIVOUtil.h"
+#include "sdk/advertisement/AdvertManager.h"
+#include "sdk/testing/Access.h"
+#include "tests/support/FakeController.h"
+#include "platform/core/FileUtil.h"
+#include "tests/support/TestServices.h"
+
+namespace {
+
+using Mivo::MIVOManager;
+using Mivo::MIVOUtil;
+using Mivo::advertisement::AdvertManager;
+using platform::LogLevel;
+
+const std::string kTag = "MIVOMSG MIVOManager adver ";
+
+class InitTest : public testsupport::ServicesFixture {
+protected:
+    void SetUp() override {
+        ServicesFixture::SetUp();
+        Mivo::testing::Access::setControllerMaker(&testsupport::FakeController::make);
+        services().adNetworks = std::make_shared<platform::adnetworks::AdNetworks>();
+    }
+    std::vector<std::string> lines() const {
+        std::vector<std::string> out;
+        for (const auto& l : m_log->lines())
+            if (l.rfind(kTag, 0) == 0) out.push_back(l.substr(kTag.size()));
+        return out;
+    }
+    static std::string cfg(const std::string& channel, const std::string& name = "Thirsty Tree") {
+        return R"({"appname":")" + name + R"(","appdesc":"d","channel":")" + channel + R"(","debug":true})";
+    }
+};
+
+TEST_F(InitTest, FirstStartOnTheAsset) {
+    const std::string asset = cfg("gp");
+    writeAsset("gbcfg.json", asset);
+    EXPECT_TRUE(MIVOManager::init());
+    EXPECT_EQ(MIVOUtil::AppRunCount(), 1);
+    const auto l = lines();
+    ASSERT_GE(l.size(), 4u);
+    EXPECT_EQ(l[0], "MIVOManager init");
+    EXPECT_EQ(l[1], "MIVOManager read localCFG ");
+    EXPECT_EQ(l[2], "MIVOManager read localCFG null use assets " + asset);
+    EXPECT_EQ(l[3], "read gbcfg " + asset);
+    AdvertManager* m = AdvertManager::Instance();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->AppName(), "Thirsty Tree");
+    EXPECT_EQ(m->AppDesc(), "d");
+    EXPECT_TRUE(m->ifDebug());
+
+    log().clear();
+    EXPECT_FALSE(MIVOManager::init());
+    EXPECT_EQ(lines(), std::vector<std::string>{"MIVOManager init"});
+    EXPECT_EQ(MIVOUtil::AppRunCount(), 1) << "raised once per process";
+}
+
+TEST_F(InitTest, TheStoredCopyAgainstTheAsset) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> stored;
+        std::string asset;
+        std::string expectedChannel;
+        std::vector<std::string> errors;
+    };
+    const std::vector<Case> cases = {
+        {"same channel: the stored copy", cfg("gp", "Stored"), cfg("gp"), "gp", {}},
+        {"other channel: the asset", cfg("a"), cfg("b"), "b", {"Init with diff channel local a assets b"}},
+        {"no asset: the stored copy unchecked", cfg("x"), "", "x", {}},
+        {"stored copy not JSON: the asset", std::string("{garbage"), cfg("gp"), "gp",
+         {"Init with a stored gbconfig that is not a JSON object, use assets"}},
+        {"stored copy without channel: the asset", std::string(R"({"appname":"S"})"), cfg("gp"), "gp",
+         {"Init with diff channel local  assets gp"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mivo::testing::resetProcessState();
+        Mivo::testing::Access::setControllerMaker(&testsupport::FakeController::make);
+        services().settings = platform::SettingsStore::inMemory();
+        if (c.stored) MIVOUtil::setPreferenceString("gbconfig", *c.stored);
+        writeAsset("gbcfg.json", c.asset);
+        log().clear();
+        EXPECT_TRUE(MIVOManager::init());
+        EXPECT_EQ(MIVOManager::channel(), c.expectedChannel);
+        std::vector<std::string> errors;
+        for (const auto& e : m_log->entries())
+            if (e.level == LogLevel::Error && e.line.rfind(kTag, 0) == 0) errors.push_back(e.line.substr(kTag.size()));
+        EXPECT_EQ(errors, c.errors);
+        EXPECT_EQ(MIVOUtil::getPreferenceString("gbconfig"), c.stored) << "init never changes the stored copy";
+        if (c.asset.empty()) {
+            EXPECT_FALSE(log().containsFragment("read localChannel"));
+        } else {
+            EXPECT_TRUE(log().containsFragment(kTag + "MIVOManager read assetsCFG "));
+        }
+    }
+}
+
+TEST_F(InitTest, NothingToReadStillStartsTheAdManager) {
+    EXPECT_TRUE(MIVOManager::init());
+    EXPECT_TRUE(log().contains(LogLevel::Error, kTag + "Can not find gbcfg.json"));
+    ASSERT_NE(AdvertManager::Instance(), nullptr);
+    EXPECT_EQ(AdvertManager::Instance()->AppName(), std::string());
+    EXPECT_FALSE(MIVOManager::getGBConfigString("appname"));
+    EXPECT_EQ(MIVOManager::channel(), std::string());
+}
+
+TEST_F(InitTest, TheShippedDefaultsStartCleanly) {
+    const auto assets = std::filesystem::path(WATERTREE_SOURCE_DIR) / "assets";
+    for (const char* name : {"gbcfg.json", "adcfg.json"})
+        writeAsset(name, platform::readWholeFile(assets / name).value_or(""));
+    EXPECT_TRUE(MIVOManager::init());
+    for (const auto& e : m_log->entries()) EXPECT_NE(e.level, LogLevel::Error) << e.line;
+    AdvertManager* m = AdvertManager::Instance();
+    for (const char* name : {"levelend_it", "gethint_rv", "banner_position"}) EXPECT_NE(m->getPlacement(name), nullptr) << name;
+}
+
+}  // namespace
