@@ -60,6 +60,14 @@ protected:
         click("AboutButton");
         frames(1);
     }
+    void pressBack() {
+        m_engine->input().beginFrame();
+        m_engine->input().keyEvent(platform::scene::Key::Escape, true);
+        m_engine->frame(1.0 / 60.0);
+        m_engine->input().beginFrame();
+        m_engine->input().keyEvent(platform::scene::Key::Escape, false);
+        m_engine->frame(1.0 / 60.0);
+    }
     bool panelShown() const { return m_engine->find("AboutPanel")->activeInHierarchy(); }
     std::string textOf(const std::string& path) const {
         auto* o = m_engine->find(path);
@@ -91,6 +99,16 @@ TEST_F(AboutPanelTest, AboutOpensThePanelOverTheMenuAndCloseReturnsToIt) {
     click("StartButton");
     frames(1);
     EXPECT_EQ(m_engine->activeSceneName(), "Level1");
+}
+
+TEST_F(AboutPanelTest, BackClosesTheOpenPanelFirstAndQuitsOnlyFromTheMenu) {
+    openMenu();
+    openAbout();
+    pressBack();
+    EXPECT_FALSE(panelShown());
+    EXPECT_FALSE(m_app->quitRequested()) << "one press closes the panel and nothing more";
+    pressBack();
+    EXPECT_TRUE(m_app->quitRequested());
 }
 
 TEST_F(AboutPanelTest, PanelShowsItsTextsAndItsButtonsReachTheHostInTheDevicesLanguage) {
