@@ -249,12 +249,13 @@ TEST_F(MivoAboutTest, MisplacedPanelsAreRefusedWithALineEach) {
         std::string json;
         std::string line;
     };
-    const std::string noShare = std::string(kPanelScene).replace(
-        std::string(kPanelScene).find(R"(, {"type": "MivoShare"})"), std::string(R"(, {"type": "MivoShare"})").size(),
-        "");
-    const std::string noVersion = std::string(kPanelScene).replace(
-        std::string(kPanelScene).find(R"(, "appVersionText": "About/Version")"),
-        std::string(R"(, "appVersionText": "About/Version")").size(), "");
+    // The panel's scene less one piece.
+    const auto without = [](const std::string& piece) {
+        std::string json = kPanelScene;
+        return json.erase(json.find(piece), piece.size());
+    };
+    const std::string noShare = without(R"(, {"type": "MivoShare"})");
+    const std::string noVersion = without(R"(, "appVersionText": "About/Version")");
     for (const Case& c : {
              Case{"share button without MivoShare", noShare,
                   "scene \"Panel\" cannot be loaded: objects[1] \"About\" components[1] MivoAbout: shareButton: object "
