@@ -60,6 +60,9 @@ bool AdvertAdmobBannerController::close() {
     if (m_BannerAd) {
         destroyBannerAd();
         m_BannerAd.reset();
+        // A load under way went with the view and will never answer: left in
+        // STATE_LOADING, every later load would be taken for it and request nothing.
+        if (m_state == STATE_LOADING) m_state = STATE_ERROR;
     }
     return true;
 }
