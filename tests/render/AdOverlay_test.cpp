@@ -15,6 +15,7 @@
 #include "platform/core/EmbeddedResources.h"
 #include "platform/render/GameRunner.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/WidgetOverlayHost.h"
 #include "sdk/advertisement/AdvertControllerFactory.h"
 #include "sdk/advertisement/AdvertManager.h"
@@ -126,6 +127,9 @@ TEST_F(AdOverlayTest, AnInterstitialShownOverTheMenuIsAnAdCardThePlayerCloses) {
     auto* overlays = dynamic_cast<platform::ui::WidgetOverlayHost*>(services().overlays.get());
     ASSERT_NE(overlays, nullptr);
     ASSERT_EQ(overlays->shown().size(), 1u);
+    auto* message = overlays->root(overlays->shown()[0])->findChild("Body/Message");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->getComponent<platform::ui::Text>()->text(), "TopOn\nInterstitial\nlevelend-unit\n\nAd ends in 2 s");
     const auto file = std::filesystem::path(TEST_OUTPUT_DIR) / "ad-interstitial.png";
     std::filesystem::create_directories(file.parent_path());
     ASSERT_TRUE(platform::render::renderToPng(m_engine, 540, 960, 1, file.string()));

@@ -334,7 +334,7 @@ TEST_F(AdmobControllersTest, ClosingABannerDestroysItsViewAndDropsWhatItHadSent)
     auto c = make("Admob", AdvertManager::ADTYPE_BANNER, unitEntry("Admob", "a-b"));
     load(*c);
     frame();
-    m_clock->advance(500);
+    m_sandboxClock->advance(500);
     networks().settle();
     ASSERT_EQ(services().mainQueue->pending(), 1u);  // loaded, on its way to the main thread
     clearRecords();
@@ -365,7 +365,7 @@ TEST_F(AdmobControllersTest, AControllerGoneBeforeItsQueuedEventsRunIsNeverCalle
         auto c = make("Admob", type, unitEntry("Admob", "a-1"));
         load(*c);
         frame();
-        m_clock->advance(500);
+        m_sandboxClock->advance(500);
         networks().settle();
         ASSERT_EQ(services().mainQueue->pending(), 1u);
         clearRecords();

@@ -75,4 +75,21 @@ TEST_F(AdvertControllerFactoryTest, UnknownSourcesAndTypesMakeNothing) {
     }
 }
 
+TEST_F(AdvertControllerFactoryTest, DebugModeLeavesTheUnitIdsOfTopOnAndTheVideoNetworkAlone) {
+    startVideo();
+    for (const std::string source : {"TopOn", "Unity"}) {
+        for (int type : {2, 3, 5}) {
+            SCOPED_TRACE(source + " " + std::to_string(type));
+            network(source).clearRecords();
+            auto c = make(source, type, controllertest::unitEntry(source, "cfg-unit"), /*debug*/ true);
+            c->load(nullptr, {});
+            c->Loaded();
+            const auto calls = network(source).callTexts();
+            const bool asked = std::any_of(calls.begin(), calls.end(),
+                                           [](const std::string& t) { return t.find("\"cfg-unit\"") != std::string::npos; });
+            EXPECT_TRUE(asked);
+        }
+    }
+}
+
 }  // namespace

@@ -70,10 +70,10 @@ protected:
     // New networks, wired; TopOn started. The video network starts with startVideo.
     void freshNetworks() {
         if (m_networks) m_networks->shutdown();
-        m_clock = std::make_shared<platform::adnetworks::ManualSandboxClock>();
+        m_sandboxClock = std::make_shared<platform::adnetworks::ManualSandboxClock>();
         m_screen = std::make_shared<platform::adnetworks::HeadlessPresenter>();
         m_networks = std::make_shared<platform::adnetworks::AdNetworks>(
-            platform::adnetworks::AdNetworks::Options{m_clock, m_screen, services().mainQueue});
+            platform::adnetworks::AdNetworks::Options{m_sandboxClock, m_screen, services().mainQueue});
         services().adNetworks = m_networks;
         m_networks->topon().initSDK("a1", "k1");
         m_placement = std::make_shared<RecordingPlacement>();
@@ -98,7 +98,7 @@ protected:
         frame();
         for (std::int64_t done = 0; done < ms;) {
             const std::int64_t step = std::min(stepMs, ms - done);
-            m_clock->advance(step);
+            m_sandboxClock->advance(step);
             done += step;
             frame();
         }
@@ -185,7 +185,7 @@ protected:
         }
     }
 
-    std::shared_ptr<platform::adnetworks::ManualSandboxClock> m_clock;
+    std::shared_ptr<platform::adnetworks::ManualSandboxClock> m_sandboxClock;
     std::shared_ptr<platform::adnetworks::HeadlessPresenter> m_screen;
     std::shared_ptr<platform::adnetworks::AdNetworks> m_networks;
     std::shared_ptr<RecordingPlacement> m_placement;

@@ -448,7 +448,7 @@ TEST_F(TopOnControllersTest, AControllerGoneBeforeItsQueuedCallbackRunsIsNeverCa
         c->load(nullptr, placement());
         frame();
         clearRecords();
-        m_clock->advance(500);
+        m_sandboxClock->advance(500);
         networks().settle();
         ASSERT_EQ(services().mainQueue->pending(), 1u);  // the loaded callback, on its way
         c.reset();
@@ -470,6 +470,40 @@ TEST_F(TopOnControllersTest, AControllerGoneBeforeItsQueuedCallbackRunsIsNeverCa
         }
         EXPECT_EQ(answers, 3);
     }
+}
+
+TEST_F(TopOnControllersTest, CloseTakesTheBannerDownAndLeavesTheStateAlone) {
+    auto c = make("TopOn", AdvertManager::ADTYPE_BANNER, unitEntry("TopOn", "b1"));
+    c->load(nullptr, placement());
+    run(500);
+    ASSERT_EQ(m_screen->onScreen().size(), 1u);
+    clearRecords();
+    EXPECT_TRUE(c->close());
+    frame();
+    EXPECT_EQ(networks().topon().callTexts(), std::vector<std::string>{R"(banner.removeBannerAd("b1"))"});
+    EXPECT_EQ(lines(), std::vector<std::string>{
+                           "I MIVOMSG AdvertBaseController TopOnBannerController adver ID b1 source TopOn close called"});
+    EXPECT_THAT(m_screen->onScreen(), IsEmpty());
+    EXPECT_EQ(c->state(), AdvertBaseController::STATE_LOADED);
+}
+
+TEST_F(TopOnControllersTest, AnExpiredAdIsLoadedAgainThroughTheNetwork) {
+    // "loadSecond" counts tenths of a millisecond: 30 is 3 ms, 30,000 ticks.
+    auto c = make("TopOn", AdvertManager::ADTYPE_INTERSTITIAL, unitEntry("TopOn", "i1", 30, 0));
+    c->load(nullptr, placement());
+    run(500);
+    m_clock->advance(30000);  // the services' wall clock, in ticks of 100 ns
+    EXPECT_TRUE(c->Loaded());
+    m_clock->advance(1000);
+    clearRecords();
+    EXPECT_FALSE(c->Loaded());
+    const Voice v{"TopOnIntersController adver", "i1", "TopOn"};
+    EXPECT_EQ(lines(), (std::vector<std::string>{v.base(" isload called"), v.base(" CacheTime touch, reload", true),
+                                                 v.base(" load called"),
+                                                 v.own("MIVOTopOnInterstitialController load with i1"),
+                                                 v.base(" baseOnRequest")}));
+    EXPECT_EQ(networks().topon().callTexts(), std::vector<std::string>{R"(interstitial.loadInterstitialAd("i1", {}))"});
+    EXPECT_EQ(c->state(), AdvertBaseController::STATE_LOADING);
 }
 
 }  // namespace
