@@ -15,6 +15,7 @@ void MenuManager::configure(platform::scene::ComponentSettings& s) {
     RateUsURL = s.string("RateUsURL");
     Level = s.component<platform::ui::Text>("Level", true);
     title = s.component<platform::ui::Text>("title", true);
+    aboutPanel = s.object("aboutPanel");
 }
 
 void MenuManager::start() {
@@ -27,7 +28,14 @@ void MenuManager::start() {
 }
 
 void MenuManager::update() {
-    if (engine()->input().backKeyDown()) QuitGame();
+    if (!engine()->input().backKeyDown()) return;
+    // Back leaves the panel on top first, as a player expects; decided here, in one
+    // place, so that one press never both closes the panel and quits.
+    if (auto* panel = aboutPanel.get(); panel != nullptr && panel->activeSelf()) {
+        panel->setActive(false);
+        return;
+    }
+    QuitGame();
 }
 
 void MenuManager::StartGame() {

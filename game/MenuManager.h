@@ -4,16 +4,17 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/Text.h"
 
 namespace game {
 
 // The menu: shows the next level to play (or that more levels are coming) and
 // the game's name; its buttons start the level, quit, and open the more-games
-// and rate-us links. The back key quits.
+// and rate-us links. The back key quits, or closes the about panel while it is open.
 //
 // Scene settings: "MoreGamesURL", "RateUsURL", "Level" and "title" (objects
-// with a Text).
+// with a Text), "aboutPanel" (optional: the object of the about panel).
 class MenuManager : public platform::scene::Component {
 public:
     static constexpr int m_maxLevel = 10;
@@ -22,6 +23,7 @@ public:
     std::string RateUsURL;
     platform::scene::Handle<platform::ui::Text> Level;
     platform::scene::Handle<platform::ui::Text> title;
+    platform::scene::ObjectHandle aboutPanel;
     int LevelNum = 0;
 
     void configure(platform::scene::ComponentSettings& settings) override;

@@ -27,6 +27,7 @@ struct Access;
 //   Start-up      MIVOManager_Init.cpp   init: the run counter, the configuration, the ad manager
 //   Ads           MIVOManager_Ads.cpp    the facade through which games load and show ads
 //   Host SDK      MIVOManager_Host.cpp   the host SDK's class and the calls only it makes
+//   Share         MIVOManager_Share.cpp  sharing a text and mailing through the host (the panels)
 class MIVOManager {
 public:
     MIVOManager() = default;
@@ -110,6 +111,18 @@ public:
 private:
     static inline const std::string javaClassName = "com.quillo.tarvel.QLOInterfManager";
     static inline std::shared_ptr<platform::host::HostClass> m_AJClass;
+
+    // ------------------------------------------------------------------ Share
+public:
+    // Asks the host to offer the text for sharing ("shareString"), after the line
+    // "shareString subject <subject> body <body>". Absent parts go to the host as null
+    // and into the line as empty text. Nothing comes back.
+    static void shareString(const std::optional<std::string>& shareSubject,
+                            const std::optional<std::string>& shareBody);
+    // Asks the host for a mail to `address` ("mailString"), after the line
+    // "mailString subject <subject> body <body>"; the address stays out of the log.
+    static void mailString(const std::optional<std::string>& address, const std::optional<std::string>& subject,
+                           const std::optional<std::string>& body);
 };
 
 }  // namespace Mivo

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
+#include "sdk/MivoAbout.h"
+
+namespace game {
+
+// Hands the SDK's about panel what the game shares and where its privacy policy is,
+// as the scene is made (so before the panel is first shown): the localised texts of
+// "sharesubject" and "sharebody", and the app's setting "privacy_url".
+//
+// Scene setting: "panel" (an object with a MivoAbout), required.
+class AboutInfo : public platform::scene::Component {
+public:
+    static inline const std::string SETTING_PRIVACY_URL = "privacy_url";
+
+    platform::scene::Handle<Mivo::MivoAbout> panel;
+
+    void configure(platform::scene::ComponentSettings& settings) override;
+    void awake() override;
+};
+
+}  // namespace game

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace platform::scene {
+class ComponentRegistry;
+}
+
+namespace Mivo {
+
+// Registers the SDK's components for scene files: "MivoAbout" and "MivoShare"
+// (with its operation "onClick").
+void registerComponents(platform::scene::ComponentRegistry& registry);
+
+}  // namespace Mivo

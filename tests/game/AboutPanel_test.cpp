@@ -1,0 +1,194 @@
+// The SDK's about panel in the game's menu, on the game's own scene, tables and settings.
+#include <gtest/gtest.h>
+
+#include "game/GameSetup.h"
+#include "platform/core/EmbeddedResources.h"
+#include "platform/host/HostCallRecorder.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+#include "sdk/testing/ResetProcessState.h"
+#include "tests/support/TestServices.h"
+
+namespace {
+
+using platform::host::HostArg;
+using platform::host::HostCall;
+using platform::host::NullObject;
+using Str = std::optional<std::string>;
+
+const std::string kHostClass = "com.quillo.tarvel.QLOInterfManager";
+
+class AboutPanelTest : public testsupport::ServicesFixture {
+protected:
+    void SetUp() override {
+        ServicesFixture::SetUp();
+        services().resources = std::make_shared<platform::EmbeddedResources>(platform::embeddedResourceTable());
+        services().config = platform::builtInConfig(platform::embeddedResourceTable());
+        m_app = std::make_shared<platform::HeadlessAppControl>(720, 1280);
+        services().app = m_app;
+        m_engine = std::make_unique<platform::scene::Engine>();
+        m_engine->setScreenSize(720, 1280);
+        game::setUpEngine(*m_engine);
+    }
+    void TearDown() override {
+        m_engine.reset();
+        ServicesFixture::TearDown();
+    }
+
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            m_engine->input().beginFrame();
+            m_engine->frame(1.0 / 60.0);
+        }
+    }
+    void click(const std::string& name) {
+        auto at = platform::ui::UiSystem::centerOf(*m_engine, name);
+        ASSERT_TRUE(at) << name << " is not on the screen";
+        m_engine->input().beginFrame();
+        m_engine->input().pointerEvent(true, *at);
+        m_engine->frame(1.0 / 60.0);
+        m_engine->input().beginFrame();
+        m_engine->input().pointerEvent(false, *at);
+        m_engine->frame(1.0 / 60.0);
+    }
+    void openMenu() {
+        ASSERT_TRUE(m_engine->loadSceneNow("Menu")) << testing::PrintToString(log().lines());
+        frames(1);
+    }
+    void openAbout() {
+        click("AboutButton");
+        frames(1);
+    }
+    void pressBack() {
+        m_engine->input().beginFrame();
+        m_engine->input().keyEvent(platform::scene::Key::Escape, true);
+        m_engine->frame(1.0 / 60.0);
+        m_engine->input().beginFrame();
+        m_engine->input().keyEvent(platform::scene::Key::Escape, false);
+        m_engine->frame(1.0 / 60.0);
+    }
+    bool panelShown() const { return m_engine->find("AboutPanel")->activeInHierarchy(); }
+    std::string textOf(const std::string& path) const {
+        auto* o = m_engine->find(path);
+        if (o == nullptr) return "(no object " + path + ")";
+        auto* t = o->getComponent<platform::ui::Text>();
+        return t ? t->text() : "(no text)";
+    }
+
+    std::shared_ptr<platform::HeadlessAppControl> m_app;
+    std::unique_ptr<platform::scene::Engine> m_engine;
+};
+
+TEST_F(AboutPanelTest, AboutOpensThePanelOverTheMenuAndCloseReturnsToIt) {
+    openMenu();
+    EXPECT_FALSE(panelShown());
+    EXPECT_EQ(textOf("AboutButton/Label"), "About");
+    openAbout();
+    ASSERT_TRUE(panelShown());
+
+    // The open panel takes the pointer: the quit button below the card, still in
+    // sight, does nothing.
+    click("QuitButton");
+    EXPECT_FALSE(m_app->quitRequested());
+
+    click("AboutPanel/Card/CloseButton");
+    EXPECT_FALSE(panelShown());
+    EXPECT_TRUE(hostCalls().empty());
+    EXPECT_TRUE(m_app->openedUrls().empty());
+    click("StartButton");
+    frames(1);
+    EXPECT_EQ(m_engine->activeSceneName(), "Level1");
+}
+
+TEST_F(AboutPanelTest, BackClosesTheOpenPanelFirstAndQuitsOnlyFromTheMenu) {
+    openMenu();
+    openAbout();
+    pressBack();
+    EXPECT_FALSE(panelShown());
+    EXPECT_FALSE(m_app->quitRequested()) << "one press closes the panel and nothing more";
+    pressBack();
+    EXPECT_TRUE(m_app->quitRequested());
+}
+
+TEST_F(AboutPanelTest, PanelShowsItsTextsAndItsButtonsReachTheHostInTheDevicesLanguage) {
+    struct Case {
+        std::string locale;
+        std::vector<std::pair<std::string, std::string>> texts;  // object, text
+        std::string subject;
+        std::string body;
+        std::string mailSubject;
+    };
+    const std::vector<Case> cases = {
+        {"en_US.UTF-8",
+         {{"AboutButton/Label", "About"},
+          {"AboutPanel/Card/AppName", "Thirsty Tree"},
+          {"AboutPanel/Card/VersionRow/Caption", "Version"},
+          {"AboutPanel/Card/VersionRow/Version", "1.0.0"},
+          {"AboutPanel/Card/ShareButton/Label", "Share"},
+          {"AboutPanel/Card/PrivacyButton/Label", "Privacy Policy"},
+          {"AboutPanel/Card/FeedbackButton/Label", "Feedback"},
+          {"AboutPanel/Card/CloseButton/Label", "Close"}},
+         "Thirsty Tree",
+         "Help the thirsty tree grow! Play Thirsty Tree: https://www.example.com/thirstytree",
+         "Feedback"},
+        {"zh_CN.UTF-8",
+         {{"AboutButton/Label", "关于"},
+          {"AboutPanel/Card/AppName", "口渴的小树"},
+          {"AboutPanel/Card/VersionRow/Caption", "版本"},
+          {"AboutPanel/Card/VersionRow/Version", "1.0.0"},
+          {"AboutPanel/Card/ShareButton/Label", "分享"},
+          {"AboutPanel/Card/PrivacyButton/Label", "隐私政策"},
+          {"AboutPanel/Card/FeedbackButton/Label", "意见反馈"},
+          {"AboutPanel/Card/CloseButton/Label", "关闭"}},
+         "口渴的小树",
+         "快来帮口渴的小树长大！一起玩《口渴的小树》：https://www.example.com/thirstytree",
+         "意见反馈"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        Mivo::testing::resetProcessState();  // the tables are read once per process, in its language
+        setLanguage(c.locale);
+        host().clear();
+        log().clear();
+        openMenu();
+        openAbout();
+        for (const auto& [path, text] : c.texts) EXPECT_EQ(textOf(path), text) << path;
+
+        click("AboutPanel/Card/ShareButton");
+        click("AboutPanel/Card/PrivacyButton");
+        click("AboutPanel/Card/FeedbackButton");
+        EXPECT_EQ(hostCalls(),
+                  (std::vector<HostCall>{
+                      HostCall{kHostClass, "shareString", {NullObject{}, Str(c.subject), Str(c.body)}},
+                      HostCall{kHostClass, "mailString",
+                               {NullObject{}, Str("feedback@example.com"), Str(c.mailSubject), Str()}}}));
+        EXPECT_EQ(m_app->openedUrls().back(), "https://www.example.com/thirstytree/privacy");
+        EXPECT_TRUE(log().contains("MIVOMSG MIVOManager adver shareString subject " + c.subject + " body " + c.body));
+        EXPECT_TRUE(log().contains("MIVOMSG MIVOManager adver mailString subject " + c.mailSubject + " body "));
+        EXPECT_TRUE(panelShown()) << "only the close button hides the panel";
+    }
+}
+
+TEST_F(AboutPanelTest, TheDesktopRecorderKeepsWhatThePanelSentToTheHost) {
+    const auto file = m_dir / "data" / "host_calls.jsonl";
+    services().host = std::make_shared<platform::host::HostCallRecorder>(file);
+    openMenu();
+    openAbout();
+    click("AboutPanel/Card/ShareButton");
+    click("AboutPanel/Card/ShareButton");
+    click("AboutPanel/Card/FeedbackButton");
+    const HostCall shared{kHostClass, "shareString",
+                          {NullObject{}, Str("Thirsty Tree"),
+                           Str("Help the thirsty tree grow! Play Thirsty Tree: https://www.example.com/thirstytree")}};
+    const auto read = platform::host::HostCallRecorder::read(file);
+    EXPECT_EQ(read.calls, (std::vector<HostCall>{shared, shared,
+                                                 HostCall{kHostClass, "mailString",
+                                                          {NullObject{}, Str("feedback@example.com"),
+                                                           Str("Feedback"), Str()}}}));
+    EXPECT_EQ(read.skippedLines, 0u);
+    EXPECT_TRUE(log().contains(
+        "host call com.quillo.tarvel.QLOInterfManager.mailString(null, \"feedback@example.com\", \"Feedback\", null)"));
+}
+
+}  // namespace
