@@ -24,12 +24,30 @@ AdvertAdmobInterstitialController::AdvertAdmobInterstitialController(const Json&
     m_testid = TEST_ADID;
 }
 
-AdvertAdmobInterstitialController::~AdvertAdmobInterstitialController() { destroyInterstitialAd(); }
+AdvertAdmobInterstitialController::~AdvertAdmobInterstitialController() {
+    destroyInterstitialAd();
+    destroyRetiredAd();
+}
 
 void AdvertAdmobInterstitialController::destroyInterstitialAd() {
     if (!m_InterstitialAd) return;
+    if (m_onScreen) {
+        // Its show is still up: keep hearing it until it closes.
+        destroyRetiredAd();
+        m_retiredAd = std::move(m_InterstitialAd);
+        m_retiredEvents = m_adEvents;
+        m_onScreen = false;
+        return;
+    }
     m_adEvents.close();
     m_InterstitialAd->destroy();
+}
+
+void AdvertAdmobInterstitialController::destroyRetiredAd() {
+    if (!m_retiredAd) return;
+    m_retiredEvents.close();
+    m_retiredAd->destroy();
+    m_retiredAd.reset();
 }
 
 bool AdvertAdmobInterstitialController::load(const SceneObjectRef& sceneObject, const ListenerRef& listener) {
@@ -83,13 +101,16 @@ void AdvertAdmobInterstitialController::HandleOnAdFailedToLoad(const admob::AdEr
 void AdvertAdmobInterstitialController::HandleOnAdOpened(const admob::EventArgs& args) {
     (void)args;
     debugLine("Interstitial onAdShow");
+    m_onScreen = true;
     baseOnShowed();
 }
 
 void AdvertAdmobInterstitialController::HandleOnAdClosed(const admob::EventArgs& args) {
     (void)args;
     debugLine("Interstitial onAdClosed");
+    m_onScreen = false;
     baseOnFinish("AdClosed");
+    destroyRetiredAd();
 }
 
 void AdvertAdmobInterstitialController::HandleOnAdLeavingApplication(const admob::EventArgs& args) {

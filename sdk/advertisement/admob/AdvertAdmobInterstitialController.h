@@ -16,10 +16,12 @@ namespace Mivo::advertisement {
 //
 // The object's events come on AdMob's thread and are carried to the main thread
 // in order. Events of an object this controller destroyed are dropped, also those
-// already on their way: so when the show-count reload destroys the interstitial
-// of the very show on screen, what that show still sends (its click, its close)
-// never reaches this controller, and a stale answer can never mark the new
-// request as loaded or failed.
+// already on their way, so a stale answer can never mark a new request as loaded
+// or failed. The one exception is the show on screen: when the show-count reload
+// replaces the interstitial of the very show that is up, that object is retired
+// rather than destroyed, so its click and its close still reach this controller
+// (the player did close the ad); it is destroyed once it has closed, or at the next
+// replacement. A shown object never loads again, so it can only speak of its show.
 class AdvertAdmobInterstitialController final : public AdvertBaseController {
 public:
     static inline const std::string TAG = "AdmobIntersController";
@@ -43,11 +45,16 @@ private:
     void HandleOnAdLeavingApplication(const platform::adnetworks::admob::EventArgs& args);
     // Destroys the ad object and drops whatever it had already sent.
     void destroyInterstitialAd();
+    void destroyRetiredAd();
 
     std::shared_ptr<platform::adnetworks::AdNetworks> m_networks;
     MainThreadRelay m_relay;
     std::shared_ptr<platform::adnetworks::admob::InterstitialAd> m_InterstitialAd;
     MainThreadRelay::Stream m_adEvents;
+    // The object of the show on screen when a reload replaced it, still heard until it closes.
+    std::shared_ptr<platform::adnetworks::admob::InterstitialAd> m_retiredAd;
+    MainThreadRelay::Stream m_retiredEvents;
+    bool m_onScreen = false;
 };
 
 }  // namespace Mivo::advertisement

@@ -270,11 +270,11 @@ TEST_F(AdmobControllersTest, TwoLoadsBeforeTheAnswerMakeOneObjectAndOneRequest) 
     EXPECT_EQ(m_placement->heard, std::vector<std::string>{"loaded"});
 }
 
-// The show-count reload destroys the interstitial of the very show on screen.
-// What that object still sends never reaches the controller: neither what the
-// network raises after the destroy, nor what it had raised before and the main
-// thread had not yet run. Only the new object is heard.
-TEST_F(AdmobControllersTest, TheShowCountReloadDropsEverythingTheDestroyedInterstitialStillSends) {
+// The show-count reload replaces the interstitial of the very show on screen. That
+// object is retired, not destroyed at once: what its show still sends (the click,
+// the close) reaches the controller, and it is destroyed once it has closed. The new
+// object loads beside it.
+TEST_F(AdmobControllersTest, TheShowCountReloadStillHearsTheShowOnScreenToItsClose) {
     UnitBehaviour b;
     b.click = 1;
     b.displayMs = {0, 0};  // opening, the click and the close all come at once
@@ -285,7 +285,6 @@ TEST_F(AdmobControllersTest, TheShowCountReloadDropsEverythingTheDestroyedInters
     EXPECT_TRUE(c->show(nullptr, placement()));
     frame();
 
-    // The worker delivered all three to the handlers before the main thread ran the first.
     EXPECT_EQ(networks().admob().eventTexts(true),
               (std::vector<std::string>{"interstitial#1.onAdOpening()", "interstitial#1.onAdLeavingApplication()",
                                         "interstitial#1.onAdClosed()"}));
@@ -293,25 +292,28 @@ TEST_F(AdmobControllersTest, TheShowCountReloadDropsEverythingTheDestroyedInters
     EXPECT_EQ(lines(), (std::vector<std::string>{
                            v.base(" show called"), v.base(" isload called"), v.own("Interstitial onAdShow"),
                            v.base(" baseOnShowed "), v.base(" showDate touch, reload"), v.base(" load called"),
-                           v.own("MIVOAdAdmobInterstitialController load with a-i"), v.base(" baseOnRequest")}));
-    EXPECT_EQ(m_placement->heard, std::vector<std::string>{"showed"});
+                           v.own("MIVOAdAdmobInterstitialController load with a-i"), v.base(" baseOnRequest"),
+                           v.own("Interstitial onAdLeftApplication"), v.base(" baseOnClicked "),
+                           v.own("Interstitial onAdClosed"), v.base(" baseOnFinish AdClosed")}));
+    EXPECT_EQ(m_placement->heard, (std::vector<std::string>{"showed", "clicked", "finish"}));
     const auto calls = networks().admob().callTexts();
-    EXPECT_TRUE(has(calls, "interstitial#1.destroy()"));
     EXPECT_TRUE(has(calls, R"(createInterstitialAd("a-i", -> interstitial#2))"));
+    EXPECT_TRUE(has(calls, "interstitial#1.destroy()")) << "destroyed once its show closed";
 
     run(500);
-    EXPECT_EQ(m_placement->heard, (std::vector<std::string>{"showed", "loaded"}));
+    EXPECT_EQ(m_placement->heard, (std::vector<std::string>{"showed", "clicked", "finish", "loaded"}));
     EXPECT_TRUE(c->Loaded());
 }
 
-TEST_F(AdmobControllersTest, WhatADestroyedInterstitialSendsAfterwardsIsDroppedByTheNetwork) {
+TEST_F(AdmobControllersTest, TheRetiredInterstitialsCloseArrivesAfterTheNewLoad) {
     auto c = make("Admob", AdvertManager::ADTYPE_INTERSTITIAL, unitEntry("Admob", "a-i", 0, 1));
-    shown(*c);  // opening, then the reload destroys #1 while its ad stays on screen
+    shown(*c);  // opening, then the reload retires #1 while its ad stays on screen
     clearRecords();
     run(3000);
-    EXPECT_TRUE(has(networks().admob().eventTexts(false), "interstitial#1.onAdClosed() dropped: destroyed"));
-    EXPECT_EQ(m_placement->heard, std::vector<std::string>{"loaded"});  // #2; no close of #1
-    EXPECT_THAT(lines(), Not(Contains(HasSubstr("baseOnFinish"))));
+    EXPECT_FALSE(has(networks().admob().eventTexts(false), "interstitial#1.onAdClosed() dropped: destroyed"));
+    EXPECT_EQ(m_placement->heard, (std::vector<std::string>{"loaded", "finish"}));  // #2 loads; #1 closes
+    EXPECT_TRUE(has(networks().admob().callTexts(), "interstitial#1.destroy()"));
+    EXPECT_TRUE(c->Loaded()) << "the close of the old show leaves the new ad loaded";
 }
 
 TEST_F(AdmobControllersTest, AReplacedRewardedObjectStillDeliversItsLateEvents) {
