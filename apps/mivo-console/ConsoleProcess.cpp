@@ -9,6 +9,20 @@
 #include "sdk/testing/ResetProcessState.h"
 
 namespace console {
+namespace {
+
+// The networks' update in the frame where the app's runs it: after the main-thread
+// queue and the step-wise tasks, before the components' every-frame moments.
+class NetworkUpdate final : public platform::scene::EngineSystem {
+public:
+    explicit NetworkUpdate(platform::adnetworks::AdNetworks& networks) : m_networks(networks) {}
+    void beforeUpdate(platform::scene::Engine&) override { m_networks.update(); }
+
+private:
+    platform::adnetworks::AdNetworks& m_networks;
+};
+
+}  // namespace
 
 ConsoleProcess::ConsoleProcess(Transcript& transcript, const platform::AppConfig& config, Folders folders,
                                Clocks clocks, const std::optional<std::string>& sandbox, std::uint64_t seed)
@@ -41,6 +55,7 @@ ConsoleProcess::ConsoleProcess(Transcript& transcript, const platform::AppConfig
     }
 
     m_engine = std::make_unique<platform::scene::Engine>();
+    m_engine->addSystem(std::make_shared<NetworkUpdate>(*m_networks));
     platform::scene::SceneObject& object = m_engine->createObject("MivoConsole");
     ConsoleListener& listener = object.addComponent<ConsoleListener>(transcript);
     m_object = Mivo::advertisement::SceneObjectRef(object.shared_from_this());
@@ -72,7 +87,6 @@ bool ConsoleProcess::initSdk() {
 void ConsoleProcess::frame(double seconds) {
     m_networks->settle();
     m_engine->frame(seconds);
-    m_networks->update();
 }
 
 }  // namespace console

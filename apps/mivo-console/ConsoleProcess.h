@@ -57,8 +57,8 @@ public:
     bool initSdk();
 
     // One frame of the app: the workers deliver what is due (so a run repeats), then
-    // the engine's frame (the main-thread queue, then the step-wise tasks, then the
-    // components), then the networks' update.
+    // the engine's frame in the app's order: the main-thread queue, the step-wise
+    // tasks, the networks' update (as the game's AdNetworkPump), the components.
     void frame(double seconds);
 
 private:

@@ -55,7 +55,7 @@ void advance(Console& console, const ScriptLine& line) {
 
 void addTimeCommands(CommandTable& table) {
     table.group("Time (a frame is 1/60 s: the clocks move, the networks' workers deliver what is due, then the "
-                "main-thread queue, the step-wise tasks and the networks' update run)");
+                "main-thread queue, the step-wise tasks and the networks' update run, as in the game)");
     table.add({"step", {}, "step [FRAMES]", "runs FRAMES frames (default 1)", step});
     table.add({"wait", {}, "wait SECONDS | wait [SECONDS] until log|host|listener ...",
                "runs frames for SECONDS; with until, until such an entry is heard (at most SECONDS, default 60), "
