@@ -142,6 +142,18 @@ TEST_F(ConsoleTest, TheClocksMoveTogetherAcrossRestarts) {
     EXPECT_EQ(m_console->process().networks().clock()->nowMs(), moved / 10'000);
 }
 
+TEST_F(ConsoleTest, NothingOfAnEndedProcessIsHeardInTheNextOne) {
+    auto& c = make();
+    ASSERT_TRUE(run({"start", "unit TopOn b5f0c0ffee0101 latencyMs=2000", "load levelend_it",
+                     "wait until listener onAdLoaded levelend_it", "show levelend_it", "step 2",
+                     // An ad on screen, a TopOn load under way, AdMob reloading: the app ends.
+                     "restart", "mark", "wait 10",
+                     "expect no listener", "expect no log \"*baseOnShowed*\"", "expect no log \"*onAdFinish*\"",
+                     "expect no log error", "expect no host reportEvent umeng TopOn-Interstitial \"*onAdReady*\""}));
+    EXPECT_EQ(c.failed(), 0u) << output();
+    EXPECT_EQ(c.passed(), 6u);
+}
+
 TEST_F(ConsoleTest, SecretsStayMaskedAcrossRestartsAndInTheScript) {
     make();
     ASSERT_TRUE(run({"start", "sandbox calls TopOn", "restart", "sandbox calls TopOn",
