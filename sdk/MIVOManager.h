@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/host/HostBridge.h"
 #include "sdk/JsonField.h"
@@ -47,6 +48,9 @@ public:
     static const std::optional<std::string>& channel() { return m_channel; }
     static bool ifDebug() { return m_ifDebug; }
     static bool ifLocal() { return m_ifLocal; }
+    // Every fault that makes readGbConfig refuse a parsed configuration; empty when
+    // it would be taken.
+    static std::vector<std::string> checkGbConfig(const Json& config);
 
 private:
     // Reads a configuration text into the fields. An absent or empty text changes

@@ -17,20 +17,12 @@ bool MIVOManager::readGbConfig(const std::optional<std::string>& cfgString) {
     }
 
     // Check every member this class reads before taking any of them.
-    std::vector<std::string> faults;
+    const std::vector<std::string> faults = checkGbConfig(*doc);
     const auto appname = JsonField::text(*doc, "appname");
     const auto appdesc = JsonField::text(*doc, "appdesc");
     const auto channel = JsonField::text(*doc, "channel");
     const auto debug = JsonField::boolean(*doc, "debug");
     const auto uselocal = JsonField::boolean(*doc, "uselocal");
-    for (const auto& [key, wrong, kind] : {std::tuple{"appname", appname.wrongKind(), "a text"},
-                                           std::tuple{"appdesc", appdesc.wrongKind(), "a text"},
-                                           std::tuple{"channel", channel.wrongKind(), "a text"},
-                                           std::tuple{"debug", debug.wrongKind(), "a boolean"},
-                                           std::tuple{"uselocal", uselocal.wrongKind(), "a boolean"}}) {
-        if (wrong) faults.push_back(std::string("\"") + key + "\" is " + JsonField::describe((*doc)[key]) +
-                                    ", not " + kind);
-    }
     if (!faults.empty()) {
         for (const auto& f : faults) MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG, "read gbcfg refused: " + f);
         return false;
@@ -43,6 +35,19 @@ bool MIVOManager::readGbConfig(const std::optional<std::string>& cfgString) {
     if (debug.ok()) m_ifDebug = debug.value;
     if (uselocal.ok()) m_ifLocal = uselocal.value;
     return true;
+}
+
+std::vector<std::string> MIVOManager::checkGbConfig(const Json& config) {
+    std::vector<std::string> faults;
+    const auto kindOf = [&](const char* key, bool wrong, const char* kind) {
+        if (wrong) faults.push_back(std::string("\"") + key + "\" is " + JsonField::describe(config[key]) + ", not " + kind);
+    };
+    kindOf("appname", JsonField::text(config, "appname").wrongKind(), "a text");
+    kindOf("appdesc", JsonField::text(config, "appdesc").wrongKind(), "a text");
+    kindOf("channel", JsonField::text(config, "channel").wrongKind(), "a text");
+    kindOf("debug", JsonField::boolean(config, "debug").wrongKind(), "a boolean");
+    kindOf("uselocal", JsonField::boolean(config, "uselocal").wrongKind(), "a boolean");
+    return faults;
 }
 
 std::optional<std::string> MIVOManager::getGBConfigString(const std::string& tag) {

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "apps/mivo-console/ConfigCheck.h"
 #include "apps/mivo-console/Console.h"
 #include "platform/core/EmbeddedResources.h"
 #include "platform/core/Services.h"
@@ -17,6 +18,11 @@ namespace {
 void usage(std::FILE* out) {
     std::fputs(
         "usage: mivo-console [options] [SCRIPT | -]\n"
+        "       mivo-console check [ADCFG.json [GBCFG.json]]\n"
+        "check reads an advertisement and a global configuration (default: the asset folder's\n"
+        "adcfg.json and gbcfg.json) without starting anything, and names every fault that makes\n"
+        "the SDK refuse them and every silent fallback it would take, with the member's path.\n"
+        "Its exit status: 0 clean, 1 warnings only, 2 faults.\n\n"
         "Runs the SDK on the sandbox ad networks without the game, one command a line from SCRIPT\n"
         "(or standard input; lines whose first non-blank is # are comments), and prints every log\n"
         "line, host call and listener callback as it happens. Exit status: 0 when every expectation\n"
@@ -43,6 +49,18 @@ int fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "check") {
+        // check [ADCFG [GBCFG]]: with no files, the asset folder's two configurations.
+        const auto assets = platform::executableFolder() / "assets";
+        std::optional<std::filesystem::path> ad = assets / "adcfg.json";
+        std::optional<std::filesystem::path> gb = assets / "gbcfg.json";
+        if (argc >= 3) {
+            ad = argv[2];
+            gb = argc >= 4 ? std::optional<std::filesystem::path>(argv[3]) : std::nullopt;
+        }
+        if (argc > 4) return fail("check takes at most two files: ADCFG [GBCFG]");
+        return console::runCheck(ad, gb, std::cout);
+    }
     console::Console::Options options;
     options.config = platform::builtInConfig(platform::embeddedResourceTable());
     // A console run repeats on every machine: an English device unless told otherwise.
