@@ -1,12 +1,19 @@
 #include "game/GameSetup.h"
 
+#include "game/Adcontrol.h"
+#include "game/Boundry.h"
+#include "game/GameManagerUI.h"
 #include "game/LocalizedText.h"
 #include "game/MenuManager.h"
-#include "game/PlaceholderLevel.h"
+#include "game/MenuWater.h"
+#include "game/RotatePlatform.h"
 #include "game/ScreenCapture.h"
+#include "game/SpawnWater.h"
 #include "game/Splash.h"
+#include "game/TreeWater.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/world/WorldSetup.h"
 
 namespace game {
 
@@ -19,12 +26,26 @@ void registerComponents(platform::scene::ComponentRegistry& registry) {
         .operation("RateUs", &MenuManager::RateUs);
     registry.add<LocalizedText>("LocalizedText");
     registry.add<ScreenCapture>("ScreenCapture");
-    registry.add<PlaceholderLevel>("PlaceholderLevel").operation("LoadMenu", &PlaceholderLevel::LoadMenu);
+    registry.add<SpawnWater>("SpawnWater")
+        .operation("SpawnReady", &SpawnWater::SpawnReady)
+        .operation("WaterScore", &SpawnWater::WaterScore);
+    registry.add<RotatePlatform>("RotatePlatform");
+    registry.add<TreeWater>("TreeWater");
+    registry.add<MenuWater>("MenuWater");
+    registry.add<Boundry>("Boundry");
+    registry.add<GameManagerUI>("GameManagerUI")
+        .operation("LoadMenu", &GameManagerUI::LoadMenu)
+        .operation("Restart", &GameManagerUI::Restart)
+        .operation("NextLevel", &GameManagerUI::NextLevel)
+        .operation("MoreGames", &GameManagerUI::MoreGames);
+    registry.add<Adcontrol>("Adcontrol").operation("ShowInterstitial", &Adcontrol::ShowInterstitial);
 }
 
 void setUpEngine(platform::scene::Engine& engine) {
     platform::ui::registerWidgets(engine.registry());
+    platform::world::registerWorldComponents(engine.registry());
     registerComponents(engine.registry());
+    platform::world::addWorldSystems(engine);
     engine.addSystem(std::make_shared<platform::ui::UiSystem>());
 }
 
