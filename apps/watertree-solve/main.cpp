@@ -212,6 +212,8 @@ int main(int argc, char** argv) {
     const auto points = static_cast<std::size_t>(std::floor(o.maxHold / o.step + 1e-9)) + 1;
     std::printf("hold times 0 to %s s every %s s (%zu per level), %s s of play after the release\n",
                 seconds(o.maxHold).c_str(), seconds(o.step).c_str(), points, seconds(o.limit).c_str());
+    // share: winning hold times of all; no turn: drops drunk when the water is let go at once;
+    // best miss: the most drops drunk by a hold time that loses.
     std::printf("%-6s %-8s %-6s %-10s %-11s %s\n", "level", "share", "wins", "no turn", "best miss", "winning hold times (s)");
     std::fflush(stdout);
 
@@ -253,7 +255,7 @@ int main(int argc, char** argv) {
         faulty += r.faults().empty() ? 0 : 1;
     }
     if (solve::repeatedLogLines() > 0)
-        std::fprintf(stderr, "(%d more warning and error lines repeated lines above)\n", solve::repeatedLogLines());
+        std::fprintf(stderr, "(%d repeats of the lines above left out)\n", solve::repeatedLogLines());
     std::printf("%zu levels: %d winnable, %d with faults (%s)\n", reports.size(), winnable, faulty,
                 faulty == 0 ? "every level needs aiming and can be won" : "see above");
     return o.check && faulty > 0 ? 1 : 0;
