@@ -1,8 +1,8 @@
 // The levels headless, everything but drawing:
-//   BM_HeaviestLevelFrame   one frame of the level with the most drops, all of them let go at
-//                           once (held for no time, so the water misses and keeps flowing);
-//                           every frame of the first five seconds after the release is timed;
-//                           the counters give the median and the worst frame
+//   BM_LevelFrame/N         one frame of level N with all its drops let go at once (held for no
+//                           time, so the water misses the tree and keeps flowing); every frame of
+//                           the first five seconds after the release is timed; the counters give
+//                           the median and the worst frame. The heaviest level is the slowest.
 //   BM_LevelReleaseToWin    a whole level from the release to the win (its 80th drop), played at
 //                           a winning hold time found first; the counter gives game time over
 //                           wall time (how many times faster than real time)
@@ -19,24 +19,14 @@
 
 namespace {
 
-int storeOf(int level) {
-    solve::LevelPlayer player(level);
+int storeOf(const solve::LevelPlayer& player) {
     const auto* water = platform::world::WaterSpawner::instance();
     return player.ready() && water != nullptr ? water->kit()->storeSize() : 0;
 }
 
-int heaviestLevel() {
-    int best = 1, most = 0;
-    for (int level = 1; level <= 10; ++level) {
-        const int drops = storeOf(level);
-        if (drops > most) most = drops, best = level;
-    }
-    return best;
-}
-
-void BM_HeaviestLevelFrame(benchmark::State& state) {
+void BM_LevelFrame(benchmark::State& state) {
     solve::wireQuietServices();
-    const int level = heaviestLevel();
+    const auto level = static_cast<int>(state.range(0));
     solve::LevelPlayer player(level);
     player.hold(0);
     player.release();
@@ -49,12 +39,12 @@ void BM_HeaviestLevelFrame(benchmark::State& state) {
         ms.push_back(s * 1000.0);
     }
     std::sort(ms.begin(), ms.end());
-    state.counters["level"] = level;
-    state.counters["drops"] = storeOf(level);
+    state.counters["drops"] = storeOf(player);
+    state.counters["in_play_at_end"] = player.flowing();
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["worst_ms"] = ms.back();
 }
-BENCHMARK(BM_HeaviestLevelFrame)->Iterations(300)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrame)->DenseRange(1, 10)->Iterations(300)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The first hold time on a 0.1 s grid that wins the level (0 when none does).
 double winningHold(int level) {

@@ -62,7 +62,8 @@ public:
     // box's width, the block centred vertically, each line aligned by the style.
     virtual void drawText(std::string_view utf8, const RectF& box, const TextStyle& style) = 0;
     // An image laid over what is drawn, stretched (filtered) to fill `box`: layers that
-    // are computed per frame, such as the water.
+    // are computed per frame, such as the water. The image may be part of a larger one
+    // (its pitch is the larger one's).
     virtual void drawImage(const ImagePixels& image, const RectF& box) = 0;
 };
 
