@@ -38,6 +38,8 @@ void BM_LevelFrame(benchmark::State& state) {
         state.SetIterationTime(s);
         ms.push_back(s * 1000.0);
     }
+    const auto worst = std::max_element(ms.begin(), ms.end());
+    state.counters["worst_frame"] = static_cast<double>(worst - ms.begin());
     std::sort(ms.begin(), ms.end());
     state.counters["drops"] = storeOf(player);
     state.counters["in_play_at_end"] = player.flowing();
