@@ -78,7 +78,6 @@ private:
     std::shared_ptr<TouchRelay> m_relay;
     PhysicsSystem* m_system = nullptr;
     std::vector<scene::ObjectHandle> m_drops;
-    std::vector<water::DropId> m_scratch;
 };
 
 }  // namespace platform::world
