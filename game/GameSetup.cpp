@@ -1,14 +1,21 @@
 #include "game/GameSetup.h"
 
 #include "game/AboutInfo.h"
+#include "game/Adcontrol.h"
+#include "game/Boundry.h"
+#include "game/GameManagerUI.h"
 #include "game/LocalizedText.h"
 #include "game/MenuManager.h"
-#include "game/PlaceholderLevel.h"
+#include "game/MenuWater.h"
+#include "game/RotatePlatform.h"
 #include "game/ScreenCapture.h"
+#include "game/SpawnWater.h"
 #include "game/Splash.h"
+#include "game/TreeWater.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/UiSystem.h"
 #include "sdk/SdkComponents.h"
+#include "platform/world/WorldSetup.h"
 
 namespace game {
 
@@ -21,14 +28,33 @@ void registerComponents(platform::scene::ComponentRegistry& registry) {
         .operation("RateUs", &MenuManager::RateUs);
     registry.add<LocalizedText>("LocalizedText");
     registry.add<ScreenCapture>("ScreenCapture");
-    registry.add<PlaceholderLevel>("PlaceholderLevel").operation("LoadMenu", &PlaceholderLevel::LoadMenu);
     registry.add<AboutInfo>("AboutInfo");
+    registry.add<SpawnWater>("SpawnWater")
+        .operation("SpawnReady", &SpawnWater::SpawnReady)
+        .operation("WaterScore", &SpawnWater::WaterScore);
+    registry.add<RotatePlatform>("RotatePlatform");
+    registry.add<TreeWater>("TreeWater");
+    registry.add<MenuWater>("MenuWater");
+    registry.add<Boundry>("Boundry");
+    registry.add<GameManagerUI>("GameManagerUI")
+        .operation("LoadMenu", &GameManagerUI::LoadMenu)
+        .operation("Restart", &GameManagerUI::Restart)
+        .operation("NextLevel", &GameManagerUI::NextLevel)
+        .operation("MoreGames", &GameManagerUI::MoreGames);
+    registry.add<Adcontrol>("Adcontrol")
+        .operation("RequestBanner", &Adcontrol::RequestBanner)
+        .operation("RequestInterstitial", &Adcontrol::RequestInterstitial)
+        .operation("RequestRewardBasedVideo", &Adcontrol::RequestRewardBasedVideo)
+        .operation("ShowInterstitial", &Adcontrol::ShowInterstitial)
+        .operation("ShowRewardBasedVideo", &Adcontrol::ShowRewardBasedVideo);
 }
 
 void setUpEngine(platform::scene::Engine& engine) {
     platform::ui::registerWidgets(engine.registry());
     Mivo::registerComponents(engine.registry());
+    platform::world::registerWorldComponents(engine.registry());
     registerComponents(engine.registry());
+    platform::world::addWorldSystems(engine);
     engine.addSystem(std::make_shared<platform::ui::UiSystem>());
 }
 

@@ -11,8 +11,8 @@ namespace game {
 // that the scenes' buttons call.
 void registerComponents(platform::scene::ComponentRegistry& registry);
 
-// Makes an engine ready for the game: the widgets, the SDK's and the game's components
-// registered, the user interface added. The caller starts it.
+// Makes an engine ready for the game: the widgets, the world's, the SDK's and the game's
+// components registered, the physics and the user interface added. The caller starts it.
 void setUpEngine(platform::scene::Engine& engine);
 
 }  // namespace game

@@ -3,18 +3,26 @@
 #include <memory>
 
 #include "platform/adnetworks/OverlayAdPresenter.h"
+#include "platform/adnetworks/SandboxClock.h"
 #include "platform/scene/EngineSystem.h"
 
 // Runs the sandbox ad networks in the game's frame loop: once per frame the
 // video network delivers its events and the ads on screen count down. (The
 // TopOn and AdMob callbacks reach the main thread through the main-thread
 // queue, which the engine runs earlier in the frame.)
+//
+// Headless, frames run far faster than real time, so the networks run on game time:
+// their clock moves by each frame's time and their workers deliver what is due
+// before the frame ends, so a run repeats and a load's latency is game seconds.
 class AdNetworkPump final : public platform::scene::EngineSystem {
 public:
-    explicit AdNetworkPump(std::shared_ptr<platform::adnetworks::OverlayAdPresenter> presenter)
-        : m_presenter(std::move(presenter)) {}
+    AdNetworkPump(std::shared_ptr<platform::adnetworks::OverlayAdPresenter> presenter,
+                  std::shared_ptr<platform::adnetworks::ManualSandboxClock> gameTimeClock = nullptr)
+        : m_presenter(std::move(presenter)), m_clock(std::move(gameTimeClock)) {}
     void beforeUpdate(platform::scene::Engine& engine) override;
 
 private:
     std::shared_ptr<platform::adnetworks::OverlayAdPresenter> m_presenter;
+    std::shared_ptr<platform::adnetworks::ManualSandboxClock> m_clock;
+    double m_carryMs = 0;
 };

@@ -120,11 +120,18 @@ int main(int argc, char** argv) {
     game::setUpEngine(engine);
     // The sandbox ad networks show their ads as overlays: in a window the player
     // closes them; headless they play their configured outcome by themselves.
+    std::shared_ptr<platform::adnetworks::ManualSandboxClock> gameTimeClock;
+    if (options.headless) {
+        gameTimeClock = std::make_shared<platform::adnetworks::ManualSandboxClock>();
+        platform::adnetworks::AdNetworks::Options networkOptions;
+        networkOptions.clock = gameTimeClock;
+        platform::services().adNetworks = std::make_shared<platform::adnetworks::AdNetworks>(networkOptions);
+    }
     platform::adnetworks::AdNetworks& adNetworks = platform::adnetworks::adNetworks();
     auto presenter = std::make_shared<platform::adnetworks::OverlayAdPresenter>(
         platform::adnetworks::OverlayAdPresenter::Options{!options.headless, adNetworks.clock(), nullptr});
     adNetworks.setPresenter(presenter);
-    engine.addSystem(std::make_shared<AdNetworkPump>(presenter));
+    engine.addSystem(std::make_shared<AdNetworkPump>(presenter, gameTimeClock));
     const int code = platform::render::runGame(engine, std::move(options));
     // Their worker threads stop and join before the app ends.
     adNetworks.shutdown();

@@ -30,6 +30,7 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, FontSet& fonts) : m_renderer(render
 
 SdlCanvas::~SdlCanvas() {
     for (auto& [key, t] : m_texts) SDL_DestroyTexture(t.texture);
+    if (m_image) SDL_DestroyTexture(m_image);
 }
 
 void SdlCanvas::beginFrame(int width, int height, float scale) {
@@ -270,6 +271,24 @@ void SdlCanvas::drawText(std::string_view utf8, const scene::RectF& box, const s
         drawLine(line, x, y, px, style.bold, 0, style.color);
         y += static_cast<float>(lineHeight);
     }
+}
+
+void SdlCanvas::drawImage(const scene::ImagePixels& image, const scene::RectF& box) {
+    if (image.rgba == nullptr || image.width <= 0 || image.height <= 0 || box.w <= 0 || box.h <= 0) return;
+    // One texture serves images of any size up to its own: only what is drawn is uploaded.
+    if (m_image == nullptr || m_imageW < image.width || m_imageH < image.height) {
+        if (m_image) SDL_DestroyTexture(m_image);
+        m_imageW = std::max(m_imageW, image.width);
+        m_imageH = std::max(m_imageH, image.height);
+        m_image = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, m_imageW, m_imageH);
+        if (m_image == nullptr) return;
+        SDL_SetTextureBlendMode(m_image, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(m_image, SDL_ScaleModeLinear);
+    }
+    const SDL_Rect area{0, 0, image.width, image.height};
+    if (SDL_UpdateTexture(m_image, &area, image.rgba, image.pitch) != 0) return;
+    const SDL_FRect dst{box.x * m_scale, box.y * m_scale, box.w * m_scale, box.h * m_scale};
+    SDL_RenderCopyF(m_renderer, m_image, &area, &dst);
 }
 
 }  // namespace platform::render

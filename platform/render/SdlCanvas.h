@@ -41,6 +41,7 @@ public:
     void fillCircle(scene::Vec2 center, float radius, scene::Color color) override;
     void fillPolygon(std::span<const scene::Vec2> points, scene::Color color) override;
     void drawText(std::string_view utf8, const scene::RectF& box, const scene::TextStyle& style) override;
+    void drawImage(const scene::ImagePixels& image, const scene::RectF& box) override;
 
     std::size_t cachedTexts() const { return m_texts.size(); }
 
@@ -70,6 +71,10 @@ private:
     std::uint64_t m_frame = 0;
     std::map<std::string, CachedText> m_texts;
     std::map<std::string, CachedLayout> m_layouts;
+    // Images are uploaded into one streaming texture, made again when their size changes.
+    SDL_Texture* m_image = nullptr;
+    int m_imageW = 0;
+    int m_imageH = 0;
 };
 
 }  // namespace platform::render

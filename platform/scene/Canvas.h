@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -17,6 +18,15 @@ struct RectF {
     bool contains(Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
     Vec2 center() const { return {x + w * 0.5f, y + h * 0.5f}; }
     bool operator==(const RectF&) const = default;
+};
+
+// Pixels in rows from the top, four bytes each in the order R, G, B, A, with
+// straight (not premultiplied) alpha. The memory stays the caller's.
+struct ImagePixels {
+    const std::uint8_t* rgba = nullptr;
+    int width = 0;
+    int height = 0;
+    int pitch = 0;  // bytes from one row to the next
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -51,6 +61,10 @@ public:
     // UTF-8 text laid out inside `box`: lines broken at "\n" and wrapped to the
     // box's width, the block centred vertically, each line aligned by the style.
     virtual void drawText(std::string_view utf8, const RectF& box, const TextStyle& style) = 0;
+    // An image laid over what is drawn, stretched (filtered) to fill `box`: layers that
+    // are computed per frame, such as the water. The image may be part of a larger one
+    // (its pitch is the larger one's).
+    virtual void drawImage(const ImagePixels& image, const RectF& box) = 0;
 };
 
 }  // namespace platform::scene

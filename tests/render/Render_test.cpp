@@ -116,6 +116,31 @@ TEST_F(RenderTest, HeadlessRunOfThreeSecondsEndsOnTheMenuAndWritesItsPicture) {
     EXPECT_GT(sky.b, sky.r + 60);
 }
 
+TEST_F(RenderTest, TheWaterShowsInHeadlessScreenshotsAsOneBodyOfWater) {
+    const auto file = m_dir / "water.png";
+    platform::render::RunOptions o;
+    o.headless = true;
+    o.seconds = 3.5;
+    o.screenshot = file.string();
+    std::string error;
+    ASSERT_TRUE(o.script.addLine("click 2.5 StartButton", &error)) << error;
+    ASSERT_TRUE(o.script.addLine("click 3.0 ReleaseButton", &error)) << error;
+    EXPECT_EQ(platform::render::runGame(m_engine, o), platform::render::kExitOk);
+    EXPECT_EQ(m_engine.activeSceneName(), "Level1");
+    Png png(file);
+    ASSERT_TRUE(png.ok());
+    // Half a second after the release the store falls from the tank onto the platform: a
+    // patch of deep blue (not the sky's light blue), with a few shades at its edges.
+    int water = 0;
+    for (int y = 360; y < 520; ++y)
+        for (int x = 180; x < 400; ++x) {
+            const Pixel p = png.at(x, y);
+            if (p.b > 180 && p.g < 130 && p.r < 60) ++water;
+        }
+    EXPECT_GT(water, 1500) << water;
+    EXPECT_GT(png.colours(180, 360, 400, 520), 50u);
+}
+
 TEST_F(RenderTest, SpaceHeldCapturesTheScreenAtTwiceItsSize) {
     platform::render::RunOptions o;
     o.headless = true;

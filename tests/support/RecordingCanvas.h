@@ -11,7 +11,7 @@ namespace testsupport {
 class RecordingCanvas final : public platform::scene::Canvas {
 public:
     struct Call {
-        std::string kind;  // "clear", "rect", "gradient", "rounded", "circle", "polygon", "text"
+        std::string kind;  // "clear", "rect", "gradient", "rounded", "circle", "polygon", "text", "image"
         platform::scene::RectF rect;
         platform::scene::Color color;
         std::string text;
@@ -42,6 +42,9 @@ public:
     }
     void drawText(std::string_view utf8, const platform::scene::RectF& box, const platform::scene::TextStyle& s) override {
         m_calls.push_back({"text", box, s.color, std::string(utf8)});
+    }
+    void drawImage(const platform::scene::ImagePixels&, const platform::scene::RectF& box) override {
+        m_calls.push_back({"image", box, {}, {}});
     }
 
     const std::vector<Call>& calls() const { return m_calls; }

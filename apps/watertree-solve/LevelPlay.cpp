@@ -1,0 +1,176 @@
+#include "LevelPlay.h"
+
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+#include "game/GameSetup.h"
+#include "game/TreeWater.h"
+#include "platform/core/EmbeddedResources.h"
+#include "platform/core/FileUtil.h"
+#include "platform/core/Services.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/water/WaterKit.h"
+#include "platform/world/WaterSpawner.h"
+
+namespace solve {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+int g_repeats = 0;
+
+class WarningsToStderr final : public platform::LogSink {
+public:
+    void write(platform::LogLevel level, std::string_view line) override {
+        if (level == platform::LogLevel::Info) return;
+        if (!m_seen.emplace(line).second) {
+            ++g_repeats;
+            return;
+        }
+        std::fprintf(stderr, "%s: %.*s\n", platform::logLevelName(level), static_cast<int>(line.size()), line.data());
+    }
+
+private:
+    std::set<std::string, std::less<>> m_seen;
+};
+
+// Scene files from a folder first, then the compiled-in resources.
+class SceneFolder final : public platform::ResourceSource {
+public:
+    SceneFolder(std::filesystem::path folder, std::shared_ptr<platform::ResourceSource> base)
+        : m_folder(std::move(folder)), m_base(std::move(base)) {}
+    std::optional<std::string> load(std::string_view name) const override {
+        constexpr std::string_view kScenes = "scenes/";
+        if (name.starts_with(kScenes) && name.find('/', kScenes.size()) == std::string_view::npos) {
+            const std::filesystem::path file = m_folder / (std::string(name.substr(kScenes.size())) + ".json");
+            if (std::filesystem::exists(file)) return platform::readWholeFile(file);
+        }
+        return m_base->load(name);
+    }
+
+private:
+    std::filesystem::path m_folder;
+    std::shared_ptr<platform::ResourceSource> m_base;
+};
+
+}  // namespace
+
+int repeatedLogLines() { return g_repeats; }
+
+void wireQuietServices(const std::optional<std::filesystem::path>& scenes) {
+    platform::Services s;
+    s.config = platform::builtInConfig(platform::embeddedResourceTable());
+    s.log = std::make_shared<WarningsToStderr>();
+    s.resources = std::make_shared<platform::EmbeddedResources>(platform::embeddedResourceTable());
+    if (scenes) s.resources = std::make_shared<SceneFolder>(*scenes, s.resources);
+    s.settings = platform::SettingsStore::inMemory();
+    platform::wire(std::move(s));
+}
+
+LevelPlayer::LevelPlayer(int level, int screenWidth, int screenHeight)
+    : m_engine(std::make_unique<platform::scene::Engine>()) {
+    // Every play starts from a fresh install.
+    platform::services().settings = platform::SettingsStore::inMemory();
+    platform::services().app = std::make_shared<platform::HeadlessAppControl>(screenWidth, screenHeight);
+    game::setUpEngine(*m_engine);
+    m_engine->setScreenSize(screenWidth, screenHeight);
+    const auto& list = m_engine->buildList();
+    if (level < 1 || level >= static_cast<int>(list.size())) {
+        m_error = "no level " + std::to_string(level) + " in the build list";
+        return;
+    }
+    // The app's first scene comes first, so whatever it sets up for good is there.
+    if (!m_engine->start() || !m_engine->loadSceneNow(list[static_cast<std::size_t>(level)])) {
+        m_error = "level " + std::to_string(level) + " does not load";
+        return;
+    }
+    frame();  // first frames: the water is reset, the counts zeroed
+    if (tree() == nullptr) m_error = "level " + std::to_string(level) + " has no TreeWater";
+    else if (platform::world::WaterSpawner::instance() == nullptr) m_error = "level " + std::to_string(level) + " has no water";
+    else if (!platform::ui::UiSystem::centerOf(*m_engine, "ReleaseButton")) m_error = "level " + std::to_string(level) + " has no ReleaseButton";
+    if (!m_error.empty()) return;
+
+    // Somewhere to hold that is not a control: the middle of the screen, or the first
+    // free point on a coarse grid.
+    const auto w = static_cast<float>(screenWidth), h = static_cast<float>(screenHeight);
+    m_holdAt = {w * 0.5f, h * 0.5f};
+    for (int i = 0; i <= 8; ++i) {
+        m_engine->input().pointerMoved(m_holdAt);
+        if (!m_engine->isPointerOverControl()) break;
+        m_holdAt = {w * (0.1f + 0.1f * static_cast<float>(i)), h * 0.45f};
+    }
+}
+
+LevelPlayer::~LevelPlayer() = default;
+
+void LevelPlayer::frame() {
+    m_engine->input().beginFrame();
+    m_engine->frame(kFrame);
+}
+
+void LevelPlayer::hold(double seconds) {
+    const auto frames = static_cast<int>(std::lround(seconds * 60.0));
+    for (int i = 0; i < frames; ++i) {
+        m_engine->input().beginFrame();
+        m_engine->input().pointerEvent(true, m_holdAt);
+        m_engine->frame(kFrame);
+    }
+    m_engine->input().beginFrame();
+    m_engine->input().pointerEvent(false, m_holdAt);
+    m_engine->frame(kFrame);
+}
+
+bool LevelPlayer::release() {
+    const auto at = platform::ui::UiSystem::centerOf(*m_engine, "ReleaseButton");
+    if (!at) return false;
+    m_engine->input().beginFrame();
+    m_engine->input().pointerEvent(true, *at);
+    m_engine->frame(kFrame);
+    m_engine->input().beginFrame();
+    m_engine->input().pointerEvent(false, *at);
+    m_engine->frame(kFrame);
+    return true;
+}
+
+game::TreeWater* LevelPlayer::tree() const {
+    for (auto* o : m_engine->objects()) {
+        if (auto* t = o->getComponent<game::TreeWater>()) return t;
+    }
+    return nullptr;
+}
+
+bool LevelPlayer::won() const {
+    const game::TreeWater* t = tree();
+    return t != nullptr && t->Completed;
+}
+
+int LevelPlayer::absorbed() const {
+    const game::TreeWater* t = tree();
+    return t != nullptr ? t->WaterDrops : 0;
+}
+
+int LevelPlayer::flowing() const {
+    const auto* water = platform::world::WaterSpawner::instance();
+    return water != nullptr && water->kit() != nullptr ? water->kit()->countIn(platform::water::DropState::Flowing) : 0;
+}
+
+PlayResult LevelPlayer::play(int level, double holdSeconds, double limitSeconds) {
+    PlayResult r;
+    LevelPlayer player(level);
+    if (!player.ready()) return r;
+    player.hold(holdSeconds);
+    if (!player.release()) return r;
+    const auto limit = static_cast<int>(std::lround(limitSeconds * 60.0));
+    while (r.framesAfterRelease < limit && !player.won()) {
+        player.frame();
+        ++r.framesAfterRelease;
+        if (player.absorbed() + player.flowing() < game::TreeWater::kDropsToWin) break;
+    }
+    r.won = player.won();
+    r.absorbed = player.absorbed();
+    if (r.won) r.secondsToWin = r.framesAfterRelease * kFrame;
+    return r;
+}
+
+}  // namespace solve

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/scene/Engine.h"
+
+namespace game {
+class TreeWater;
+}
+
+namespace solve {
+
+// How one headless play of a level went.
+struct PlayResult {
+    bool won = false;
+    int absorbed = 0;             // drops the tree drank by the end of the play
+    double secondsToWin = 0.0;    // game time from the release to the 80th drop
+    int framesAfterRelease = 0;   // frames simulated after the release
+};
+
+// Plays one level headless as a player would: the game starts as the app starts it (the
+// engine set up by the game, the scene at build index 0 first), then the level is loaded,
+// the pointer is held for a while away from every control, let go, and the level's release
+// control is clicked. Frames are 1/60 s, so a hold of n frames turns every platform by
+// n / 60 of its speed.
+//
+// Uses the wired services (see wireQuietServices).
+class LevelPlayer {
+public:
+    explicit LevelPlayer(int level, int screenWidth = 540, int screenHeight = 960);
+    ~LevelPlayer();
+
+    // False, with `error()` saying why, when the level did not load or lacks a piece.
+    bool ready() const { return m_error.empty(); }
+    const std::string& error() const { return m_error; }
+
+    // Holds the pointer for round(seconds * 60) frames, then lets go (one more frame).
+    void hold(double seconds);
+    // Clicks the release control (two frames: press and release).
+    bool release();
+    // One frame of 1/60 s.
+    void frame();
+
+    bool won() const;
+    int absorbed() const;
+    // Drops still in play (released, not drunk, not out of play).
+    int flowing() const;
+    platform::scene::Engine& engine() { return *m_engine; }
+
+    // Holds, releases and plays until the win or `limitSeconds` after the release; stops
+    // early once the drops still in play can no longer make up the win.
+    static PlayResult play(int level, double holdSeconds, double limitSeconds);
+
+private:
+    game::TreeWater* tree() const;
+    std::unique_ptr<platform::scene::Engine> m_engine;
+    std::string m_error;
+    platform::scene::Vec2 m_holdAt{};
+};
+
+// Wires services for headless plays: the resources compiled in, a fresh settings store in
+// memory, and a log that drops information lines and prints each other line once on
+// stderr (repeats are counted: see repeatedLogLines). With `scenes`, a scene file found in
+// that folder ("Level3.json") takes the place of the compiled-in one, for trying out
+// levels without a build.
+void wireQuietServices(const std::optional<std::filesystem::path>& scenes = std::nullopt);
+// How many warning and error lines were left out as repeats.
+int repeatedLogLines();
+
+}  // namespace solve

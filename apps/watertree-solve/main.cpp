@@ -1,0 +1,262 @@
+// watertree-solve: plays every level headless for each hold time on a grid (hold, release,
+// simulate until the win or a time limit) and prints, per level, the hold times that win,
+// the drops the tree drank and the share of winning hold times; a last line sums it up.
+// With --check it exits with 1 when a level cannot be won, can be won without turning, is
+// won at more than half of its hold times, or has no winning window wider than one step.
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "LevelPlay.h"
+#include "game/TreeWater.h"
+#include "platform/render/GameRunner.h"
+
+namespace {
+
+struct Options {
+    int firstLevel = 1;
+    int lastLevel = 10;
+    double step = 0.1;
+    double maxHold = 6.0;
+    double limit = 15.0;
+    bool check = false;
+    bool verbose = false;
+    std::optional<std::filesystem::path> scenes;
+    struct Picture {
+        int level = 1;
+        double hold = 0;
+        double after = 0;  // seconds of play after the release; below 0: before the release
+        std::string file;
+    };
+    std::vector<Picture> pictures;
+};
+
+// LEVEL:HOLD:AFTER:FILE
+bool parsePicture(const std::string& text, Options::Picture& p);
+
+struct LevelReport {
+    int level = 0;
+    std::vector<double> holds;
+    std::vector<solve::PlayResult> results;
+    std::string error;
+
+    int wins() const {
+        int n = 0;
+        for (const auto& r : results) n += r.won ? 1 : 0;
+        return n;
+    }
+    // Runs of consecutive winning hold times, as index ranges [first, last].
+    std::vector<std::pair<std::size_t, std::size_t>> windows() const {
+        std::vector<std::pair<std::size_t, std::size_t>> out;
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            if (!results[i].won) continue;
+            if (!out.empty() && out.back().second + 1 == i) out.back().second = i;
+            else out.push_back({i, i});
+        }
+        return out;
+    }
+    // Index steps spanned by the widest window (0 for a single winning hold time).
+    std::size_t widest() const {
+        std::size_t w = 0;
+        for (const auto& [a, b] : windows()) w = std::max(w, b - a);
+        return w;
+    }
+    std::vector<std::string> faults() const {
+        std::vector<std::string> f;
+        if (!error.empty()) return {error};
+        if (wins() == 0) f.push_back("cannot be won");
+        if (!results.empty() && results.front().won) f.push_back("is won without turning");
+        if (2 * wins() > static_cast<int>(results.size())) f.push_back("is won at more than half of its hold times");
+        if (wins() > 0 && widest() < 2) f.push_back("has no winning window wider than one grid step");
+        return f;
+    }
+};
+
+void usage() {
+    std::puts(
+        "usage: watertree-solve [options]\n"
+        "  --levels A[-B]   the levels to play (default 1-10)\n"
+        "  --step S         seconds between hold times on the grid (default 0.1)\n"
+        "  --max S          the longest hold time (default 6)\n"
+        "  --limit S        seconds of play after the release before a play counts as lost (default 15)\n"
+        "  --check          exit with 1 unless every level is winnable, needs turning, is won at no more\n"
+        "                   than half of its hold times and has a winning window wider than one step\n"
+        "  --verbose        print every play\n"
+        "  --scenes DIR     scene files in DIR (Level3.json, ...) take the place of the built-in ones\n"
+        "  --picture L:H:A:FILE  instead of solving, writes a PNG of level L held H seconds, then\n"
+        "                   released and played A seconds (A below 0: before the release)");
+}
+
+bool parseNumber(const char* text, double& out) {
+    const char* end = text + std::strlen(text);
+    auto [ptr, ec] = std::from_chars(text, end, out);
+    return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+bool parseLevels(const std::string& text, int& a, int& b) {
+    const std::size_t dash = text.find('-');
+    double x = 0, y = 0;
+    if (!parseNumber(text.substr(0, dash).c_str(), x)) return false;
+    y = x;
+    if (dash != std::string::npos && !parseNumber(text.substr(dash + 1).c_str(), y)) return false;
+    a = static_cast<int>(x);
+    b = static_cast<int>(y);
+    return a >= 1 && b >= a && a == x && b == y;
+}
+
+std::string seconds(double s) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", s);
+    std::string t = buf;
+    while (t.size() > 1 && t.back() == '0') t.pop_back();
+    if (t.back() == '.') t.pop_back();
+    return t;
+}
+
+std::string windowText(const LevelReport& r) {
+    std::string out;
+    for (const auto& [a, b] : r.windows()) {
+        if (!out.empty()) out += ", ";
+        out += a == b ? seconds(r.holds[a]) : seconds(r.holds[a]) + "-" + seconds(r.holds[b]);
+    }
+    return out.empty() ? "none" : out;
+}
+
+bool parsePicture(const std::string& text, Options::Picture& p) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (int k = 0; k < 3; ++k) {
+        const std::size_t colon = text.find(':', start);
+        if (colon == std::string::npos) return false;
+        parts.push_back(text.substr(start, colon - start));
+        start = colon + 1;
+    }
+    double level = 0;
+    if (!parseNumber(parts[0].c_str(), level) || level < 1 || level != std::floor(level)) return false;
+    if (!parseNumber(parts[1].c_str(), p.hold) || p.hold < 0) return false;
+    if (!parseNumber(parts[2].c_str(), p.after)) return false;
+    p.level = static_cast<int>(level);
+    p.file = text.substr(start);
+    return !p.file.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        double v = 0;
+        if (arg == "--help" || arg == "-h") {
+            usage();
+            return 0;
+        } else if (arg == "--levels" && hasValue && parseLevels(argv[i + 1], o.firstLevel, o.lastLevel)) {
+            ++i;
+        } else if (arg == "--step" && hasValue && parseNumber(argv[i + 1], v) && v >= 1.0 / 60.0) {
+            o.step = v;
+            ++i;
+        } else if (arg == "--max" && hasValue && parseNumber(argv[i + 1], v) && v >= 0 && v <= 600) {
+            o.maxHold = v;
+            ++i;
+        } else if (arg == "--limit" && hasValue && parseNumber(argv[i + 1], v) && v > 0 && v <= 600) {
+            o.limit = v;
+            ++i;
+        } else if (arg == "--check") {
+            o.check = true;
+        } else if (arg == "--verbose") {
+            o.verbose = true;
+        } else if (arg == "--scenes" && hasValue) {
+            o.scenes = argv[i + 1];
+            ++i;
+        } else if (arg == "--picture" && hasValue) {
+            Options::Picture p;
+            if (!parsePicture(argv[i + 1], p)) {
+                std::fprintf(stderr, "watertree-solve: --picture takes LEVEL:HOLD:AFTER:FILE\n");
+                return 2;
+            }
+            o.pictures.push_back(p);
+            ++i;
+        } else {
+            std::fprintf(stderr, "watertree-solve: unknown or incomplete argument %s\n", arg.c_str());
+            usage();
+            return 2;
+        }
+    }
+
+    solve::wireQuietServices(o.scenes);
+    if (!o.pictures.empty()) {
+        for (const auto& p : o.pictures) {
+            solve::LevelPlayer player(p.level);
+            if (!player.ready()) {
+                std::fprintf(stderr, "watertree-solve: %s\n", player.error().c_str());
+                return 1;
+            }
+            player.hold(p.hold);
+            if (p.after >= 0) {
+                player.release();
+                for (int f = 0; f < static_cast<int>(std::lround(p.after * 60.0)); ++f) player.frame();
+            }
+            if (!platform::render::renderToPng(player.engine(), 540, 960, 1, p.file)) return 1;
+            std::printf("%s: level %d, hold %s s, %s; %d drops drunk\n", p.file.c_str(), p.level, seconds(p.hold).c_str(),
+                        p.after >= 0 ? (seconds(p.after) + " s after the release").c_str() : "not released",
+                        player.absorbed());
+        }
+        return 0;
+    }
+    const auto points = static_cast<std::size_t>(std::floor(o.maxHold / o.step + 1e-9)) + 1;
+    std::printf("hold times 0 to %s s every %s s (%zu per level), %s s of play after the release\n",
+                seconds(o.maxHold).c_str(), seconds(o.step).c_str(), points, seconds(o.limit).c_str());
+    // share: winning hold times of all; no turn: drops drunk when the water is let go at once;
+    // best miss: the most drops drunk by a hold time that loses.
+    std::printf("%-6s %-8s %-6s %-10s %-11s %s\n", "level", "share", "wins", "no turn", "best miss", "winning hold times (s)");
+    std::fflush(stdout);
+
+    std::vector<LevelReport> reports;
+    for (int level = o.firstLevel; level <= o.lastLevel; ++level) {
+        LevelReport r;
+        r.level = level;
+        {
+            solve::LevelPlayer probe(level);
+            if (!probe.ready()) r.error = probe.error();
+        }
+        for (std::size_t i = 0; r.error.empty() && i < points; ++i) {
+            const double hold = static_cast<double>(i) * o.step;
+            r.holds.push_back(hold);
+            r.results.push_back(solve::LevelPlayer::play(level, hold, o.limit));
+            if (o.verbose) {
+                const auto& p = r.results.back();
+                std::printf("  level %d hold %s s: %s, %d drops%s\n", level, seconds(hold).c_str(), p.won ? "won" : "lost",
+                            p.absorbed, p.won ? (" in " + seconds(p.secondsToWin) + " s").c_str() : "");
+            }
+        }
+        int bestMiss = 0;
+        for (const auto& p : r.results)
+            if (!p.won) bestMiss = std::max(bestMiss, p.absorbed);
+        const int noTurn = r.results.empty() ? 0 : r.results.front().absorbed;
+        const double share = r.results.empty() ? 0.0 : 100.0 * r.wins() / static_cast<double>(r.results.size());
+        char shareText[16];
+        std::snprintf(shareText, sizeof shareText, "%.0f%%", share);
+        std::printf("%-6d %-8s %-6d %-10d %-11d %s\n", level, shareText, r.wins(), noTurn, bestMiss,
+                    r.error.empty() ? windowText(r).c_str() : r.error.c_str());
+        for (const auto& f : r.faults()) std::printf("       level %d %s\n", level, f.c_str());
+        std::fflush(stdout);
+        reports.push_back(std::move(r));
+    }
+
+    int winnable = 0, faulty = 0;
+    for (const auto& r : reports) {
+        winnable += r.wins() > 0 ? 1 : 0;
+        faulty += r.faults().empty() ? 0 : 1;
+    }
+    if (solve::repeatedLogLines() > 0)
+        std::fprintf(stderr, "(%d repeats of the lines above left out)\n", solve::repeatedLogLines());
+    std::printf("%zu levels: %d winnable, %d with faults (%s)\n", reports.size(), winnable, faulty,
+                faulty == 0 ? "every level needs aiming and can be won" : "see above");
+    return o.check && faulty > 0 ? 1 : 0;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/scene/Component.h"
+
+namespace game {
+
+// Removes from the scene whatever begins a 3D contact with its object. The water's drops
+// are 2D bodies: they never reach it.
+class Boundry : public platform::scene::Component {
+public:
+    void onContactBegin3D(platform::scene::SceneObject& other) override;
+};
+
+}  // namespace game

@@ -1,0 +1,45 @@
+#include "game/GameManagerUI.h"
+
+#include "game/LevelProgress.h"
+#include "game/SpawnWater.h"
+#include "game/TreeWater.h"
+#include "platform/core/Services.h"
+#include "platform/scene/ComponentSettings.h"
+#include "platform/scene/Engine.h"
+#include "sdk/MIVOLocalization.h"
+
+namespace game {
+
+using Mivo::MIVOLocalization;
+
+void GameManagerUI::configure(platform::scene::ComponentSettings& s) {
+    slider = s.component<platform::ui::Slider>("slider", true);
+    MoreGamesURL = s.string("MoreGamesURL");
+    title = s.component<platform::ui::Text>("title", true);
+    success = s.component<platform::ui::Text>("success", true);
+    fail = s.component<platform::ui::Text>("fail", true);
+}
+
+void GameManagerUI::start() {
+    if (auto* t = title.get()) t->setText(MIVOLocalization::getString("title") + " " + std::to_string(LevelProgress::stored()));
+    if (auto* t = success.get()) t->setText(MIVOLocalization::getString("success"));
+    if (auto* t = fail.get()) t->setText(MIVOLocalization::getString("fail"));
+}
+
+void GameManagerUI::update() {
+    const SpawnWater* spawn = SpawnWater::instance.get();
+    const float drops = spawn != nullptr ? spawn->waterDrop : 0.0f;
+    // Not clamped here: the slider's range limits what it shows.
+    if (auto* bar = slider.get()) bar->setValue(drops / static_cast<float>(TreeWater::kDropsToWin) * 100.0f);
+    if (engine()->input().backKeyDown()) LoadMenu();
+}
+
+void GameManagerUI::LoadMenu() { engine()->loadScene("Menu"); }
+
+void GameManagerUI::Restart() { engine()->loadScene(engine()->activeSceneName()); }
+
+void GameManagerUI::NextLevel() { engine()->loadScene(engine()->activeSceneBuildIndex() + 1); }
+
+void GameManagerUI::MoreGames() { platform::services().app->openUrl(MoreGamesURL); }
+
+}  // namespace game

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
+
+namespace game {
+
+// The level's water control, one per level: holds whether the water has been let go and
+// how many drops the tree has drunk. Its release control calls SpawnReady.
+class SpawnWater : public platform::scene::Component {
+public:
+    // The level's one SpawnWater; gone with its scene.
+    static platform::scene::Handle<SpawnWater> instance;
+
+    bool WaterSpawned = false;
+    float waterDrop = 0.0f;
+
+    // The first one of a scene stays; any other one removes its own object.
+    void awake() override;
+    void start() override;
+
+    // Lets the whole store go at once; the platforms stop turning.
+    void SpawnReady();
+    void WaterScore();
+};
+
+}  // namespace game

@@ -1,0 +1,35 @@
+#include "game/TreeWater.h"
+
+#include "game/AdBridge.h"
+#include "game/LevelProgress.h"
+#include "game/SpawnWater.h"
+#include "platform/scene/ComponentSettings.h"
+#include "platform/scene/Engine.h"
+
+namespace game {
+
+void TreeWater::configure(platform::scene::ComponentSettings& s) { Win = s.object("Win", true); }
+
+void TreeWater::start() {
+    Completed = false;
+    newPos = object()->position().xy();
+}
+
+void TreeWater::onContactBegin2D(platform::scene::SceneObject& other) {
+    other.setActive(false);
+    ++WaterDrops;
+    pos += 0.1f;
+    const platform::scene::Vec2 at = object()->position().xy();
+    newPos = {at.x, at.y + pos};
+    // One step per drop, as far as the frame time goes: the tree grows as it drinks.
+    object()->setPosition(platform::scene::moveTowards(at, newPos, static_cast<float>(engine()->time().frameTime())));
+    if (SpawnWater* spawn = SpawnWater::instance.get()) spawn->waterDrop += 1.0f;
+    if (WaterDrops >= kDropsToWin && !Completed) {
+        Completed = true;
+        if (platform::scene::SceneObject* win = Win.get()) win->setActive(true);
+        LevelProgress::raise();
+        AdBridge::showLevelEndInterstitial();
+    }
+}
+
+}  // namespace game

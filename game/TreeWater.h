@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/Vector.h"
+
+namespace game {
+
+// The level's goal. Whatever 2D body touches the tree is drunk: its object is made
+// inactive, the tree rises a little, and the level's count grows. The 80th drop wins the
+// level once: the win screen shows, the stored level goes up by one, and the level-end
+// interstitial is asked for.
+//
+// Scene setting: "Win" (the win screen's object, inactive until the win).
+class TreeWater : public platform::scene::Component {
+public:
+    static constexpr int kDropsToWin = 80;
+
+    int WaterDrops = 0;
+    platform::scene::ObjectHandle Win;
+    float pos = 0.0f;
+    platform::scene::Vec2 newPos{};
+    bool Completed = false;
+
+    void configure(platform::scene::ComponentSettings& settings) override;
+    void start() override;
+    void onContactBegin2D(platform::scene::SceneObject& other) override;
+};
+
+}  // namespace game

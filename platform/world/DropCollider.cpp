@@ -1,0 +1,20 @@
+#include "platform/world/DropCollider.h"
+
+#include "platform/scene/ComponentSettings.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/world/WaterDrop.h"
+#include "platform/world/WaterSpawner.h"
+
+namespace platform::world {
+
+void DropCollider::configure(scene::ComponentSettings& s) {
+    s.error("a WaterSpawner makes the drops of its store; scene files do not place them");
+}
+
+bool DropCollider::touching(physics::ColliderId collider) const {
+    const WaterDrop* body = object() ? object()->getComponent<WaterDrop>() : nullptr;
+    const WaterSpawner* spawner = body ? body->spawner() : nullptr;
+    return spawner != nullptr && spawner->kit() != nullptr && spawner->kit()->touching(body->drop(), collider);
+}
+
+}  // namespace platform::world

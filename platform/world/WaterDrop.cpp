@@ -1,0 +1,28 @@
+#include "platform/world/WaterDrop.h"
+
+#include "platform/scene/ComponentSettings.h"
+#include "platform/world/WaterSpawner.h"
+
+namespace platform::world {
+
+void WaterDrop::configure(scene::ComponentSettings& s) {
+    s.error("a WaterSpawner makes the drops of its store; scene files do not place them");
+}
+
+scene::Vec2 WaterDrop::velocity() const {
+    const water::WaterKit* kit = m_spawner ? m_spawner->kit() : nullptr;
+    if (kit == nullptr || !kit->isActive(m_drop)) return {};
+    const physics::Vec2 v = kit->velocity(m_drop);
+    return {v.x, v.y};
+}
+
+bool WaterDrop::simulated() const {
+    const water::WaterKit* kit = m_spawner ? m_spawner->kit() : nullptr;
+    return kit != nullptr && kit->isActive(m_drop);
+}
+
+void WaterDrop::syncActivity() {
+    if (m_spawner != nullptr) m_spawner->syncDrop(m_drop);
+}
+
+}  // namespace platform::world

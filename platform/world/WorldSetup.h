@@ -1,0 +1,18 @@
+#pragma once
+
+namespace platform::scene {
+class ComponentRegistry;
+class Engine;
+}  // namespace platform::scene
+
+namespace platform::world {
+
+// Registers the world's components under their names: "RigidBody2D", "Collider2D",
+// "WaterSpawner" (with its operations "Reset", "FullRelease", "StreamRelease"),
+// "ShapeGroup", and "WaterDrop" and "DropCollider" (which only a spawner makes).
+void registerWorldComponents(scene::ComponentRegistry& registry);
+
+// Adds the physics system to an engine (once).
+void addWorldSystems(scene::Engine& engine);
+
+}  // namespace platform::world
