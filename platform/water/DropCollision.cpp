@@ -1,7 +1,9 @@
 #include "platform/water/DropCollision.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "platform/physics/PhysicsWorld.h"
@@ -10,9 +12,14 @@
 namespace platform::water {
 namespace {
 
-// A hit leaves the drop this far outside the surface, so the next sweep starts outside.
-constexpr float kBackOff = 1e-4f;
+constexpr float kBackOff = DropCollision::kBackOff;
 constexpr int kMaxHits = 3;
+
+// floor(v) clamped to [0, last]; NaN counts as 0.
+std::uint32_t cellOf(float v, std::uint32_t last) {
+    if (!(v > 0.0f)) return 0;
+    return v < static_cast<float>(last) ? static_cast<std::uint32_t>(static_cast<std::int64_t>(v)) : last;
+}
 
 std::uint64_t touchKey(std::uint32_t drop, physics::ColliderId collider) {
     return (static_cast<std::uint64_t>(drop) << 32) | collider;
@@ -43,6 +50,7 @@ void DropCollision::clear() {
     m_nowTouching.clear();
     m_begins.clear();
     m_lastPose.clear();
+    m_staticKeys.clear();
 }
 
 void DropCollision::forget(std::uint32_t drop) {
@@ -68,14 +76,15 @@ void DropCollision::markTouching(std::uint32_t drop, physics::ColliderId collide
 
 void DropCollision::gatherProxies(b2World& world) {
     m_proxies.clear();
+    m_others.clear();
     m_pose.clear();
     for (b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
         if (!body->IsEnabled() || !body->GetFixtureList()) continue;
         const physics::BodyId id = physics::PhysicsWorld::bodyId(*body->GetFixtureList());
-        const BodyPose now{body->GetPosition(), body->GetAngle()};
-        m_pose.emplace(id, now);
-        const auto last = m_lastPose.find(id);
-        const BodyPose before = last != m_lastPose.end() ? last->second : now;
+        const BodyPose now{id, body->GetPosition(), body->GetAngle()};
+        m_pose.push_back(now);
+        const auto last = std::lower_bound(m_lastPose.begin(), m_lastPose.end(), now);
+        const BodyPose before = last != m_lastPose.end() && last->body == id ? *last : now;
         for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
             if (!physics::PhysicsWorld::colliderInfo(*f).touchesWater) continue;
             const b2Shape& shape = *f->GetShape();
@@ -91,7 +100,12 @@ void DropCollision::gatherProxies(b2World& world) {
             }
         }
     }
+    std::sort(m_pose.begin(), m_pose.end());
     m_lastPose.swap(m_pose);
+    // The resting proxies of static bodies first (their grid is kept), then the others.
+    m_staticCount = static_cast<std::uint32_t>(m_proxies.size());
+    m_proxies.insert(m_proxies.end(), m_others.begin(), m_others.end());
+    m_others.clear();
 }
 
 void DropCollision::addProxy(b2Fixture& fixture, const b2Shape& shape, int child, const BodyPose& before,
@@ -157,30 +171,173 @@ void DropCollision::addProxy(b2Fixture& fixture, const b2Shape& shape, int child
     p.minY = a0.lowerBound.y;
     p.maxX = a0.upperBound.x;
     p.maxY = a0.upperBound.y;
-    m_proxies.push_back(p);
+    if (p.body->GetType() == b2_staticBody && !p.moving)
+        m_proxies.push_back(p);
+    else
+        m_others.push_back(p);
 }
 
-void DropCollision::findCandidates(const ParticleFluid& fluid) {
-    const std::size_t n = fluid.count();
-    const float r = m_settings.radius;
-    // Anything whose path could come within touching range of a proxy: the drop radius,
-    // the shape's skin, the range at which a touch ends, and how far drops strayed from the
-    // positions the grid was built on.
-    const float margin = 1.5f * r + b2_polygonRadius + fluid.maxDeviation() + kBackOff;
-    m_near.clear();
-    m_nearProxy.clear();
-    for (std::size_t p = 0; p < m_proxies.size(); ++p) {
-        const Proxy& proxy = m_proxies[p];
-        fluid.query(proxy.minX - margin, proxy.minY - margin, proxy.maxX + margin, proxy.maxY + margin, m_near);
-        m_nearProxy.resize(m_near.size(), static_cast<std::uint32_t>(p));
+float DropCollision::distanceBound(const Proxy& p, b2Vec2 local) const {
+    switch (p.kind) {
+        case Proxy::Kind::Circle: return (local - p.v[0]).Length();
+        case Proxy::Kind::Polygon: {
+            // The farthest face plane: never more than the distance to the polygon.
+            float best = -1e30f;
+            for (int i = 0; i < p.count; ++i) best = std::max(best, b2Dot(p.n[i], local - p.v[i]));
+            return best;
+        }
+        case Proxy::Kind::Edge: {
+            const b2Vec2 e = p.v[1] - p.v[0];
+            const float u = std::clamp(b2Dot(local - p.v[0], e) / b2Dot(e, e), 0.0f, 1.0f);
+            return (local - (p.v[0] + u * e)).Length();
+        }
     }
-    // Group by drop (a counting sort keeps the proxies of each drop in proxy order).
-    m_candStart.assign(n + 1, 0);
-    for (std::uint32_t k : m_near) ++m_candStart[k + 1];
-    for (std::size_t k = 0; k < n; ++k) m_candStart[k + 1] += m_candStart[k];
-    m_candProxy.resize(m_near.size());
-    m_cursor.assign(m_candStart.begin(), m_candStart.end() - 1);
-    for (std::size_t i = 0; i < m_near.size(); ++i) m_candProxy[m_cursor[m_near[i]]++] = m_nearProxy[i];
+    return 0.0f;
+}
+
+// What a drop does in `resolve` stays within its step's length L of where it started
+// (sliding only shortens the rest of the motion): it can hit or touch only what lies within
+// the drop radius and the touch's end (`reach`) plus L of its start. A proxy is drawn grown
+// by that reach and by the longest step with which a drop reads only its own cell; a moving
+// proxy by its box, which covers its motion, and a radius more for drops it carries along.
+void DropCollision::drawRaster(Raster& raster, std::uint32_t first, std::uint32_t count, float cell) {
+    raster.first = first;
+    raster.count = count;
+    raster.words = (count + 63) / 64;
+    raster.everywhere = false;
+    raster.cols = raster.rows = 0;
+    raster.colsLimit = raster.rowsLimit = 0.0f;
+    raster.bits.clear();
+    if (count == 0) return;
+    const float r = m_settings.radius;
+    const float g = reach() + std::sqrt(2.0f) * slowStep() + r;
+    float minX = std::numeric_limits<float>::max(), minY = minX;
+    float maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
+    for (std::uint32_t i = first; i < first + count; ++i) {
+        const Proxy& p = m_proxies[i];
+        minX = std::min(minX, p.minX - g - p.radius);
+        minY = std::min(minY, p.minY - g - p.radius);
+        maxX = std::max(maxX, p.maxX + g + p.radius);
+        maxY = std::max(maxY, p.maxY + g + p.radius);
+    }
+    const float width = maxX - minX, height = maxY - minY;
+    if (!std::isfinite(width) || !std::isfinite(height)) {
+        raster.everywhere = true;
+        return;
+    }
+    // Cells no smaller than asked, and not so many that drawing them costs much.
+    constexpr float kMaxCells = 65536.0f;
+    raster.cell = std::max(cell, 1.01f * std::sqrt(width * height / kMaxCells));
+    raster.invCell = 1.0f / raster.cell;
+    raster.x = minX;
+    raster.y = minY;
+    raster.cols = static_cast<std::uint32_t>(width * raster.invCell) + 1;
+    raster.rows = static_cast<std::uint32_t>(height * raster.invCell) + 1;
+    raster.colsLimit = static_cast<float>(raster.cols);
+    raster.rowsLimit = static_cast<float>(raster.rows);
+    raster.bits.assign(static_cast<std::size_t>(raster.cols) * raster.rows * raster.words, 0);
+    for (std::uint32_t i = first; i < first + count; ++i) drawProxy(raster, i);
+}
+
+void DropCollision::drawProxy(Raster& raster, std::uint32_t index) {
+    const Proxy& p = m_proxies[index];
+    // Resting shapes are drawn along their outline; moving ones and circles by their box.
+    const bool byOutline = !p.moving && p.kind != Proxy::Kind::Circle;
+    const float g = reach() + std::sqrt(2.0f) * slowStep() + (byOutline ? p.radius : 0.0f) +
+                    (p.moving ? m_settings.radius : 0.0f);
+    m_outline.clear();
+    if (byOutline)
+        for (int i = 0; i < p.count; ++i) m_outline.push_back(b2Mul(p.t1, p.v[i]));
+    const std::uint32_t local = index - raster.first;
+    const std::uint64_t bit = std::uint64_t{1} << (local & 63u);
+    const std::uint32_t word = local >> 6;
+    const std::uint32_t firstRow = cellOf((p.minY - g - raster.y) * raster.invCell, raster.rows - 1);
+    const std::uint32_t lastRow = cellOf((p.maxY + g - raster.y) * raster.invCell, raster.rows - 1);
+    for (std::uint32_t row = firstRow; row <= lastRow; ++row) {
+        float minX = p.minX, maxX = p.maxX;
+        if (byOutline) {
+            // The outline's extent in x within the row grown by g: its corners inside the
+            // band and where its sides cross the band's edges.
+            const float bandLo = raster.y + static_cast<float>(row) * raster.cell - g;
+            const float bandHi = raster.y + static_cast<float>(row + 1) * raster.cell + g;
+            minX = std::numeric_limits<float>::max();
+            maxX = std::numeric_limits<float>::lowest();
+            const std::size_t m = m_outline.size();
+            for (std::size_t i = 0; i < m; ++i) {
+                const b2Vec2 u = m_outline[i], v = m_outline[(i + 1) % m];
+                if (u.y >= bandLo && u.y <= bandHi) {
+                    minX = std::min(minX, u.x);
+                    maxX = std::max(maxX, u.x);
+                }
+                for (const float edge : {bandLo, bandHi}) {
+                    if ((u.y < edge) == (v.y < edge)) continue;
+                    const float cx = u.x + (edge - u.y) / (v.y - u.y) * (v.x - u.x);
+                    minX = std::min(minX, cx);
+                    maxX = std::max(maxX, cx);
+                }
+            }
+            if (minX > maxX) continue;
+        }
+        const std::uint32_t firstCol = cellOf((minX - g - raster.x) * raster.invCell, raster.cols - 1);
+        const std::uint32_t lastCol = cellOf((maxX + g - raster.x) * raster.invCell, raster.cols - 1);
+        std::uint64_t* cells = raster.bits.data() + static_cast<std::size_t>(row) * raster.cols * raster.words + word;
+        for (std::uint32_t col = firstCol; col <= lastCol; ++col) cells[static_cast<std::size_t>(col) * raster.words] |= bit;
+    }
+}
+
+bool DropCollision::mayReach(const Proxy& p, b2Vec2 a, float length, b2Vec2& local) const {
+    if (p.moving) {
+        const float e = reach() + length + m_settings.radius;
+        return a.x + e >= p.minX && a.x - e <= p.maxX && a.y + e >= p.minY && a.y - e <= p.maxY;
+    }
+    local = b2MulT(p.t1, a);
+    return distanceBound(p, local) <= p.radius + reach() + length;
+}
+
+void DropCollision::collect(const Raster& raster, b2Vec2 a, b2Vec2 b, float step) {
+    if (raster.count == 0) return;
+    const float length = (b - a).Length();
+    const std::uint64_t* bits = nullptr;
+    if (!raster.everywhere) {
+        if (step <= slowStep()) {
+            if (!cellHasAny(raster, a)) return;
+            const auto col = static_cast<std::uint32_t>(static_cast<std::int32_t>((a.x - raster.x) * raster.invCell));
+            const auto row = static_cast<std::uint32_t>(static_cast<std::int32_t>((a.y - raster.y) * raster.invCell));
+            bits = raster.bits.data() + (std::size_t{row} * raster.cols + col) * raster.words;
+        } else {
+            // A fast drop reads every cell its reach covers, or, were those many, tests
+            // every proxy's box.
+            const float far = reach() + length + m_settings.radius;
+            const float lastCol = static_cast<float>(raster.cols - 1), lastRow = static_cast<float>(raster.rows - 1);
+            const float c0 = (a.x - far - raster.x) * raster.invCell, c1 = (a.x + far - raster.x) * raster.invCell;
+            const float r0 = (a.y - far - raster.y) * raster.invCell, r1 = (a.y + far - raster.y) * raster.invCell;
+            if (!(c1 >= 0.0f && r1 >= 0.0f && c0 <= lastCol && r0 <= lastRow)) return;
+            const std::uint32_t col0 = cellOf(c0, raster.cols - 1), col1 = cellOf(c1, raster.cols - 1);
+            const std::uint32_t row0 = cellOf(r0, raster.rows - 1), row1 = cellOf(r1, raster.rows - 1);
+            const std::size_t cells = static_cast<std::size_t>(col1 - col0 + 1) * (row1 - row0 + 1);
+            if (cells * raster.words <= raster.count) {
+                m_mask.assign(raster.words, 0);
+                for (std::uint32_t row = row0; row <= row1; ++row)
+                    for (std::uint32_t col = col0; col <= col1; ++col) {
+                        const std::uint64_t* cell =
+                            raster.bits.data() + (static_cast<std::size_t>(row) * raster.cols + col) * raster.words;
+                        for (std::uint32_t w = 0; w < raster.words; ++w) m_mask[w] |= cell[w];
+                    }
+                bits = m_mask.data();
+            }
+        }
+    }
+    if (!bits) {
+        for (std::uint32_t i = raster.first; i < raster.first + raster.count; ++i) {
+            const Proxy& p = m_proxies[i];
+            const float e = reach() + length + m_settings.radius;
+            if (a.x + e < p.minX || a.x - e > p.maxX || a.y + e < p.minY || a.y - e > p.maxY) continue;
+            b2Vec2 local(0.0f, 0.0f);
+            if (mayReach(p, a, length, local)) m_cand.push_back({i, local});
+        }
+        return;
+    }
+    collectBits(raster, bits, a, length);
 }
 
 DropCollision::Hit DropCollision::sweep(const Proxy& p, b2Vec2 la, b2Vec2 lb) const {
@@ -277,15 +434,116 @@ float DropCollision::separation(const Proxy& p, b2Vec2 local, b2Vec2& normal) co
     return 1e30f;
 }
 
+// The drops that need a closer look: fast ones, and slow ones whose cell holds a proxy.
+// Most drops are far from every surface; for them this loop, without a branch to
+// mispredict in the common case, is all the collision costs. A near drop's static cell is
+// kept for the closer look.
+void DropCollision::findNear(const ParticleFluid& fluid) {
+    const std::size_t n = fluid.count();
+    m_near.resize(n);
+    m_nearCell.resize(n);
+    std::uint32_t* nearOut = m_near.data();
+    std::uint32_t* cellOut = m_nearCell.data();
+    const float* x0 = fluid.x0.data();
+    const float* y0 = fluid.y0.data();
+    const float* x1 = fluid.x.data();
+    const float* y1 = fluid.y.data();
+    const float slow = slowStep();
+    const Raster& still = m_static;
+    const bool grid = still.count > 0 && still.cols > 0 && !still.everywhere;
+    static constexpr std::uint64_t kNothing = 0;
+    const std::uint64_t* bits = grid ? still.bits.data() : &kNothing;
+    const float ox = still.x, oy = still.y, inv = still.invCell, cols = still.colsLimit, rows = still.rowsLimit;
+    const std::uint32_t stride = still.cols, words = grid ? still.words : 1;
+    const bool others = still.everywhere || m_moving.count > 0;
+    std::size_t count = 0;
+    if (grid && words == 1 && !others) {
+        // The usual scene: static proxies only, fewer than 65 of them.
+        for (std::size_t k = 0; k < n; ++k) {
+            const float ax = x0[k], ay = y0[k];
+            const float step = std::max(std::fabs(x1[k] - ax), std::fabs(y1[k] - ay));
+            const float cx = (ax - ox) * inv, cy = (ay - oy) * inv;
+            const bool inside = (cx >= 0.0f) & (cy >= 0.0f) & (cx < cols) & (cy < rows);
+            const auto col = static_cast<std::uint32_t>(static_cast<std::int32_t>(inside ? cx : 0.0f));
+            const auto row = static_cast<std::uint32_t>(static_cast<std::int32_t>(inside ? cy : 0.0f));
+            const std::uint32_t cell = row * stride + col;
+            const bool hasStatic = inside & (bits[cell] != 0);
+            nearOut[count] = static_cast<std::uint32_t>(k);
+            cellOut[count] = hasStatic ? cell : kNoCell;
+            count += ((step > slow) | hasStatic) ? 1 : 0;
+        }
+        m_near.resize(count);
+        m_nearCell.resize(count);
+        return;
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        const float ax = x0[k], ay = y0[k];
+        const float step = std::max(std::fabs(x1[k] - ax), std::fabs(y1[k] - ay));
+        const float cx = (ax - ox) * inv, cy = (ay - oy) * inv;
+        const bool inside = grid & (cx >= 0.0f) & (cy >= 0.0f) & (cx < cols) & (cy < rows);
+        const auto col = static_cast<std::uint32_t>(static_cast<std::int32_t>(inside ? cx : 0.0f));
+        const auto row = static_cast<std::uint32_t>(static_cast<std::int32_t>(inside ? cy : 0.0f));
+        const std::uint32_t cell = (row * stride + col) * words;
+        std::uint64_t word = bits[cell];
+        for (std::uint32_t w = 1; w < words; ++w) word |= bits[cell + w];
+        const bool hasStatic = inside & (word != 0);
+        const bool near = (step > slow) | hasStatic | (others && (still.everywhere || cellHasAny(m_moving, {ax, ay})));
+        nearOut[count] = static_cast<std::uint32_t>(k);
+        cellOut[count] = hasStatic ? cell : kNoCell;
+        count += near ? 1 : 0;
+    }
+    m_near.resize(count);
+    m_nearCell.resize(count);
+}
+
+void DropCollision::collectBits(const Raster& raster, const std::uint64_t* bits, b2Vec2 a, float length) {
+    for (std::uint32_t w = 0; w < raster.words; ++w) {
+        for (std::uint64_t word = bits[w]; word != 0; word &= word - 1) {
+            const std::uint32_t index = raster.first + w * 64 + static_cast<std::uint32_t>(std::countr_zero(word));
+            b2Vec2 local(0.0f, 0.0f);
+            if (mayReach(m_proxies[index], a, length, local)) m_cand.push_back({index, local});
+        }
+    }
+}
+
 void DropCollision::collide(b2World& world, ParticleFluid& fluid, float dt) {
     m_begins.clear();
     m_nowTouching.clear();
     gatherProxies(world);
     const std::size_t n = fluid.count();
     if (n > 0 && !m_proxies.empty()) {
-        findCandidates(fluid);
-        for (std::size_t k = 0; k < n; ++k)
-            if (m_candStart[k + 1] > m_candStart[k]) resolve(fluid, k, dt);
+        // The static grid is drawn again only when a static proxy changed.
+        m_newKeys.clear();
+        for (std::uint32_t i = 0; i < m_staticCount; ++i) {
+            const Proxy& p = m_proxies[i];
+            m_newKeys.push_back({p.collider, p.pos1, p.angle1, p.sensor});
+        }
+        if (m_newKeys != m_staticKeys || m_static.count != m_staticCount) {
+            m_staticKeys.swap(m_newKeys);
+            drawRaster(m_static, 0, m_staticCount, 1.5f * m_settings.radius);
+        }
+        drawRaster(m_moving, m_staticCount, static_cast<std::uint32_t>(m_proxies.size()) - m_staticCount,
+                   3.0f * m_settings.radius);
+        findNear(fluid);
+        const float* x0 = fluid.x0.data();
+        const float* y0 = fluid.y0.data();
+        const float* x1 = fluid.x.data();
+        const float* y1 = fluid.y.data();
+        const float slow = slowStep();
+        for (std::size_t i = 0; i < m_near.size(); ++i) {
+            const std::uint32_t k = m_near[i];
+            const b2Vec2 a(x0[k], y0[k]), b(x1[k], y1[k]);
+            const float step = std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+            m_cand.clear();
+            if (step <= slow && !m_static.everywhere) {
+                if (m_nearCell[i] != kNoCell)
+                    collectBits(m_static, m_static.bits.data() + m_nearCell[i], a, (b - a).Length());
+            } else {
+                collect(m_static, a, b, step);
+            }
+            collect(m_moving, a, b, step);
+            if (!m_cand.empty()) resolve(fluid, k, dt);
+        }
     }
     std::sort(m_nowTouching.begin(), m_nowTouching.end());
     for (std::uint64_t key : m_nowTouching)
@@ -300,14 +558,55 @@ void DropCollision::collide(b2World& world, ParticleFluid& fluid, float dt) {
     }
 }
 
+// The common case: one resting solid proxy that nothing pushes back (most drops near a
+// surface lie on one floor or wall). Everything happens in its frame: at most one hit
+// (sliding along a convex shape cannot enter it again), then the push out and the touch.
+void DropCollision::resolveOne(ParticleFluid& fluid, std::size_t k, const Proxy& p, b2Vec2 la) {
+    const std::uint32_t drop = fluid.slots()[k];
+    const float r = m_settings.radius;
+    m_dropTouchStart = m_nowTouching.size();
+    const b2Vec2 b(fluid.x[k], fluid.y[k]);
+    const b2Vec2 lb = b2MulT(p.t1, b);
+    b2Vec2 end = lb;
+    bool moved = false, hitIt = false;
+    const Hit hit = sweep(p, la, lb);
+    if (hit.t <= 1.0f) {
+        const b2Vec2 at = la + hit.t * (lb - la) + kBackOff * hit.normal;
+        b2Vec2 rest = lb - at;
+        const float into = b2Dot(rest, hit.normal);
+        if (into < 0.0f) rest -= into * hit.normal;
+        const b2Vec2 tangential = rest - b2Dot(rest, hit.normal) * hit.normal;
+        rest -= m_settings.surfaceFriction * tangential;
+        end = at + rest;
+        moved = hitIt = true;
+    }
+    b2Vec2 normal;
+    float sep = separation(p, end, normal);
+    if (sep < 0.0f) {
+        end += (kBackOff - sep) * normal;
+        sep = kBackOff;
+        moved = true;
+    }
+    if (hitIt || sep <= 0.02f * r || (sep <= 0.5f * r && wasTouching(drop, p.collider))) markTouching(drop, p.collider);
+    if (moved) {
+        const b2Vec2 now = b2Mul(p.t1, end);
+        fluid.x[k] = now.x;
+        fluid.y[k] = now.y;
+    }
+}
+
 void DropCollision::resolve(ParticleFluid& fluid, std::size_t k, float dt) {
+    if (m_cand.size() == 1) {
+        const Proxy& p = m_proxies[m_cand[0].proxy];
+        if (!p.moving && !p.sensor && !p.dynamic) return resolveOne(fluid, k, p, m_cand[0].local);
+    }
     const std::uint32_t drop = fluid.slots()[k];
     const float r = m_settings.radius;
     const float friction = m_settings.surfaceFriction;
     const float touchEnd = 0.5f * r;  // a touch lasts until the drop is this far from the surface
     const float touchBegin = 0.02f * r;
-    const std::uint32_t* cand = m_candProxy.data() + m_candStart[k];
-    const std::size_t count = m_candStart[k + 1] - m_candStart[k];
+    const std::size_t count = m_cand.size();
+    auto cand = [this](std::size_t c) { return m_cand[c].proxy; };
     m_dropTouchStart = m_nowTouching.size();
 
     b2Vec2 a(fluid.x0[k], fluid.y0[k]);
@@ -328,26 +627,33 @@ void DropCollision::resolve(ParticleFluid& fluid, std::size_t k, float dt) {
     };
 
     // Move and slide: the earliest hit among the solid colliders, then the rest of the
-    // motion along that surface, a few times over.
+    // motion along that surface, a few times over. Sliding along a face of a convex shape
+    // (or a tangent of a round one) cannot enter that shape again, so the shape just hit
+    // sits out the next sweep.
+    std::size_t lastHit = count;
     for (int iter = 0; iter < kMaxHits; ++iter) {
         Hit best;
-        std::size_t bestProxy = 0;
+        std::size_t bestCand = count;
+        b2Vec2 bestA(0.0f, 0.0f), bestB(0.0f, 0.0f);
         for (std::size_t c = 0; c < count; ++c) {
-            const Proxy& p = m_proxies[cand[c]];
-            if (p.sensor) continue;
+            const Proxy& p = m_proxies[cand(c)];
+            if (p.sensor || c == lastHit) continue;
             const b2Transform start = (p.moving && tau > 0.0f) ? poseAt(p, tau) : p.t0;
-            const Hit hit = sweep(p, b2MulT(start, a), b2MulT(p.t1, b));
+            // The first sweep of a resting proxy starts where the broad phase saw the drop.
+            const b2Vec2 la = iter == 0 && !p.moving ? m_cand[c].local : b2MulT(start, a);
+            const b2Vec2 lb = b2MulT(p.t1, b);
+            const Hit hit = sweep(p, la, lb);
             if (hit.t < best.t) {
                 best = hit;
-                bestProxy = cand[c];
+                bestCand = c;
+                bestA = la;
+                bestB = lb;
             }
         }
         if (best.t > 1.0f) break;
-        Proxy& p = m_proxies[bestProxy];
-        const b2Transform start = (p.moving && tau > 0.0f) ? poseAt(p, tau) : p.t0;
-        const b2Vec2 la = b2MulT(start, a), lb = b2MulT(p.t1, b);
-        const b2Vec2 hit = la + best.t * (lb - la) + kBackOff * best.normal;
-        b2Vec2 rest = lb - hit;
+        Proxy& p = m_proxies[cand(bestCand)];
+        const b2Vec2 hit = bestA + best.t * (bestB - bestA) + kBackOff * best.normal;
+        b2Vec2 rest = bestB - hit;
         const float into = b2Dot(rest, best.normal);
         if (into < 0.0f) rest -= into * best.normal;
         const b2Vec2 tangential = rest - b2Dot(rest, best.normal) * best.normal;
@@ -359,12 +665,13 @@ void DropCollision::resolve(ParticleFluid& fluid, std::size_t k, float dt) {
         tau += best.t * (1.0f - tau);
         a = b2Mul(p.moving ? poseAt(p, tau) : p.t1, hit);
         markTouching(drop, p.collider);
+        lastHit = bestCand;
     }
 
     // What the sweeps leave (a drop that started inside, or was pushed into a second
     // collider) is pushed straight out; then the touches, solid and sensor alike.
     for (std::size_t c = 0; c < count; ++c) {
-        Proxy& p = m_proxies[cand[c]];
+        Proxy& p = m_proxies[cand(c)];
         b2Vec2 normal;
         b2Vec2 local = b2MulT(p.t1, b);
         float sep = separation(p, local, normal);
