@@ -14,7 +14,10 @@ namespace {
 constexpr float kQuantaPerRange = 16.0f;
 // A pair closer than one range is at most this many quanta apart, rounding included.
 constexpr std::uint64_t kWindow = 17;
-constexpr std::uint32_t kMaxCell = 65535;
+// Rows and x quanta are counted to 65534 at most, so every key stays below the sentinel.
+constexpr std::uint32_t kMaxCell = 65534;
+constexpr std::uint32_t kSentinel = 0xFFFFFFFFu;
+constexpr std::size_t kSentinels = 4;
 
 // Density of a particle in a hexagonal lattice of the given spacing (in smoothing lengths).
 float latticeDensity(float spacingOverH) {
@@ -55,11 +58,44 @@ void ParticleFluid::setParams(const FluidParams& params) {
 void ParticleFluid::resize(std::size_t slots) {
     m_pos.assign(slots, {});
     m_vel.assign(slots, {});
+    m_slot.clear();
+    m_lastActive.clear();
+    m_mark.assign(slots, 0);
+    m_stamp = 0;
+}
+
+// The particles in play in the grid order of the last step, then any others in the order
+// given: from step to step the sort then hardly has to move anything.
+void ParticleFluid::startOrder(std::span<const std::uint32_t> active) {
+    // Usually the same particles as in the last step: then the last order is the start.
+    if (active.size() == m_lastActive.size() && active.size() == m_slot.size() &&
+        std::equal(active.begin(), active.end(), m_lastActive.begin()))
+        return;
+    m_lastActive.assign(active.begin(), active.end());
+    if (m_mark.size() != m_pos.size() || m_stamp > 0xFFFFFFF0u) {
+        m_mark.assign(m_pos.size(), 0);
+        m_stamp = 0;
+    }
+    m_stamp += 2;
+    const std::uint32_t now = m_stamp, taken = m_stamp + 1;
+    for (const std::uint32_t s : active) m_mark[s] = now;
+    m_tmpSlot.clear();
+    for (const std::uint32_t s : m_slot)
+        if (s < m_mark.size() && m_mark[s] == now) {
+            m_tmpSlot.push_back(s);
+            m_mark[s] = taken;
+        }
+    for (const std::uint32_t s : active)
+        if (m_mark[s] == now) {
+            m_tmpSlot.push_back(s);
+            m_mark[s] = taken;
+        }
+    m_slot.swap(m_tmpSlot);
 }
 
 void ParticleFluid::begin(std::span<const std::uint32_t> active, Vec2 gravity, float dt) {
-    const std::size_t n = active.size();
-    m_slot.assign(active.begin(), active.end());
+    startOrder(active);
+    const std::size_t n = m_slot.size();
     m_key.resize(n);
     x.resize(n), y.resize(n), x0.resize(n), y0.resize(n);
     m_px.resize(n), m_py.resize(n), m_v.resize(n);
@@ -114,9 +150,44 @@ void ParticleFluid::begin(std::span<const std::uint32_t> active, Vec2 gravity, f
     accumulateDensity();
 }
 
-// Stable LSD radix sort of (key, slot) by key, in as few passes of at most 11 bits as the
-// largest key needs; a digit that is the same for every key is skipped.
+// A stable sort of (key, slot) by key. The order is mostly that of the last step, so an
+// insertion sort finishes it in about one pass; where the water was stirred up so much that
+// it would move more than a couple of entries per particle, a stable LSD radix sort (in as
+// few passes of at most 11 bits as the largest key needs) takes over. Both are stable, so
+// the order is the same whichever finishes it.
 void ParticleFluid::sortByKey(std::size_t n, std::uint32_t maxKey) {
+    std::uint32_t* keys = m_key.data();
+    std::uint32_t* slots = m_slot.data();
+    // Many places out of order: straight to the radix sort.
+    std::size_t descents = 0;
+    for (std::size_t k = 1; k < n; ++k) descents += keys[k] < keys[k - 1] ? 1 : 0;
+    if (descents > n / 8 + 8) return radixSort(n, maxKey);
+    std::size_t budget = 2 * n + 64;
+    bool sorted = true;
+    for (std::size_t k = 1; k < n; ++k) {
+        const std::uint32_t key = keys[k];
+        if (key >= keys[k - 1]) continue;
+        const std::uint32_t slot = slots[k];
+        std::size_t m = k;
+        do {
+            keys[m] = keys[m - 1];
+            slots[m] = slots[m - 1];
+            --m;
+        } while (m > 0 && keys[m - 1] > key);
+        keys[m] = key;
+        slots[m] = slot;
+        if (k - m > budget) {
+            sorted = false;
+            break;
+        }
+        budget -= k - m;
+    }
+    if (!sorted) radixSort(n, maxKey);
+}
+
+// Stable LSD radix sort of (key, slot) by key; a digit that is the same for every key is
+// skipped.
+void ParticleFluid::radixSort(std::size_t n, std::uint32_t maxKey) {
     const auto bits = static_cast<std::uint32_t>(32 - std::countl_zero(maxKey));
     if (bits == 0 || n < 2) return;
     const std::uint32_t passes = (bits + 10) / 11;
@@ -162,7 +233,6 @@ void ParticleFluid::findPairs() {
     const float h2 = m_h * m_h;
     const float* px = m_px.data();
     const float* py = m_py.data();
-    const std::uint32_t* keys = m_key.data();
     const std::uint64_t width = m_width, lastX = m_width - 1;
     // Room for a dense packing; grown (rarely) when a step needs more.
     if (m_pj.size() < 8 * n + 64) {
@@ -174,8 +244,26 @@ void ParticleFluid::findPairs() {
     std::uint32_t* outJ = m_pj.data();
     float* outX = m_dx.data();
     float* outY = m_dy.data();
+    // Past the last key: sentinels above every bound, so the walks need no end test.
+    m_key.resize(n + kSentinels);
+    std::fill(m_key.begin() + static_cast<std::ptrdiff_t>(n), m_key.end(), kSentinel);
+    const std::uint32_t* keys = m_key.data();
     std::size_t sameEnd = 0, lo = 0, hi = 0;
     std::uint64_t rowBase = 0, rowLimit = width;
+    // Each end moves on by about one place per particle: two steps without a branch, and
+    // a loop that is seldom entered for the rest.
+    auto walk = [keys](std::size_t& at, std::uint32_t bound, bool inclusive) {
+        if (inclusive) {
+            at += keys[at] <= bound ? 1 : 0;
+            at += keys[at] <= bound ? 1 : 0;
+            while (keys[at] <= bound) ++at;
+        } else {
+            at += keys[at] < bound ? 1 : 0;
+            at += keys[at] < bound ? 1 : 0;
+            while (keys[at] < bound) ++at;
+        }
+    };
+    auto bound = [](std::uint64_t b) { return static_cast<std::uint32_t>(std::min<std::uint64_t>(b, kSentinel - 1)); };
     for (std::size_t i = 0; i < n; ++i) {
         m_runStart[i] = static_cast<std::uint32_t>(count);
         const std::uint64_t key = keys[i];
@@ -185,14 +273,11 @@ void ParticleFluid::findPairs() {
         }
         const std::uint64_t qx = key - rowBase;
         const std::uint64_t right = std::min(qx + kWindow, lastX);
-        const std::uint64_t sameLast = rowBase + right;
-        if (sameEnd <= i) sameEnd = i + 1;
-        while (sameEnd < n && keys[sameEnd] <= sameLast) ++sameEnd;
-        const std::uint64_t nextLo = rowLimit + (qx > kWindow ? qx - kWindow : 0);
-        const std::uint64_t nextHi = rowLimit + right;
-        while (lo < n && keys[lo] < nextLo) ++lo;
-        if (hi < lo) hi = lo;
-        while (hi < n && keys[hi] <= nextHi) ++hi;
+        sameEnd = std::max(sameEnd, i + 1);
+        walk(sameEnd, bound(rowBase + right), true);
+        walk(lo, bound(rowLimit + (qx > kWindow ? qx - kWindow : 0)), false);
+        hi = std::max(hi, lo);
+        walk(hi, bound(rowLimit + right), true);
 
         const std::size_t need = (sameEnd - i - 1) + (hi - lo);
         if (count + need > capacity) {

@@ -72,7 +72,9 @@ public:
 
 
 private:
+    void startOrder(std::span<const std::uint32_t> active);
     void sortByKey(std::size_t n, std::uint32_t maxKey);
+    void radixSort(std::size_t n, std::uint32_t maxKey);
     void findPairs();
     void pairWeights();
     void refreshPairs();
@@ -90,6 +92,9 @@ private:
     float m_originX = 0.0f, m_originY = 0.0f, m_invH = 1.0f, m_invQuant = 1.0f;
     std::uint32_t m_width = 1;
     std::vector<std::uint32_t> m_key, m_slot, m_tmpKey, m_tmpSlot, m_radixCount;
+    std::vector<std::uint32_t> m_lastActive;  // the particles in play in the last step
+    std::vector<std::uint32_t> m_mark;  // per slot: in play this step (m_stamp), or placed (m_stamp + 1)
+    std::uint32_t m_stamp = 0;
     std::vector<float> m_px, m_py;          // predicted positions, grid order
 
     // Pairs (i < j in grid order): the pairs of working index i are [m_runStart[i],
