@@ -200,7 +200,8 @@ float DropCollision::distanceBound(const Proxy& p, b2Vec2 local) const {
 // the drop radius and the touch's end (`reach`) plus L of its start. A proxy is drawn grown
 // by that reach and by the longest step with which a drop reads only its own cell; a moving
 // proxy by its box, which covers its motion, and a radius more for drops it carries along.
-void DropCollision::drawRaster(Raster& raster, std::uint32_t first, std::uint32_t count, float cell) {
+void DropCollision::drawRaster(Raster& raster, std::uint32_t first, std::uint32_t count, float cell, float step) {
+    raster.step = step;
     raster.first = first;
     raster.count = count;
     raster.words = (count + 63) / 64;
@@ -210,7 +211,7 @@ void DropCollision::drawRaster(Raster& raster, std::uint32_t first, std::uint32_
     raster.bits.clear();
     if (count == 0) return;
     const float r = m_settings.radius;
-    const float g = reach() + std::sqrt(2.0f) * slowStep() + r;
+    const float g = reach() + std::sqrt(2.0f) * step + r;
     float minX = std::numeric_limits<float>::max(), minY = minX;
     float maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
     for (std::uint32_t i = first; i < first + count; ++i) {
@@ -243,7 +244,7 @@ void DropCollision::drawProxy(Raster& raster, std::uint32_t index) {
     const Proxy& p = m_proxies[index];
     // Resting shapes are drawn along their outline; moving ones and circles by their box.
     const bool byOutline = !p.moving && p.kind != Proxy::Kind::Circle;
-    const float g = reach() + std::sqrt(2.0f) * slowStep() + (byOutline ? p.radius : 0.0f) +
+    const float g = reach() + std::sqrt(2.0f) * raster.step + (byOutline ? p.radius : 0.0f) +
                     (p.moving ? m_settings.radius : 0.0f);
     m_outline.clear();
     if (byOutline)
@@ -299,7 +300,7 @@ void DropCollision::collect(const Raster& raster, b2Vec2 a, b2Vec2 b, float step
     const float length = (b - a).Length();
     const std::uint64_t* bits = nullptr;
     if (!raster.everywhere) {
-        if (step <= slowStep()) {
+        if (step <= raster.step) {
             if (!cellHasAny(raster, a)) return;
             const auto col = static_cast<std::uint32_t>(static_cast<std::int32_t>((a.x - raster.x) * raster.invCell));
             const auto row = static_cast<std::uint32_t>(static_cast<std::int32_t>((a.y - raster.y) * raster.invCell));
@@ -518,12 +519,14 @@ void DropCollision::collide(b2World& world, ParticleFluid& fluid, float dt) {
             const Proxy& p = m_proxies[i];
             m_newKeys.push_back({p.collider, p.pos1, p.angle1, p.sensor});
         }
+        const float r = m_settings.radius;
         if (m_newKeys != m_staticKeys || m_static.count != m_staticCount) {
             m_staticKeys.swap(m_newKeys);
-            drawRaster(m_static, 0, m_staticCount, 1.5f * m_settings.radius);
+            drawRaster(m_static, 0, m_staticCount, 1.5f * r, slowStep());
+            drawRaster(m_coarse, 0, m_staticCount, 6.0f * r, fastStep());
         }
-        drawRaster(m_moving, m_staticCount, static_cast<std::uint32_t>(m_proxies.size()) - m_staticCount,
-                   3.0f * m_settings.radius);
+        drawRaster(m_moving, m_staticCount, static_cast<std::uint32_t>(m_proxies.size()) - m_staticCount, 3.0f * r,
+                   slowStep());
         findNear(fluid);
         const float* x0 = fluid.x0.data();
         const float* y0 = fluid.y0.data();
@@ -536,10 +539,19 @@ void DropCollision::collide(b2World& world, ParticleFluid& fluid, float dt) {
             const float step = std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y));
             m_cand.clear();
             if (step <= slow && !m_static.everywhere) {
-                if (m_nearCell[i] != kNoCell)
-                    collectBits(m_static, m_static.bits.data() + m_nearCell[i], a, (b - a).Length());
+                const std::uint32_t cell = m_nearCell[i];
+                if (cell != kNoCell && m_static.words == 1 && m_moving.count == 0) {
+                    const std::uint64_t word = m_static.bits[cell];
+                    const Proxy& p = m_proxies[m_static.first + static_cast<std::uint32_t>(std::countr_zero(word))];
+                    if ((word & (word - 1)) == 0 && p.kind == Proxy::Kind::Polygon && !p.sensor && !p.dynamic && !p.moving) {
+                        resolvePolygon(fluid, k, p, a, b);
+                        continue;
+                    }
+                }
+                if (cell != kNoCell) collectBits(m_static, m_static.bits.data() + cell, a, (b - a).Length());
             } else {
-                collect(m_static, a, b, step);
+                // A fast drop reads the coarse grid, drawn for longer steps.
+                collect(step <= m_coarse.step ? m_coarse : m_static, a, b, step);
             }
             collect(m_moving, a, b, step);
             if (!m_cand.empty()) resolve(fluid, k, dt);
@@ -555,6 +567,84 @@ void DropCollision::collide(b2World& world, ParticleFluid& fluid, float dt) {
     for (Proxy& p : m_proxies) {
         if (!p.dynamic || p.reactionWeight <= 0.0f) continue;
         p.body->ApplyLinearImpulse(p.reaction, (1.0f / p.reactionWeight) * p.reactionPoint, true);
+    }
+}
+
+// The most common case of all: a slow drop whose cell holds one resting solid polygon
+// (a floor, a wall, a platform). The distances of its start and its end from the faces'
+// planes serve the reach bound, the swept test and, without a hit, the separation.
+void DropCollision::resolvePolygon(ParticleFluid& fluid, std::size_t k, const Proxy& p, b2Vec2 a, b2Vec2 b) {
+    const float r = m_settings.radius;
+    const float R = p.radius + r;
+    const b2Vec2 la = b2MulT(p.t1, a), lb = b2MulT(p.t1, b);
+    float sa[b2_maxPolygonVertices], sb[b2_maxPolygonVertices];
+    float farthestA = -1e30f, farthestB = -1e30f;
+    int faceB = 0;
+    for (int i = 0; i < p.count; ++i) {
+        sa[i] = b2Dot(p.n[i], la - p.v[i]);
+        sb[i] = b2Dot(p.n[i], lb - p.v[i]);
+        farthestA = std::max(farthestA, sa[i]);
+        if (sb[i] > farthestB) {
+            farthestB = sb[i];
+            faceB = i;
+        }
+    }
+    if (farthestA > p.radius + reach() + (b - a).Length()) return;
+
+    const std::uint32_t drop = fluid.slots()[k];
+    m_dropTouchStart = m_nowTouching.size();
+    // The path clipped against the faces pushed out by R, as `sweep` does.
+    const b2Vec2 d = lb - la;
+    float enter = 0.0f, exit = 1.0f;
+    int face = -1;
+    for (int i = 0; i < p.count; ++i) {
+        const float s0 = sa[i] - R;
+        const float ds = b2Dot(p.n[i], d);
+        if (s0 > 0.0f) {
+            if (ds >= 0.0f) {
+                face = -1;
+                break;
+            }
+            const float t = s0 / -ds;
+            if (t > enter) {
+                enter = t;
+                face = i;
+            }
+        } else if (ds > 0.0f) {
+            exit = std::min(exit, -s0 / ds);
+        }
+        if (enter > exit || enter > 1.0f) {
+            face = -1;
+            break;
+        }
+    }
+    b2Vec2 end = lb;
+    b2Vec2 normal = p.n[faceB];
+    float sep = farthestB - R;
+    bool moved = false;
+    if (face >= 0) {
+        const b2Vec2 hitNormal = p.n[face];
+        const b2Vec2 at = la + enter * d + kBackOff * hitNormal;
+        b2Vec2 rest = lb - at;
+        const float into = b2Dot(rest, hitNormal);
+        if (into < 0.0f) rest -= into * hitNormal;
+        const b2Vec2 tangential = rest - b2Dot(rest, hitNormal) * hitNormal;
+        rest -= m_settings.surfaceFriction * tangential;
+        end = at + rest;
+        sep = separation(p, end, normal);
+        moved = true;
+    }
+    if (sep < 0.0f) {
+        end += (kBackOff - sep) * normal;
+        sep = kBackOff;
+        moved = true;
+    }
+    if (face >= 0 || sep <= 0.02f * r || (sep <= 0.5f * r && wasTouching(drop, p.collider)))
+        markTouching(drop, p.collider);
+    if (moved) {
+        const b2Vec2 now = b2Mul(p.t1, end);
+        fluid.x[k] = now.x;
+        fluid.y[k] = now.y;
     }
 }
 

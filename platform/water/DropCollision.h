@@ -101,6 +101,7 @@ private:
     struct Raster {
         float x = 0.0f, y = 0.0f, cell = 1.0f, invCell = 1.0f;
         float colsLimit = 0.0f, rowsLimit = 0.0f;  // cols and rows, as floats
+        float step = 0.0f;  // the longest step per axis with which a drop reads only its own cell
         std::uint32_t cols = 0, rows = 0, words = 0;
         std::uint32_t first = 0, count = 0;
         bool everywhere = false;  // every proxy is a candidate for every drop
@@ -122,7 +123,9 @@ private:
     float reach() const { return 1.5f * m_settings.radius + 4.0f * kBackOff; }
     // The longest step per axis with which a drop looks only at the cell it starts in.
     float slowStep() const { return 0.75f * m_settings.radius; }
-    void drawRaster(Raster& raster, std::uint32_t first, std::uint32_t count, float cell);
+    // The same for the coarse grid of the static proxies, which fast drops read.
+    float fastStep() const { return 4.0f * m_settings.radius; }
+    void drawRaster(Raster& raster, std::uint32_t first, std::uint32_t count, float cell, float step);
     void findNear(const ParticleFluid& fluid);
     void drawProxy(Raster& raster, std::uint32_t index);
     bool cellHasAny(const Raster& raster, b2Vec2 a) const {
@@ -148,6 +151,7 @@ private:
     float distanceBound(const Proxy& p, b2Vec2 local) const;
     void resolve(ParticleFluid& fluid, std::size_t k, float dt);
     void resolveOne(ParticleFluid& fluid, std::size_t k, const Proxy& p, b2Vec2 la);
+    void resolvePolygon(ParticleFluid& fluid, std::size_t k, const Proxy& p, b2Vec2 a, b2Vec2 b);
     Hit sweep(const Proxy& p, b2Vec2 la, b2Vec2 lb) const;
     // Signed distance from the shape's surface grown by the drop radius (negative inside),
     // and the outward normal, in the proxy's frame.
@@ -162,7 +166,7 @@ private:
     std::vector<Proxy> m_others;           // gathering: the proxies of bodies that may move
     std::uint32_t m_staticCount = 0;       // m_proxies holds the resting static ones first
     std::vector<StaticKey> m_staticKeys, m_newKeys;
-    Raster m_static, m_moving;
+    Raster m_static, m_coarse, m_moving;
     std::vector<std::uint64_t> m_mask;    // the bits gathered for one fast drop
     struct Candidate {
         std::uint32_t proxy;
