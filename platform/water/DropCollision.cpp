@@ -21,10 +21,6 @@ std::uint32_t cellOf(float v, std::uint32_t last) {
     return v < static_cast<float>(last) ? static_cast<std::uint32_t>(static_cast<std::int64_t>(v)) : last;
 }
 
-std::uint64_t touchKey(std::uint32_t drop, physics::ColliderId collider) {
-    return (static_cast<std::uint64_t>(drop) << 32) | collider;
-}
-
 // Earliest t in [0, 1] at which la + t (lb - la) enters the circle; the start is outside.
 bool sweepCircle(b2Vec2 la, b2Vec2 d, b2Vec2 c, float R, float& t, b2Vec2& normal) {
     const b2Vec2 m = la - c;
@@ -46,32 +42,50 @@ bool sweepCircle(b2Vec2 la, b2Vec2 d, b2Vec2 c, float R, float& t, b2Vec2& norma
 }  // namespace
 
 void DropCollision::clear() {
-    m_touching.clear();
-    m_nowTouching.clear();
+    m_runPrev.clear();
+    m_runNow.clear();
+    m_idsPrev.clear();
+    m_idsNow.clear();
     m_begins.clear();
     m_lastPose.clear();
     m_staticKeys.clear();
 }
 
 void DropCollision::forget(std::uint32_t drop) {
-    const auto first = std::lower_bound(m_touching.begin(), m_touching.end(), touchKey(drop, 0));
-    const auto last = std::lower_bound(first, m_touching.end(), touchKey(drop + 1, 0));
-    m_touching.erase(first, last);
+    if (drop < m_runNow.size()) m_runNow[drop].count = 0;
+}
+
+bool DropCollision::inRun(const std::vector<Run>& runs, const std::vector<physics::ColliderId>& ids, std::uint32_t drop,
+                          physics::ColliderId collider) {
+    if (drop >= runs.size()) return false;
+    const Run run = runs[drop];
+    for (std::uint32_t i = 0; i < run.count; ++i)
+        if (ids[run.first + i] == collider) return true;
+    return false;
 }
 
 bool DropCollision::touching(std::uint32_t drop, physics::ColliderId collider) const {
-    return std::binary_search(m_touching.begin(), m_touching.end(), touchKey(drop, collider));
+    return inRun(m_runNow, m_idsNow, drop, collider);
 }
 
 bool DropCollision::wasTouching(std::uint32_t drop, physics::ColliderId collider) const {
-    return touching(drop, collider);
+    return inRun(m_runPrev, m_idsPrev, drop, collider);
 }
 
-void DropCollision::markTouching(std::uint32_t drop, physics::ColliderId collider) {
-    const std::uint64_t key = touchKey(drop, collider);
-    for (std::size_t i = m_dropTouchStart; i < m_nowTouching.size(); ++i)
-        if (m_nowTouching[i] == key) return;
-    m_nowTouching.push_back(key);
+void DropCollision::markTouching(std::uint32_t /*drop*/, physics::ColliderId collider) {
+    for (std::size_t i = m_dropTouchStart; i < m_idsNow.size(); ++i)
+        if (m_idsNow[i] == collider) return;
+    m_idsNow.push_back(collider);
+}
+
+// The colliders the drop touches now become its run; those it did not touch in the last
+// step are touches that begin.
+void DropCollision::finishDrop(std::uint32_t drop) {
+    const auto count = static_cast<std::uint32_t>(m_idsNow.size() - m_dropTouchStart);
+    if (count == 0) return;
+    m_runNow[drop] = {static_cast<std::uint32_t>(m_dropTouchStart), count};
+    for (std::size_t i = m_dropTouchStart; i < m_idsNow.size(); ++i)
+        if (!wasTouching(drop, m_idsNow[i])) m_begins.push_back({drop, m_idsNow[i]});
 }
 
 void DropCollision::gatherProxies(b2World& world) {
@@ -509,7 +523,13 @@ void DropCollision::collectBits(const Raster& raster, const std::uint64_t* bits,
 
 void DropCollision::collide(b2World& world, ParticleFluid& fluid, float dt) {
     m_begins.clear();
-    m_nowTouching.clear();
+    // This step's touches start empty; the last step's are kept to tell which begin.
+    const std::size_t slots = fluid.size();
+    m_runPrev.swap(m_runNow);
+    m_idsPrev.swap(m_idsNow);
+    m_runPrev.resize(slots);
+    m_runNow.assign(slots, Run{});
+    m_idsNow.clear();
     gatherProxies(world);
     const std::size_t n = fluid.count();
     if (n > 0 && !m_proxies.empty()) {
@@ -537,6 +557,8 @@ void DropCollision::collide(b2World& world, ParticleFluid& fluid, float dt) {
             const std::uint32_t k = m_near[i];
             const b2Vec2 a(x0[k], y0[k]), b(x1[k], y1[k]);
             const float step = std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+            const std::uint32_t drop = fluid.slots()[k];
+            m_dropTouchStart = m_idsNow.size();
             m_cand.clear();
             if (step <= slow && !m_static.everywhere) {
                 const std::uint32_t cell = m_nearCell[i];
@@ -545,6 +567,7 @@ void DropCollision::collide(b2World& world, ParticleFluid& fluid, float dt) {
                     const Proxy& p = m_proxies[m_static.first + static_cast<std::uint32_t>(std::countr_zero(word))];
                     if ((word & (word - 1)) == 0 && p.kind == Proxy::Kind::Polygon && !p.sensor && !p.dynamic && !p.moving) {
                         resolvePolygon(fluid, k, p, a, b);
+                        finishDrop(drop);
                         continue;
                     }
                 }
@@ -555,13 +578,12 @@ void DropCollision::collide(b2World& world, ParticleFluid& fluid, float dt) {
             }
             collect(m_moving, a, b, step);
             if (!m_cand.empty()) resolve(fluid, k, dt);
+            finishDrop(drop);
         }
     }
-    std::sort(m_nowTouching.begin(), m_nowTouching.end());
-    for (std::uint64_t key : m_nowTouching)
-        if (!std::binary_search(m_touching.begin(), m_touching.end(), key))
-            m_begins.push_back({static_cast<std::uint32_t>(key >> 32), static_cast<physics::ColliderId>(key)});
-    m_touching.swap(m_nowTouching);
+    std::sort(m_begins.begin(), m_begins.end(), [](const DropTouch& l, const DropTouch& r) {
+        return l.drop != r.drop ? l.drop < r.drop : l.collider < r.collider;
+    });
 
     // The drops push dynamic bodies back, at the mean point of their pushes.
     for (Proxy& p : m_proxies) {
@@ -592,7 +614,6 @@ void DropCollision::resolvePolygon(ParticleFluid& fluid, std::size_t k, const Pr
     if (farthestA > p.radius + reach() + (b - a).Length()) return;
 
     const std::uint32_t drop = fluid.slots()[k];
-    m_dropTouchStart = m_nowTouching.size();
     // The path clipped against the faces pushed out by R, as `sweep` does.
     const b2Vec2 d = lb - la;
     float enter = 0.0f, exit = 1.0f;
@@ -654,7 +675,6 @@ void DropCollision::resolvePolygon(ParticleFluid& fluid, std::size_t k, const Pr
 void DropCollision::resolveOne(ParticleFluid& fluid, std::size_t k, const Proxy& p, b2Vec2 la) {
     const std::uint32_t drop = fluid.slots()[k];
     const float r = m_settings.radius;
-    m_dropTouchStart = m_nowTouching.size();
     const b2Vec2 b(fluid.x[k], fluid.y[k]);
     const b2Vec2 lb = b2MulT(p.t1, b);
     b2Vec2 end = lb;
@@ -697,7 +717,6 @@ void DropCollision::resolve(ParticleFluid& fluid, std::size_t k, float dt) {
     const float touchBegin = 0.02f * r;
     const std::size_t count = m_cand.size();
     auto cand = [this](std::size_t c) { return m_cand[c].proxy; };
-    m_dropTouchStart = m_nowTouching.size();
 
     b2Vec2 a(fluid.x0[k], fluid.y0[k]);
     b2Vec2 b(fluid.x[k], fluid.y[k]);

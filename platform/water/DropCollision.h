@@ -177,8 +177,17 @@ private:
     std::vector<std::uint32_t> m_nearCell;  // ... and where their static cell's bits are
     static constexpr std::uint32_t kNoCell = 0xFFFFFFFFu;
     std::vector<b2Vec2> m_outline;        // the proxy being drawn, in world space
-    std::vector<std::uint64_t> m_touching, m_nowTouching;  // (drop << 32 | collider), sorted
-    std::size_t m_dropTouchStart = 0;  // where the drop being resolved starts in m_nowTouching
+    // Touches, per drop a run of colliders in a flat list: this step's (now) and the last
+    // step's (prev). A drop touches few colliders at once, so a run is simply scanned.
+    struct Run {
+        std::uint32_t first = 0, count = 0;
+    };
+    static bool inRun(const std::vector<Run>& runs, const std::vector<physics::ColliderId>& ids, std::uint32_t drop,
+                      physics::ColliderId collider);
+    void finishDrop(std::uint32_t drop);
+    std::vector<Run> m_runPrev, m_runNow;
+    std::vector<physics::ColliderId> m_idsPrev, m_idsNow;
+    std::size_t m_dropTouchStart = 0;  // where the drop being resolved starts in m_idsNow
     std::vector<DropTouch> m_begins;
 };
 
