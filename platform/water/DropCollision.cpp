@@ -300,6 +300,17 @@ void DropCollision::drawProxy(Raster& raster, std::uint32_t index) {
     }
 }
 
+std::uint32_t DropCollision::cellIndex(const Raster& raster, b2Vec2 a) const {
+    const float cx = (a.x - raster.x) * raster.invCell, cy = (a.y - raster.y) * raster.invCell;
+    if (!(cx >= 0.0f && cy >= 0.0f && cx < raster.colsLimit && cy < raster.rowsLimit)) return kNoCell;
+    const auto col = static_cast<std::uint32_t>(static_cast<std::int32_t>(cx));
+    const auto row = static_cast<std::uint32_t>(static_cast<std::int32_t>(cy));
+    const std::uint32_t cell = (row * raster.cols + col) * raster.words;
+    std::uint64_t any = raster.bits[cell];
+    for (std::uint32_t w = 1; w < raster.words; ++w) any |= raster.bits[cell + w];
+    return any != 0 ? cell : kNoCell;
+}
+
 bool DropCollision::mayReach(const Proxy& p, b2Vec2 a, float length, b2Vec2& local) const {
     if (p.moving) {
         const float e = reach() + length + m_settings.radius;
@@ -542,7 +553,7 @@ void DropCollision::collide(b2World& world, ParticleFluid& fluid, float dt) {
         const float r = m_settings.radius;
         if (m_newKeys != m_staticKeys || m_static.count != m_staticCount) {
             m_staticKeys.swap(m_newKeys);
-            drawRaster(m_static, 0, m_staticCount, 1.5f * r, slowStep());
+            drawRaster(m_static, 0, m_staticCount, r, slowStep());
             drawRaster(m_coarse, 0, m_staticCount, 6.0f * r, fastStep());
         }
         drawRaster(m_moving, m_staticCount, static_cast<std::uint32_t>(m_proxies.size()) - m_staticCount, 3.0f * r,
@@ -560,21 +571,24 @@ void DropCollision::collide(b2World& world, ParticleFluid& fluid, float dt) {
             const std::uint32_t drop = fluid.slots()[k];
             m_dropTouchStart = m_idsNow.size();
             m_cand.clear();
-            if (step <= slow && !m_static.everywhere) {
-                const std::uint32_t cell = m_nearCell[i];
-                if (cell != kNoCell && m_static.words == 1 && m_moving.count == 0) {
-                    const std::uint64_t word = m_static.bits[cell];
-                    const Proxy& p = m_proxies[m_static.first + static_cast<std::uint32_t>(std::countr_zero(word))];
-                    if ((word & (word - 1)) == 0 && p.kind == Proxy::Kind::Polygon && !p.sensor && !p.dynamic && !p.moving) {
+            // The grid to read: the fine one for a slow drop, the coarse one for a fast one;
+            // none (every proxy's box) for a very fast one.
+            const Raster* grid = step <= slow ? &m_static : step <= m_coarse.step ? &m_coarse : nullptr;
+            if (grid && !grid->everywhere) {
+                const std::uint32_t cell = grid == &m_static ? m_nearCell[i] : cellIndex(*grid, a);
+                if (cell != kNoCell && grid->words == 1 && m_moving.count == 0) {
+                    const std::uint64_t word = grid->bits[cell];
+                    const Proxy& p = m_proxies[grid->first + static_cast<std::uint32_t>(std::countr_zero(word))];
+                    if ((word & (word - 1)) == 0 && p.kind == Proxy::Kind::Polygon && !p.sensor && !p.dynamic &&
+                        !p.moving) {
                         resolvePolygon(fluid, k, p, a, b);
                         finishDrop(drop);
                         continue;
                     }
                 }
-                if (cell != kNoCell) collectBits(m_static, m_static.bits.data() + cell, a, (b - a).Length());
+                if (cell != kNoCell) collectBits(*grid, grid->bits.data() + cell, a, (b - a).Length());
             } else {
-                // A fast drop reads the coarse grid, drawn for longer steps.
-                collect(step <= m_coarse.step ? m_coarse : m_static, a, b, step);
+                collect(m_static, a, b, step);
             }
             collect(m_moving, a, b, step);
             if (!m_cand.empty()) resolve(fluid, k, dt);

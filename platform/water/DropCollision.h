@@ -128,6 +128,9 @@ private:
     void drawRaster(Raster& raster, std::uint32_t first, std::uint32_t count, float cell, float step);
     void findNear(const ParticleFluid& fluid);
     void drawProxy(Raster& raster, std::uint32_t index);
+    // Where the bits of a's cell start, or kNoCell when a lies outside the grid or its cell
+    // holds no proxy.
+    std::uint32_t cellIndex(const Raster& raster, b2Vec2 a) const;
     bool cellHasAny(const Raster& raster, b2Vec2 a) const {
         if (raster.everywhere) return true;
         const float cx = (a.x - raster.x) * raster.invCell, cy = (a.y - raster.y) * raster.invCell;
