@@ -51,6 +51,14 @@ void DropCollision::clear() {
     m_staticKeys.clear();
 }
 
+void DropCollision::reserve(std::size_t drops) {
+    for (auto* v : {&m_near, &m_nearCell}) v->reserve(drops);
+    for (auto* v : {&m_runPrev, &m_runNow}) v->reserve(drops);
+    for (auto* v : {&m_idsPrev, &m_idsNow}) v->reserve(2 * drops);
+    m_begins.reserve(drops);
+    m_cand.reserve(16);
+}
+
 void DropCollision::forget(std::uint32_t drop) {
     if (drop < m_runNow.size()) m_runNow[drop].count = 0;
 }
@@ -88,7 +96,7 @@ void DropCollision::finishDrop(std::uint32_t drop) {
         if (!wasTouching(drop, m_idsNow[i])) m_begins.push_back({drop, m_idsNow[i]});
 }
 
-void DropCollision::gatherProxies(b2World& world) {
+void DropCollision::gatherProxies(b2World& world, bool remember) {
     m_proxies.clear();
     m_others.clear();
     m_pose.clear();
@@ -114,8 +122,10 @@ void DropCollision::gatherProxies(b2World& world) {
             }
         }
     }
-    std::sort(m_pose.begin(), m_pose.end());
-    m_lastPose.swap(m_pose);
+    if (remember) {
+        std::sort(m_pose.begin(), m_pose.end());
+        m_lastPose.swap(m_pose);
+    }
     // The resting proxies of static bodies first (their grid is kept), then the others.
     m_staticCount = static_cast<std::uint32_t>(m_proxies.size());
     m_proxies.insert(m_proxies.end(), m_others.begin(), m_others.end());
@@ -532,6 +542,26 @@ void DropCollision::collectBits(const Raster& raster, const std::uint64_t* bits,
     }
 }
 
+// The grids of the static proxies are drawn again only when one of them changed.
+void DropCollision::updateStaticGrids() {
+    m_newKeys.clear();
+    for (std::uint32_t i = 0; i < m_staticCount; ++i) {
+        const Proxy& p = m_proxies[i];
+        m_newKeys.push_back({p.collider, p.pos1, p.angle1, p.sensor});
+    }
+    if (m_newKeys == m_staticKeys && m_static.count == m_staticCount) return;
+    m_staticKeys.swap(m_newKeys);
+    const float r = m_settings.radius;
+    drawRaster(m_static, 0, m_staticCount, r, slowStep());
+    drawRaster(m_coarse, 0, m_staticCount, 6.0f * r, fastStep());
+}
+
+void DropCollision::prepare(b2World& world) {
+    // The poses the next step sweeps from stay those of the last step.
+    gatherProxies(world, false);
+    updateStaticGrids();
+}
+
 void DropCollision::collide(b2World& world, ParticleFluid& fluid, float dt) {
     m_begins.clear();
     // This step's touches start empty; the last step's are kept to tell which begin.
@@ -541,21 +571,11 @@ void DropCollision::collide(b2World& world, ParticleFluid& fluid, float dt) {
     m_runPrev.resize(slots);
     m_runNow.assign(slots, Run{});
     m_idsNow.clear();
-    gatherProxies(world);
+    gatherProxies(world, true);
     const std::size_t n = fluid.count();
     if (n > 0 && !m_proxies.empty()) {
-        // The static grid is drawn again only when a static proxy changed.
-        m_newKeys.clear();
-        for (std::uint32_t i = 0; i < m_staticCount; ++i) {
-            const Proxy& p = m_proxies[i];
-            m_newKeys.push_back({p.collider, p.pos1, p.angle1, p.sensor});
-        }
         const float r = m_settings.radius;
-        if (m_newKeys != m_staticKeys || m_static.count != m_staticCount) {
-            m_staticKeys.swap(m_newKeys);
-            drawRaster(m_static, 0, m_staticCount, r, slowStep());
-            drawRaster(m_coarse, 0, m_staticCount, 6.0f * r, fastStep());
-        }
+        updateStaticGrids();
         drawRaster(m_moving, m_staticCount, static_cast<std::uint32_t>(m_proxies.size()) - m_staticCount, 3.0f * r,
                    slowStep());
         findNear(fluid);

@@ -49,10 +49,16 @@ public:
     };
 
     void setSettings(const Settings& settings) { m_settings = settings; }
+    // Makes room for a store of that many drops, so that no step allocates.
+    void reserve(std::size_t drops);
     // Forgets every touch and every remembered fixture position (after a reset of the drops).
     void clear();
     // Forgets the drop's touches (it left play): touching again is a new touch.
     void forget(std::uint32_t drop);
+
+    // Draws what the drops will collide with now, before the first of them flows, so the
+    // first step after a release costs what the others do.
+    void prepare(b2World& world);
 
     // Moves the fluid's working set out of the fixtures and records the touches; call it
     // between ParticleFluid::relax and ParticleFluid::finish.
@@ -95,7 +101,10 @@ private:
         bool operator<(const BodyPose& o) const { return body < o.body; }
     };
 
-    void gatherProxies(b2World& world);
+    // Gathers the proxies of the world's fixtures; `remember` keeps the bodies' poses as the
+    // start of the next step's motion.
+    void gatherProxies(b2World& world, bool remember);
+    void updateStaticGrids();
     void addProxy(b2Fixture& fixture, const b2Shape& shape, int child, const BodyPose& before, const BodyPose& now);
     // Proxies drawn into a grid of cells, a bit each: m_proxies[first .. first + count).
     struct Raster {

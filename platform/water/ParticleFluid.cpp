@@ -58,6 +58,24 @@ void ParticleFluid::setParams(const FluidParams& params) {
 void ParticleFluid::resize(std::size_t slots) {
     m_pos.assign(slots, {});
     m_vel.assign(slots, {});
+    // Room for every particle in play and a dense packing of pairs, so that no step
+    // allocates (a step needing more pairs still grows the pair buffers).
+    for (auto* v : {&x, &y, &x0, &y0, &m_px, &m_py}) v->reserve(slots);
+    for (auto* v : {&m_slot, &m_tmpSlot, &m_lastActive}) v->reserve(slots);
+    // The key buffers trade places in the radix sort; both hold the sentinels in turn.
+    m_key.reserve(slots + kSentinels);
+    m_tmpKey.reserve(slots + kSentinels);
+    m_radixCount.reserve(3 * 2048);
+    m_runStart.reserve(slots + 1);
+    m_v.reserve(slots);
+    m_delta.reserve(slots);
+    m_density.reserve(slots);
+    m_coef.reserve(slots);
+    const std::size_t pairs = 8 * slots + 64;
+    m_pj.reserve(pairs);
+    m_dx.reserve(pairs);
+    m_dy.reserve(pairs);
+    m_term.reserve(pairs);
     m_slot.clear();
     m_lastActive.clear();
     m_mark.assign(slots, 0);
