@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <type_traits>
 
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/water/ParticleFluid.h"
@@ -12,7 +13,6 @@
 namespace platform::water {
 namespace {
 
-constexpr float kBackOff = DropCollision::kBackOff;
 constexpr int kMaxHits = 3;
 
 // floor(v) clamped to [0, last]; NaN counts as 0.
@@ -146,6 +146,8 @@ void DropCollision::addProxy(b2Fixture& fixture, const b2Shape& shape, int child
     const float turn = std::remainder(now.angle - before.angle, 2.0f * std::numbers::pi_v<float>);
     p.angle1 = before.angle + turn;
     p.moving = p.pos0 != p.pos1 || turn != 0.0f;
+    p.turn = std::fabs(turn);
+    p.shift = (p.pos1 - p.pos0).Length();
     p.t0.Set(p.pos0, p.angle0);
     p.t1.Set(p.pos1, now.angle);
     p.radius = shape.m_radius;
@@ -179,6 +181,8 @@ void DropCollision::addProxy(b2Fixture& fixture, const b2Shape& shape, int child
         }
         default: return;
     }
+    p.extent = 0.0f;
+    for (int i = 0; i < p.count; ++i) p.extent = std::max(p.extent, p.v[i].Length());
     b2AABB a0, a1;
     shape.ComputeAABB(&a0, p.t0, child);
     shape.ComputeAABB(&a1, p.t1, child);
@@ -266,10 +270,15 @@ void DropCollision::drawRaster(Raster& raster, std::uint32_t first, std::uint32_
 
 void DropCollision::drawProxy(Raster& raster, std::uint32_t index) {
     const Proxy& p = m_proxies[index];
-    // Resting shapes are drawn along their outline; moving ones and circles by their box.
-    const bool byOutline = !p.moving && p.kind != Proxy::Kind::Circle;
-    const float g = reach() + std::sqrt(2.0f) * raster.step + (byOutline ? p.radius : 0.0f) +
-                    (p.moving ? m_settings.radius : 0.0f);
+    // Shapes are drawn along their outline at the end of the step, a moving one grown by
+    // how far its surface may move in the step (as `mayReach` bounds it); circles, and
+    // shapes turning wildly, by their box, which covers their motion.
+    const bool byOutline = p.kind != Proxy::Kind::Circle && p.turn < 0.9f;
+    float g = reach() + std::sqrt(2.0f) * raster.step + (byOutline ? p.radius : 0.0f);
+    if (p.moving) {
+        g += m_settings.radius;
+        if (byOutline) g = (g + p.shift + p.turn * p.extent) / (1.0f - p.turn);
+    }
     m_outline.clear();
     if (byOutline)
         for (int i = 0; i < p.count; ++i) m_outline.push_back(b2Mul(p.t1, p.v[i]));
@@ -322,12 +331,19 @@ std::uint32_t DropCollision::cellIndex(const Raster& raster, b2Vec2 a) const {
 }
 
 bool DropCollision::mayReach(const Proxy& p, b2Vec2 a, float length, b2Vec2& local) const {
-    if (p.moving) {
-        const float e = reach() + length + m_settings.radius;
-        return a.x + e >= p.minX && a.x - e <= p.maxX && a.y + e >= p.minY && a.y - e <= p.maxY;
+    if (!p.moving) {
+        local = b2MulT(p.t1, a);
+        return distanceBound(p, local) <= p.radius + reach() + length;
     }
-    local = b2MulT(p.t1, a);
-    return distanceBound(p, local) <= p.radius + reach() + length;
+    const float e = reach() + length + m_settings.radius;
+    if (a.x + e < p.minX || a.x - e > p.maxX || a.y + e < p.minY || a.y - e > p.maxY) return false;
+    if (p.turn >= 0.9f) return true;
+    // In the end pose's frame the drop's path (and where the body carries it) strays from
+    // its start by its step, the body's shift, and the turn times its distance from the
+    // body's origin, which is at most the shape's reach plus the drop's distance D from
+    // the shape. So a D above the bound below cannot come within reach.
+    const float d = distanceBound(p, b2MulT(p.t1, a));
+    return d * (1.0f - p.turn) <= p.radius + e + p.shift + p.turn * p.extent;
 }
 
 void DropCollision::collect(const Raster& raster, b2Vec2 a, b2Vec2 b, float step) {
@@ -493,21 +509,42 @@ void DropCollision::findNear(const ParticleFluid& fluid) {
     const std::uint32_t stride = still.cols, words = grid ? still.words : 1;
     const bool others = still.everywhere || m_moving.count > 0;
     std::size_t count = 0;
-    if (grid && words == 1 && !others) {
-        // The usual scene: static proxies only, fewer than 65 of them.
-        for (std::size_t k = 0; k < n; ++k) {
-            const float ax = x0[k], ay = y0[k];
-            const float step = std::max(std::fabs(x1[k] - ax), std::fabs(y1[k] - ay));
-            const float cx = (ax - ox) * inv, cy = (ay - oy) * inv;
-            const bool inside = (cx >= 0.0f) & (cy >= 0.0f) & (cx < cols) & (cy < rows);
-            const auto col = static_cast<std::uint32_t>(static_cast<std::int32_t>(inside ? cx : 0.0f));
-            const auto row = static_cast<std::uint32_t>(static_cast<std::int32_t>(inside ? cy : 0.0f));
-            const std::uint32_t cell = row * stride + col;
-            const bool hasStatic = inside & (bits[cell] != 0);
-            nearOut[count] = static_cast<std::uint32_t>(k);
-            cellOut[count] = hasStatic ? cell : kNoCell;
-            count += ((step > slow) | hasStatic) ? 1 : 0;
-        }
+    const Raster& moving = m_moving;
+    const bool movingGrid = moving.count > 0 && moving.cols > 0 && !moving.everywhere;
+    if (grid && words == 1 && !still.everywhere && (moving.count == 0 || (movingGrid && moving.words == 1))) {
+        // The usual scene: fewer than 65 static proxies and as many moving ones. A grid
+        // with nothing in it has no cells, so no drop is ever inside it.
+        const std::uint64_t* movingBits = movingGrid ? moving.bits.data() : &kNothing;
+        const float mx = moving.x, my = moving.y, mInv = moving.invCell;
+        const float mCols = movingGrid ? moving.colsLimit : 0.0f, mRows = movingGrid ? moving.rowsLimit : 0.0f;
+        const std::uint32_t mStride = moving.cols;
+        auto scan = [&](auto withMoving) {
+            for (std::size_t k = 0; k < n; ++k) {
+                const float ax = x0[k], ay = y0[k];
+                const float step = std::max(std::fabs(x1[k] - ax), std::fabs(y1[k] - ay));
+                const float cx = (ax - ox) * inv, cy = (ay - oy) * inv;
+                const bool inside = (cx >= 0.0f) & (cy >= 0.0f) & (cx < cols) & (cy < rows);
+                const auto col = static_cast<std::uint32_t>(static_cast<std::int32_t>(inside ? cx : 0.0f));
+                const auto row = static_cast<std::uint32_t>(static_cast<std::int32_t>(inside ? cy : 0.0f));
+                const std::uint32_t cell = row * stride + col;
+                const bool hasStatic = inside & (bits[cell] != 0);
+                bool hasMoving = false;
+                if constexpr (decltype(withMoving)::value) {
+                    const float mcx = (ax - mx) * mInv, mcy = (ay - my) * mInv;
+                    const bool mInside = (mcx >= 0.0f) & (mcy >= 0.0f) & (mcx < mCols) & (mcy < mRows);
+                    const auto mCol = static_cast<std::uint32_t>(static_cast<std::int32_t>(mInside ? mcx : 0.0f));
+                    const auto mRow = static_cast<std::uint32_t>(static_cast<std::int32_t>(mInside ? mcy : 0.0f));
+                    hasMoving = mInside & (movingBits[mRow * mStride + mCol] != 0);
+                }
+                nearOut[count] = static_cast<std::uint32_t>(k);
+                cellOut[count] = hasStatic ? cell : kNoCell;
+                count += ((step > slow) | hasStatic | hasMoving) ? 1 : 0;
+            }
+        };
+        if (movingGrid)
+            scan(std::true_type{});
+        else
+            scan(std::false_type{});
         m_near.resize(count);
         m_nearCell.resize(count);
         return;
@@ -596,7 +633,9 @@ void DropCollision::collide(b2World& world, ParticleFluid& fluid, float dt) {
             const Raster* grid = step <= slow ? &m_static : step <= m_coarse.step ? &m_coarse : nullptr;
             if (grid && !grid->everywhere) {
                 const std::uint32_t cell = grid == &m_static ? m_nearCell[i] : cellIndex(*grid, a);
-                if (cell != kNoCell && grid->words == 1 && m_moving.count == 0) {
+                // Nothing moving within reach: a slow drop's own cell of the moving grid says so.
+                const bool noMoving = m_moving.count == 0 || (step <= slow && !cellHasAny(m_moving, a));
+                if (cell != kNoCell && grid->words == 1 && noMoving) {
                     const std::uint64_t word = grid->bits[cell];
                     const Proxy& p = m_proxies[grid->first + static_cast<std::uint32_t>(std::countr_zero(word))];
                     if ((word & (word - 1)) == 0 && p.kind == Proxy::Kind::Polygon && !p.sensor && !p.dynamic &&
@@ -742,7 +781,11 @@ void DropCollision::resolveOne(ParticleFluid& fluid, std::size_t k, const Proxy&
 void DropCollision::resolve(ParticleFluid& fluid, std::size_t k, float dt) {
     if (m_cand.size() == 1) {
         const Proxy& p = m_proxies[m_cand[0].proxy];
-        if (!p.moving && !p.sensor && !p.dynamic) return resolveOne(fluid, k, p, m_cand[0].local);
+        if (!p.moving && !p.sensor && !p.dynamic) {
+            if (p.kind == Proxy::Kind::Polygon)
+                return resolvePolygon(fluid, k, p, {fluid.x0[k], fluid.y0[k]}, {fluid.x[k], fluid.y[k]});
+            return resolveOne(fluid, k, p, m_cand[0].local);
+        }
     }
     const std::uint32_t drop = fluid.slots()[k];
     const float r = m_settings.radius;

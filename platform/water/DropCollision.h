@@ -85,6 +85,8 @@ private:
         b2Transform t0, t1;
         b2Vec2 pos0, pos1;
         float angle0 = 0.0f, angle1 = 0.0f;
+        float turn = 0.0f, shift = 0.0f;  // how far the body turns and moves in the step
+        float extent = 0.0f;              // the farthest point of the shape from the body's origin
         float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
         b2Vec2 reaction{0.0f, 0.0f};
         b2Vec2 reactionPoint{0.0f, 0.0f};
