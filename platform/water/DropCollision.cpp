@@ -254,9 +254,10 @@ void DropCollision::drawRaster(Raster& raster, std::uint32_t first, std::uint32_
         raster.everywhere = true;
         return;
     }
-    // Cells no smaller than asked, and not so many that drawing them costs much.
-    constexpr float kMaxCells = 65536.0f;
-    raster.cell = std::max(cell, 1.01f * std::sqrt(width * height / kMaxCells));
+    // Cells no smaller than asked, and not so many that drawing them costs much: at most
+    // 65536 of them, and 4 MB of bits however many proxies there are.
+    const float maxCells = std::min(65536.0f, static_cast<float>((std::size_t{1} << 19) / raster.words));
+    raster.cell = std::max(cell, 1.01f * std::sqrt(width * height / maxCells));
     raster.invCell = 1.0f / raster.cell;
     raster.x = minX;
     raster.y = minY;
