@@ -80,7 +80,7 @@ bool DropCollision::wasTouching(std::uint32_t drop, physics::ColliderId collider
     return inRun(m_runPrev, m_idsPrev, drop, collider);
 }
 
-void DropCollision::markTouching(std::uint32_t /*drop*/, physics::ColliderId collider) {
+void DropCollision::markTouching(physics::ColliderId collider) {
     for (std::size_t i = m_dropTouchStart; i < m_idsNow.size(); ++i)
         if (m_idsNow[i] == collider) return;
     m_idsNow.push_back(collider);
@@ -735,7 +735,7 @@ void DropCollision::resolvePolygon(ParticleFluid& fluid, std::size_t k, const Pr
         moved = true;
     }
     if (face >= 0 || sep <= 0.02f * r || (sep <= 0.5f * r && wasTouching(drop, p.collider)))
-        markTouching(drop, p.collider);
+        markTouching(p.collider);
     if (moved) {
         const b2Vec2 now = b2Mul(p.t1, end);
         fluid.x[k] = now.x;
@@ -771,7 +771,7 @@ void DropCollision::resolveOne(ParticleFluid& fluid, std::size_t k, const Proxy&
         sep = kBackOff;
         moved = true;
     }
-    if (hitIt || sep <= 0.02f * r || (sep <= 0.5f * r && wasTouching(drop, p.collider))) markTouching(drop, p.collider);
+    if (hitIt || sep <= 0.02f * r || (sep <= 0.5f * r && wasTouching(drop, p.collider))) markTouching(p.collider);
     if (moved) {
         const b2Vec2 now = b2Mul(p.t1, end);
         fluid.x[k] = now.x;
@@ -851,7 +851,7 @@ void DropCollision::resolve(ParticleFluid& fluid, std::size_t k, float dt) {
         push(p, b - before, b);
         tau += best.t * (1.0f - tau);
         a = b2Mul(p.moving ? poseAt(p, tau) : p.t1, hit);
-        markTouching(drop, p.collider);
+        markTouching(p.collider);
         lastHit = bestCand;
     }
 
@@ -870,7 +870,7 @@ void DropCollision::resolve(ParticleFluid& fluid, std::size_t k, float dt) {
             sep = kBackOff;
         }
         const float limit = p.sensor ? 0.0f : touchBegin;
-        if (sep <= limit || (sep <= touchEnd && wasTouching(drop, p.collider))) markTouching(drop, p.collider);
+        if (sep <= limit || (sep <= touchEnd && wasTouching(drop, p.collider))) markTouching(p.collider);
     }
     fluid.x[k] = b.x;
     fluid.y[k] = b.y;

@@ -171,7 +171,7 @@ private:
     // and the outward normal, in the proxy's frame.
     float separation(const Proxy& p, b2Vec2 local, b2Vec2& normal) const;
     bool wasTouching(std::uint32_t drop, physics::ColliderId collider) const;
-    void markTouching(std::uint32_t drop, physics::ColliderId collider);
+    void markTouching(physics::ColliderId collider);  // for the drop being resolved
 
     Settings m_settings;
     std::vector<Proxy> m_proxies;
