@@ -1,8 +1,11 @@
 #include "platform/water/DropCollision.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <type_traits>
 
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/water/ParticleFluid.h"
@@ -10,12 +13,12 @@
 namespace platform::water {
 namespace {
 
-// A hit leaves the drop this far outside the surface, so the next sweep starts outside.
-constexpr float kBackOff = 1e-4f;
 constexpr int kMaxHits = 3;
 
-std::uint64_t touchKey(std::uint32_t drop, physics::ColliderId collider) {
-    return (static_cast<std::uint64_t>(drop) << 32) | collider;
+// floor(v) clamped to [0, last]; NaN counts as 0.
+std::uint32_t cellOf(float v, std::uint32_t last) {
+    if (!(v > 0.0f)) return 0;
+    return v < static_cast<float>(last) ? static_cast<std::uint32_t>(static_cast<std::int64_t>(v)) : last;
 }
 
 // Earliest t in [0, 1] at which la + t (lb - la) enters the circle; the start is outside.
@@ -39,43 +42,71 @@ bool sweepCircle(b2Vec2 la, b2Vec2 d, b2Vec2 c, float R, float& t, b2Vec2& norma
 }  // namespace
 
 void DropCollision::clear() {
-    m_touching.clear();
-    m_nowTouching.clear();
+    m_runPrev.clear();
+    m_runNow.clear();
+    m_idsPrev.clear();
+    m_idsNow.clear();
     m_begins.clear();
     m_lastPose.clear();
+    m_staticKeys.clear();
+}
+
+void DropCollision::reserve(std::size_t drops) {
+    for (auto* v : {&m_near, &m_nearCell}) v->reserve(drops);
+    for (auto* v : {&m_runPrev, &m_runNow}) v->reserve(drops);
+    for (auto* v : {&m_idsPrev, &m_idsNow}) v->reserve(2 * drops);
+    m_begins.reserve(drops);
+    m_cand.reserve(16);
 }
 
 void DropCollision::forget(std::uint32_t drop) {
-    const auto first = std::lower_bound(m_touching.begin(), m_touching.end(), touchKey(drop, 0));
-    const auto last = std::lower_bound(first, m_touching.end(), touchKey(drop + 1, 0));
-    m_touching.erase(first, last);
+    if (drop < m_runNow.size()) m_runNow[drop].count = 0;
+}
+
+bool DropCollision::inRun(const std::vector<Run>& runs, const std::vector<physics::ColliderId>& ids, std::uint32_t drop,
+                          physics::ColliderId collider) {
+    if (drop >= runs.size()) return false;
+    const Run run = runs[drop];
+    for (std::uint32_t i = 0; i < run.count; ++i)
+        if (ids[run.first + i] == collider) return true;
+    return false;
 }
 
 bool DropCollision::touching(std::uint32_t drop, physics::ColliderId collider) const {
-    return std::binary_search(m_touching.begin(), m_touching.end(), touchKey(drop, collider));
+    return inRun(m_runNow, m_idsNow, drop, collider);
 }
 
 bool DropCollision::wasTouching(std::uint32_t drop, physics::ColliderId collider) const {
-    return touching(drop, collider);
+    return inRun(m_runPrev, m_idsPrev, drop, collider);
 }
 
-void DropCollision::markTouching(std::uint32_t drop, physics::ColliderId collider) {
-    const std::uint64_t key = touchKey(drop, collider);
-    for (std::size_t i = m_dropTouchStart; i < m_nowTouching.size(); ++i)
-        if (m_nowTouching[i] == key) return;
-    m_nowTouching.push_back(key);
+void DropCollision::markTouching(physics::ColliderId collider) {
+    for (std::size_t i = m_dropTouchStart; i < m_idsNow.size(); ++i)
+        if (m_idsNow[i] == collider) return;
+    m_idsNow.push_back(collider);
 }
 
-void DropCollision::gatherProxies(b2World& world) {
+// The colliders the drop touches now become its run; those it did not touch in the last
+// step are touches that begin.
+void DropCollision::finishDrop(std::uint32_t drop) {
+    const auto count = static_cast<std::uint32_t>(m_idsNow.size() - m_dropTouchStart);
+    if (count == 0) return;
+    m_runNow[drop] = {static_cast<std::uint32_t>(m_dropTouchStart), count};
+    for (std::size_t i = m_dropTouchStart; i < m_idsNow.size(); ++i)
+        if (!wasTouching(drop, m_idsNow[i])) m_begins.push_back({drop, m_idsNow[i]});
+}
+
+void DropCollision::gatherProxies(b2World& world, bool remember) {
     m_proxies.clear();
+    m_others.clear();
     m_pose.clear();
     for (b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
         if (!body->IsEnabled() || !body->GetFixtureList()) continue;
         const physics::BodyId id = physics::PhysicsWorld::bodyId(*body->GetFixtureList());
-        const BodyPose now{body->GetPosition(), body->GetAngle()};
-        m_pose.emplace(id, now);
-        const auto last = m_lastPose.find(id);
-        const BodyPose before = last != m_lastPose.end() ? last->second : now;
+        const BodyPose now{id, body->GetPosition(), body->GetAngle()};
+        m_pose.push_back(now);
+        const auto last = std::lower_bound(m_lastPose.begin(), m_lastPose.end(), now);
+        const BodyPose before = last != m_lastPose.end() && last->body == id ? *last : now;
         for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
             if (!physics::PhysicsWorld::colliderInfo(*f).touchesWater) continue;
             const b2Shape& shape = *f->GetShape();
@@ -91,7 +122,14 @@ void DropCollision::gatherProxies(b2World& world) {
             }
         }
     }
-    m_lastPose.swap(m_pose);
+    if (remember) {
+        std::sort(m_pose.begin(), m_pose.end());
+        m_lastPose.swap(m_pose);
+    }
+    // The resting proxies of static bodies first (their grid is kept), then the others.
+    m_staticCount = static_cast<std::uint32_t>(m_proxies.size());
+    m_proxies.insert(m_proxies.end(), m_others.begin(), m_others.end());
+    m_others.clear();
 }
 
 void DropCollision::addProxy(b2Fixture& fixture, const b2Shape& shape, int child, const BodyPose& before,
@@ -108,6 +146,8 @@ void DropCollision::addProxy(b2Fixture& fixture, const b2Shape& shape, int child
     const float turn = std::remainder(now.angle - before.angle, 2.0f * std::numbers::pi_v<float>);
     p.angle1 = before.angle + turn;
     p.moving = p.pos0 != p.pos1 || turn != 0.0f;
+    p.turn = std::fabs(turn);
+    p.shift = (p.pos1 - p.pos0).Length();
     p.t0.Set(p.pos0, p.angle0);
     p.t1.Set(p.pos1, now.angle);
     p.radius = shape.m_radius;
@@ -141,6 +181,8 @@ void DropCollision::addProxy(b2Fixture& fixture, const b2Shape& shape, int child
         }
         default: return;
     }
+    p.extent = 0.0f;
+    for (int i = 0; i < p.count; ++i) p.extent = std::max(p.extent, p.v[i].Length());
     b2AABB a0, a1;
     shape.ComputeAABB(&a0, p.t0, child);
     shape.ComputeAABB(&a1, p.t1, child);
@@ -157,30 +199,198 @@ void DropCollision::addProxy(b2Fixture& fixture, const b2Shape& shape, int child
     p.minY = a0.lowerBound.y;
     p.maxX = a0.upperBound.x;
     p.maxY = a0.upperBound.y;
-    m_proxies.push_back(p);
+    if (p.body->GetType() == b2_staticBody && !p.moving)
+        m_proxies.push_back(p);
+    else
+        m_others.push_back(p);
 }
 
-void DropCollision::findCandidates(const ParticleFluid& fluid) {
-    const std::size_t n = fluid.count();
-    const float r = m_settings.radius;
-    // Anything whose path could come within touching range of a proxy: the drop radius,
-    // the shape's skin, the range at which a touch ends, and how far drops strayed from the
-    // positions the grid was built on.
-    const float margin = 1.5f * r + b2_polygonRadius + fluid.maxDeviation() + kBackOff;
-    m_near.clear();
-    m_nearProxy.clear();
-    for (std::size_t p = 0; p < m_proxies.size(); ++p) {
-        const Proxy& proxy = m_proxies[p];
-        fluid.query(proxy.minX - margin, proxy.minY - margin, proxy.maxX + margin, proxy.maxY + margin, m_near);
-        m_nearProxy.resize(m_near.size(), static_cast<std::uint32_t>(p));
+float DropCollision::distanceBound(const Proxy& p, b2Vec2 local) const {
+    switch (p.kind) {
+        case Proxy::Kind::Circle: return (local - p.v[0]).Length();
+        case Proxy::Kind::Polygon: {
+            // The farthest face plane: never more than the distance to the polygon.
+            float best = -1e30f;
+            for (int i = 0; i < p.count; ++i) best = std::max(best, b2Dot(p.n[i], local - p.v[i]));
+            return best;
+        }
+        case Proxy::Kind::Edge: {
+            const b2Vec2 e = p.v[1] - p.v[0];
+            const float u = std::clamp(b2Dot(local - p.v[0], e) / b2Dot(e, e), 0.0f, 1.0f);
+            return (local - (p.v[0] + u * e)).Length();
+        }
     }
-    // Group by drop (a counting sort keeps the proxies of each drop in proxy order).
-    m_candStart.assign(n + 1, 0);
-    for (std::uint32_t k : m_near) ++m_candStart[k + 1];
-    for (std::size_t k = 0; k < n; ++k) m_candStart[k + 1] += m_candStart[k];
-    m_candProxy.resize(m_near.size());
-    m_cursor.assign(m_candStart.begin(), m_candStart.end() - 1);
-    for (std::size_t i = 0; i < m_near.size(); ++i) m_candProxy[m_cursor[m_near[i]]++] = m_nearProxy[i];
+    return 0.0f;
+}
+
+// What a drop does in `resolve` stays within its step's length L of where it started
+// (sliding only shortens the rest of the motion): it can hit or touch only what lies within
+// the drop radius and the touch's end (`reach`) plus L of its start. A proxy is drawn grown
+// by that reach and by the longest step with which a drop reads only its own cell; a moving
+// proxy by its box, which covers its motion, and a radius more for drops it carries along.
+void DropCollision::drawRaster(Raster& raster, std::uint32_t first, std::uint32_t count, float cell, float step) {
+    raster.step = step;
+    raster.first = first;
+    raster.count = count;
+    raster.words = (count + 63) / 64;
+    raster.everywhere = false;
+    raster.cols = raster.rows = 0;
+    raster.colsLimit = raster.rowsLimit = 0.0f;
+    raster.bits.clear();
+    if (count == 0) return;
+    const float r = m_settings.radius;
+    const float g = reach() + std::sqrt(2.0f) * step + r;
+    float minX = std::numeric_limits<float>::max(), minY = minX;
+    float maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
+    for (std::uint32_t i = first; i < first + count; ++i) {
+        const Proxy& p = m_proxies[i];
+        minX = std::min(minX, p.minX - g - p.radius);
+        minY = std::min(minY, p.minY - g - p.radius);
+        maxX = std::max(maxX, p.maxX + g + p.radius);
+        maxY = std::max(maxY, p.maxY + g + p.radius);
+    }
+    const float width = maxX - minX, height = maxY - minY;
+    if (!std::isfinite(width) || !std::isfinite(height)) {
+        raster.everywhere = true;
+        return;
+    }
+    // Cells no smaller than asked, and not so many that drawing them costs much: at most
+    // 65536 of them, and 4 MB of bits however many proxies there are.
+    const float maxCells = std::min(65536.0f, static_cast<float>((std::size_t{1} << 19) / raster.words));
+    raster.cell = std::max(cell, 1.01f * std::sqrt(width * height / maxCells));
+    raster.invCell = 1.0f / raster.cell;
+    raster.x = minX;
+    raster.y = minY;
+    raster.cols = static_cast<std::uint32_t>(width * raster.invCell) + 1;
+    raster.rows = static_cast<std::uint32_t>(height * raster.invCell) + 1;
+    raster.colsLimit = static_cast<float>(raster.cols);
+    raster.rowsLimit = static_cast<float>(raster.rows);
+    raster.bits.assign(static_cast<std::size_t>(raster.cols) * raster.rows * raster.words, 0);
+    for (std::uint32_t i = first; i < first + count; ++i) drawProxy(raster, i);
+}
+
+void DropCollision::drawProxy(Raster& raster, std::uint32_t index) {
+    const Proxy& p = m_proxies[index];
+    // Shapes are drawn along their outline at the end of the step, a moving one grown by
+    // how far its surface may move in the step (as `mayReach` bounds it); circles, and
+    // shapes turning wildly, by their box, which covers their motion.
+    const bool byOutline = p.kind != Proxy::Kind::Circle && p.turn < 0.9f;
+    float g = reach() + std::sqrt(2.0f) * raster.step + (byOutline ? p.radius : 0.0f);
+    if (p.moving) {
+        g += m_settings.radius;
+        if (byOutline) g = (g + p.shift + p.turn * p.extent) / (1.0f - p.turn);
+    }
+    m_outline.clear();
+    if (byOutline)
+        for (int i = 0; i < p.count; ++i) m_outline.push_back(b2Mul(p.t1, p.v[i]));
+    const std::uint32_t local = index - raster.first;
+    const std::uint64_t bit = std::uint64_t{1} << (local & 63u);
+    const std::uint32_t word = local >> 6;
+    const std::uint32_t firstRow = cellOf((p.minY - g - raster.y) * raster.invCell, raster.rows - 1);
+    const std::uint32_t lastRow = cellOf((p.maxY + g - raster.y) * raster.invCell, raster.rows - 1);
+    for (std::uint32_t row = firstRow; row <= lastRow; ++row) {
+        float minX = p.minX, maxX = p.maxX;
+        if (byOutline) {
+            // The outline's extent in x within the row grown by g: its corners inside the
+            // band and where its sides cross the band's edges.
+            const float bandLo = raster.y + static_cast<float>(row) * raster.cell - g;
+            const float bandHi = raster.y + static_cast<float>(row + 1) * raster.cell + g;
+            minX = std::numeric_limits<float>::max();
+            maxX = std::numeric_limits<float>::lowest();
+            const std::size_t m = m_outline.size();
+            for (std::size_t i = 0; i < m; ++i) {
+                const b2Vec2 u = m_outline[i], v = m_outline[(i + 1) % m];
+                if (u.y >= bandLo && u.y <= bandHi) {
+                    minX = std::min(minX, u.x);
+                    maxX = std::max(maxX, u.x);
+                }
+                for (const float edge : {bandLo, bandHi}) {
+                    if ((u.y < edge) == (v.y < edge)) continue;
+                    const float cx = u.x + (edge - u.y) / (v.y - u.y) * (v.x - u.x);
+                    minX = std::min(minX, cx);
+                    maxX = std::max(maxX, cx);
+                }
+            }
+            if (minX > maxX) continue;
+        }
+        const std::uint32_t firstCol = cellOf((minX - g - raster.x) * raster.invCell, raster.cols - 1);
+        const std::uint32_t lastCol = cellOf((maxX + g - raster.x) * raster.invCell, raster.cols - 1);
+        std::uint64_t* cells = raster.bits.data() + static_cast<std::size_t>(row) * raster.cols * raster.words + word;
+        for (std::uint32_t col = firstCol; col <= lastCol; ++col) cells[static_cast<std::size_t>(col) * raster.words] |= bit;
+    }
+}
+
+std::uint32_t DropCollision::cellIndex(const Raster& raster, b2Vec2 a) const {
+    const float cx = (a.x - raster.x) * raster.invCell, cy = (a.y - raster.y) * raster.invCell;
+    if (!(cx >= 0.0f && cy >= 0.0f && cx < raster.colsLimit && cy < raster.rowsLimit)) return kNoCell;
+    const auto col = static_cast<std::uint32_t>(static_cast<std::int32_t>(cx));
+    const auto row = static_cast<std::uint32_t>(static_cast<std::int32_t>(cy));
+    const std::uint32_t cell = (row * raster.cols + col) * raster.words;
+    std::uint64_t any = raster.bits[cell];
+    for (std::uint32_t w = 1; w < raster.words; ++w) any |= raster.bits[cell + w];
+    return any != 0 ? cell : kNoCell;
+}
+
+bool DropCollision::mayReach(const Proxy& p, b2Vec2 a, float length, b2Vec2& local) const {
+    if (!p.moving) {
+        local = b2MulT(p.t1, a);
+        return distanceBound(p, local) <= p.radius + reach() + length;
+    }
+    const float e = reach() + length + m_settings.radius;
+    if (a.x + e < p.minX || a.x - e > p.maxX || a.y + e < p.minY || a.y - e > p.maxY) return false;
+    if (p.turn >= 0.9f) return true;
+    // In the end pose's frame the drop's path (and where the body carries it) strays from
+    // its start by its step, the body's shift, and the turn times its distance from the
+    // body's origin, which is at most the shape's reach plus the drop's distance D from
+    // the shape. So a D above the bound below cannot come within reach.
+    const float d = distanceBound(p, b2MulT(p.t1, a));
+    return d * (1.0f - p.turn) <= p.radius + e + p.shift + p.turn * p.extent;
+}
+
+void DropCollision::collect(const Raster& raster, b2Vec2 a, b2Vec2 b, float step) {
+    if (raster.count == 0) return;
+    const float length = (b - a).Length();
+    const std::uint64_t* bits = nullptr;
+    if (!raster.everywhere) {
+        if (step <= raster.step) {
+            if (!cellHasAny(raster, a)) return;
+            const auto col = static_cast<std::uint32_t>(static_cast<std::int32_t>((a.x - raster.x) * raster.invCell));
+            const auto row = static_cast<std::uint32_t>(static_cast<std::int32_t>((a.y - raster.y) * raster.invCell));
+            bits = raster.bits.data() + (std::size_t{row} * raster.cols + col) * raster.words;
+        } else {
+            // A fast drop reads every cell its reach covers, or, were those many, tests
+            // every proxy's box.
+            const float far = reach() + length + m_settings.radius;
+            const float lastCol = static_cast<float>(raster.cols - 1), lastRow = static_cast<float>(raster.rows - 1);
+            const float c0 = (a.x - far - raster.x) * raster.invCell, c1 = (a.x + far - raster.x) * raster.invCell;
+            const float r0 = (a.y - far - raster.y) * raster.invCell, r1 = (a.y + far - raster.y) * raster.invCell;
+            if (!(c1 >= 0.0f && r1 >= 0.0f && c0 <= lastCol && r0 <= lastRow)) return;
+            const std::uint32_t col0 = cellOf(c0, raster.cols - 1), col1 = cellOf(c1, raster.cols - 1);
+            const std::uint32_t row0 = cellOf(r0, raster.rows - 1), row1 = cellOf(r1, raster.rows - 1);
+            const std::size_t cells = static_cast<std::size_t>(col1 - col0 + 1) * (row1 - row0 + 1);
+            if (cells * raster.words <= raster.count) {
+                m_mask.assign(raster.words, 0);
+                for (std::uint32_t row = row0; row <= row1; ++row)
+                    for (std::uint32_t col = col0; col <= col1; ++col) {
+                        const std::uint64_t* cell =
+                            raster.bits.data() + (static_cast<std::size_t>(row) * raster.cols + col) * raster.words;
+                        for (std::uint32_t w = 0; w < raster.words; ++w) m_mask[w] |= cell[w];
+                    }
+                bits = m_mask.data();
+            }
+        }
+    }
+    if (!bits) {
+        for (std::uint32_t i = raster.first; i < raster.first + raster.count; ++i) {
+            const Proxy& p = m_proxies[i];
+            const float e = reach() + length + m_settings.radius;
+            if (a.x + e < p.minX || a.x - e > p.maxX || a.y + e < p.minY || a.y - e > p.maxY) continue;
+            b2Vec2 local(0.0f, 0.0f);
+            if (mayReach(p, a, length, local)) m_cand.push_back({i, local});
+        }
+        return;
+    }
+    collectBits(raster, bits, a, length);
 }
 
 DropCollision::Hit DropCollision::sweep(const Proxy& p, b2Vec2 la, b2Vec2 lb) const {
@@ -277,21 +487,177 @@ float DropCollision::separation(const Proxy& p, b2Vec2 local, b2Vec2& normal) co
     return 1e30f;
 }
 
+// The drops that need a closer look: fast ones, and slow ones whose cell holds a proxy.
+// Most drops are far from every surface; for them this loop, without a branch to
+// mispredict in the common case, is all the collision costs. A near drop's static cell is
+// kept for the closer look.
+void DropCollision::findNear(const ParticleFluid& fluid) {
+    const std::size_t n = fluid.count();
+    m_near.resize(n);
+    m_nearCell.resize(n);
+    std::uint32_t* nearOut = m_near.data();
+    std::uint32_t* cellOut = m_nearCell.data();
+    const float* x0 = fluid.x0.data();
+    const float* y0 = fluid.y0.data();
+    const float* x1 = fluid.x.data();
+    const float* y1 = fluid.y.data();
+    const float slow = slowStep();
+    const Raster& still = m_static;
+    const bool grid = still.count > 0 && still.cols > 0 && !still.everywhere;
+    static constexpr std::uint64_t kNothing = 0;
+    const std::uint64_t* bits = grid ? still.bits.data() : &kNothing;
+    const float ox = still.x, oy = still.y, inv = still.invCell, cols = still.colsLimit, rows = still.rowsLimit;
+    const std::uint32_t stride = still.cols, words = grid ? still.words : 1;
+    const bool others = still.everywhere || m_moving.count > 0;
+    std::size_t count = 0;
+    const Raster& moving = m_moving;
+    const bool movingGrid = moving.count > 0 && moving.cols > 0 && !moving.everywhere;
+    if (grid && words == 1 && !still.everywhere && (moving.count == 0 || (movingGrid && moving.words == 1))) {
+        // The usual scene: fewer than 65 static proxies and as many moving ones. A grid
+        // with nothing in it has no cells, so no drop is ever inside it.
+        const std::uint64_t* movingBits = movingGrid ? moving.bits.data() : &kNothing;
+        const float mx = moving.x, my = moving.y, mInv = moving.invCell;
+        const float mCols = movingGrid ? moving.colsLimit : 0.0f, mRows = movingGrid ? moving.rowsLimit : 0.0f;
+        const std::uint32_t mStride = moving.cols;
+        auto scan = [&](auto withMoving) {
+            for (std::size_t k = 0; k < n; ++k) {
+                const float ax = x0[k], ay = y0[k];
+                const float step = std::max(std::fabs(x1[k] - ax), std::fabs(y1[k] - ay));
+                const float cx = (ax - ox) * inv, cy = (ay - oy) * inv;
+                const bool inside = (cx >= 0.0f) & (cy >= 0.0f) & (cx < cols) & (cy < rows);
+                const auto col = static_cast<std::uint32_t>(static_cast<std::int32_t>(inside ? cx : 0.0f));
+                const auto row = static_cast<std::uint32_t>(static_cast<std::int32_t>(inside ? cy : 0.0f));
+                const std::uint32_t cell = row * stride + col;
+                const bool hasStatic = inside & (bits[cell] != 0);
+                bool hasMoving = false;
+                if constexpr (decltype(withMoving)::value) {
+                    const float mcx = (ax - mx) * mInv, mcy = (ay - my) * mInv;
+                    const bool mInside = (mcx >= 0.0f) & (mcy >= 0.0f) & (mcx < mCols) & (mcy < mRows);
+                    const auto mCol = static_cast<std::uint32_t>(static_cast<std::int32_t>(mInside ? mcx : 0.0f));
+                    const auto mRow = static_cast<std::uint32_t>(static_cast<std::int32_t>(mInside ? mcy : 0.0f));
+                    hasMoving = mInside & (movingBits[mRow * mStride + mCol] != 0);
+                }
+                nearOut[count] = static_cast<std::uint32_t>(k);
+                cellOut[count] = hasStatic ? cell : kNoCell;
+                count += ((step > slow) | hasStatic | hasMoving) ? 1 : 0;
+            }
+        };
+        if (movingGrid)
+            scan(std::true_type{});
+        else
+            scan(std::false_type{});
+        m_near.resize(count);
+        m_nearCell.resize(count);
+        return;
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        const float ax = x0[k], ay = y0[k];
+        const float step = std::max(std::fabs(x1[k] - ax), std::fabs(y1[k] - ay));
+        const float cx = (ax - ox) * inv, cy = (ay - oy) * inv;
+        const bool inside = grid & (cx >= 0.0f) & (cy >= 0.0f) & (cx < cols) & (cy < rows);
+        const auto col = static_cast<std::uint32_t>(static_cast<std::int32_t>(inside ? cx : 0.0f));
+        const auto row = static_cast<std::uint32_t>(static_cast<std::int32_t>(inside ? cy : 0.0f));
+        const std::uint32_t cell = (row * stride + col) * words;
+        std::uint64_t word = bits[cell];
+        for (std::uint32_t w = 1; w < words; ++w) word |= bits[cell + w];
+        const bool hasStatic = inside & (word != 0);
+        const bool near = (step > slow) | hasStatic | (others && (still.everywhere || cellHasAny(m_moving, {ax, ay})));
+        nearOut[count] = static_cast<std::uint32_t>(k);
+        cellOut[count] = hasStatic ? cell : kNoCell;
+        count += near ? 1 : 0;
+    }
+    m_near.resize(count);
+    m_nearCell.resize(count);
+}
+
+void DropCollision::collectBits(const Raster& raster, const std::uint64_t* bits, b2Vec2 a, float length) {
+    for (std::uint32_t w = 0; w < raster.words; ++w) {
+        for (std::uint64_t word = bits[w]; word != 0; word &= word - 1) {
+            const std::uint32_t index = raster.first + w * 64 + static_cast<std::uint32_t>(std::countr_zero(word));
+            b2Vec2 local(0.0f, 0.0f);
+            if (mayReach(m_proxies[index], a, length, local)) m_cand.push_back({index, local});
+        }
+    }
+}
+
+// The grids of the static proxies are drawn again only when one of them changed.
+void DropCollision::updateStaticGrids() {
+    m_newKeys.clear();
+    for (std::uint32_t i = 0; i < m_staticCount; ++i) {
+        const Proxy& p = m_proxies[i];
+        m_newKeys.push_back({p.collider, p.pos1, p.angle1, p.sensor});
+    }
+    if (m_newKeys == m_staticKeys && m_static.count == m_staticCount) return;
+    m_staticKeys.swap(m_newKeys);
+    const float r = m_settings.radius;
+    drawRaster(m_static, 0, m_staticCount, r, slowStep());
+    drawRaster(m_coarse, 0, m_staticCount, 6.0f * r, fastStep());
+}
+
+void DropCollision::prepare(b2World& world) {
+    // The poses the next step sweeps from stay those of the last step.
+    gatherProxies(world, false);
+    updateStaticGrids();
+}
+
 void DropCollision::collide(b2World& world, ParticleFluid& fluid, float dt) {
     m_begins.clear();
-    m_nowTouching.clear();
-    gatherProxies(world);
+    // This step's touches start empty; the last step's are kept to tell which begin.
+    const std::size_t slots = fluid.size();
+    m_runPrev.swap(m_runNow);
+    m_idsPrev.swap(m_idsNow);
+    m_runPrev.resize(slots);
+    m_runNow.assign(slots, Run{});
+    m_idsNow.clear();
+    gatherProxies(world, true);
     const std::size_t n = fluid.count();
     if (n > 0 && !m_proxies.empty()) {
-        findCandidates(fluid);
-        for (std::size_t k = 0; k < n; ++k)
-            if (m_candStart[k + 1] > m_candStart[k]) resolve(fluid, k, dt);
+        const float r = m_settings.radius;
+        updateStaticGrids();
+        drawRaster(m_moving, m_staticCount, static_cast<std::uint32_t>(m_proxies.size()) - m_staticCount, 3.0f * r,
+                   slowStep());
+        findNear(fluid);
+        const float* x0 = fluid.x0.data();
+        const float* y0 = fluid.y0.data();
+        const float* x1 = fluid.x.data();
+        const float* y1 = fluid.y.data();
+        const float slow = slowStep();
+        for (std::size_t i = 0; i < m_near.size(); ++i) {
+            const std::uint32_t k = m_near[i];
+            const b2Vec2 a(x0[k], y0[k]), b(x1[k], y1[k]);
+            const float step = std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+            const std::uint32_t drop = fluid.slots()[k];
+            m_dropTouchStart = m_idsNow.size();
+            m_cand.clear();
+            // The grid to read: the fine one for a slow drop, the coarse one for a fast one;
+            // none (every proxy's box) for a very fast one.
+            const Raster* grid = step <= slow ? &m_static : step <= m_coarse.step ? &m_coarse : nullptr;
+            if (grid && !grid->everywhere) {
+                const std::uint32_t cell = grid == &m_static ? m_nearCell[i] : cellIndex(*grid, a);
+                // Nothing moving within reach: a slow drop's own cell of the moving grid says so.
+                const bool noMoving = m_moving.count == 0 || (step <= slow && !cellHasAny(m_moving, a));
+                if (cell != kNoCell && grid->words == 1 && noMoving) {
+                    const std::uint64_t word = grid->bits[cell];
+                    const Proxy& p = m_proxies[grid->first + static_cast<std::uint32_t>(std::countr_zero(word))];
+                    if ((word & (word - 1)) == 0 && p.kind == Proxy::Kind::Polygon && !p.sensor && !p.dynamic &&
+                        !p.moving) {
+                        resolvePolygon(fluid, k, p, a, b);
+                        finishDrop(drop);
+                        continue;
+                    }
+                }
+                if (cell != kNoCell) collectBits(*grid, grid->bits.data() + cell, a, (b - a).Length());
+            } else {
+                collect(m_static, a, b, step);
+            }
+            collect(m_moving, a, b, step);
+            if (!m_cand.empty()) resolve(fluid, k, dt);
+            finishDrop(drop);
+        }
     }
-    std::sort(m_nowTouching.begin(), m_nowTouching.end());
-    for (std::uint64_t key : m_nowTouching)
-        if (!std::binary_search(m_touching.begin(), m_touching.end(), key))
-            m_begins.push_back({static_cast<std::uint32_t>(key >> 32), static_cast<physics::ColliderId>(key)});
-    m_touching.swap(m_nowTouching);
+    std::sort(m_begins.begin(), m_begins.end(), [](const DropTouch& l, const DropTouch& r) {
+        return l.drop != r.drop ? l.drop < r.drop : l.collider < r.collider;
+    });
 
     // The drops push dynamic bodies back, at the mean point of their pushes.
     for (Proxy& p : m_proxies) {
@@ -300,15 +666,135 @@ void DropCollision::collide(b2World& world, ParticleFluid& fluid, float dt) {
     }
 }
 
+// The most common case of all: a slow drop whose cell holds one resting solid polygon
+// (a floor, a wall, a platform). The distances of its start and its end from the faces'
+// planes serve the reach bound, the swept test and, without a hit, the separation.
+void DropCollision::resolvePolygon(ParticleFluid& fluid, std::size_t k, const Proxy& p, b2Vec2 a, b2Vec2 b) {
+    const float r = m_settings.radius;
+    const float R = p.radius + r;
+    const b2Vec2 la = b2MulT(p.t1, a), lb = b2MulT(p.t1, b);
+    float sa[b2_maxPolygonVertices], sb[b2_maxPolygonVertices];
+    float farthestA = -1e30f, farthestB = -1e30f;
+    int faceB = 0;
+    for (int i = 0; i < p.count; ++i) {
+        sa[i] = b2Dot(p.n[i], la - p.v[i]);
+        sb[i] = b2Dot(p.n[i], lb - p.v[i]);
+        farthestA = std::max(farthestA, sa[i]);
+        if (sb[i] > farthestB) {
+            farthestB = sb[i];
+            faceB = i;
+        }
+    }
+    if (farthestA > p.radius + reach() + (b - a).Length()) return;
+
+    const std::uint32_t drop = fluid.slots()[k];
+    // The path clipped against the faces pushed out by R, as `sweep` does.
+    const b2Vec2 d = lb - la;
+    float enter = 0.0f, exit = 1.0f;
+    int face = -1;
+    for (int i = 0; i < p.count; ++i) {
+        const float s0 = sa[i] - R;
+        const float ds = b2Dot(p.n[i], d);
+        if (s0 > 0.0f) {
+            if (ds >= 0.0f) {
+                face = -1;
+                break;
+            }
+            const float t = s0 / -ds;
+            if (t > enter) {
+                enter = t;
+                face = i;
+            }
+        } else if (ds > 0.0f) {
+            exit = std::min(exit, -s0 / ds);
+        }
+        if (enter > exit || enter > 1.0f) {
+            face = -1;
+            break;
+        }
+    }
+    b2Vec2 end = lb;
+    b2Vec2 normal = p.n[faceB];
+    float sep = farthestB - R;
+    bool moved = false;
+    if (face >= 0) {
+        const b2Vec2 hitNormal = p.n[face];
+        const b2Vec2 at = la + enter * d + kBackOff * hitNormal;
+        b2Vec2 rest = lb - at;
+        const float into = b2Dot(rest, hitNormal);
+        if (into < 0.0f) rest -= into * hitNormal;
+        const b2Vec2 tangential = rest - b2Dot(rest, hitNormal) * hitNormal;
+        rest -= m_settings.surfaceFriction * tangential;
+        end = at + rest;
+        sep = separation(p, end, normal);
+        moved = true;
+    }
+    if (sep < 0.0f) {
+        end += (kBackOff - sep) * normal;
+        sep = kBackOff;
+        moved = true;
+    }
+    if (face >= 0 || sep <= 0.02f * r || (sep <= 0.5f * r && wasTouching(drop, p.collider)))
+        markTouching(p.collider);
+    if (moved) {
+        const b2Vec2 now = b2Mul(p.t1, end);
+        fluid.x[k] = now.x;
+        fluid.y[k] = now.y;
+    }
+}
+
+// The common case: one resting solid proxy that nothing pushes back (most drops near a
+// surface lie on one floor or wall). Everything happens in its frame: at most one hit
+// (sliding along a convex shape cannot enter it again), then the push out and the touch.
+void DropCollision::resolveOne(ParticleFluid& fluid, std::size_t k, const Proxy& p, b2Vec2 la) {
+    const std::uint32_t drop = fluid.slots()[k];
+    const float r = m_settings.radius;
+    const b2Vec2 b(fluid.x[k], fluid.y[k]);
+    const b2Vec2 lb = b2MulT(p.t1, b);
+    b2Vec2 end = lb;
+    bool moved = false, hitIt = false;
+    const Hit hit = sweep(p, la, lb);
+    if (hit.t <= 1.0f) {
+        const b2Vec2 at = la + hit.t * (lb - la) + kBackOff * hit.normal;
+        b2Vec2 rest = lb - at;
+        const float into = b2Dot(rest, hit.normal);
+        if (into < 0.0f) rest -= into * hit.normal;
+        const b2Vec2 tangential = rest - b2Dot(rest, hit.normal) * hit.normal;
+        rest -= m_settings.surfaceFriction * tangential;
+        end = at + rest;
+        moved = hitIt = true;
+    }
+    b2Vec2 normal;
+    float sep = separation(p, end, normal);
+    if (sep < 0.0f) {
+        end += (kBackOff - sep) * normal;
+        sep = kBackOff;
+        moved = true;
+    }
+    if (hitIt || sep <= 0.02f * r || (sep <= 0.5f * r && wasTouching(drop, p.collider))) markTouching(p.collider);
+    if (moved) {
+        const b2Vec2 now = b2Mul(p.t1, end);
+        fluid.x[k] = now.x;
+        fluid.y[k] = now.y;
+    }
+}
+
 void DropCollision::resolve(ParticleFluid& fluid, std::size_t k, float dt) {
+    if (m_cand.size() == 1) {
+        const Proxy& p = m_proxies[m_cand[0].proxy];
+        if (!p.moving && !p.sensor && !p.dynamic) {
+            if (p.kind == Proxy::Kind::Polygon)
+                return resolvePolygon(fluid, k, p, {fluid.x0[k], fluid.y0[k]}, {fluid.x[k], fluid.y[k]});
+            return resolveOne(fluid, k, p, m_cand[0].local);
+        }
+    }
     const std::uint32_t drop = fluid.slots()[k];
     const float r = m_settings.radius;
     const float friction = m_settings.surfaceFriction;
     const float touchEnd = 0.5f * r;  // a touch lasts until the drop is this far from the surface
     const float touchBegin = 0.02f * r;
-    const std::uint32_t* cand = m_candProxy.data() + m_candStart[k];
-    const std::size_t count = m_candStart[k + 1] - m_candStart[k];
-    m_dropTouchStart = m_nowTouching.size();
+    const std::size_t count = m_cand.size();
+    auto cand = [this](std::size_t c) { return m_cand[c].proxy; };
 
     b2Vec2 a(fluid.x0[k], fluid.y0[k]);
     b2Vec2 b(fluid.x[k], fluid.y[k]);
@@ -328,26 +814,33 @@ void DropCollision::resolve(ParticleFluid& fluid, std::size_t k, float dt) {
     };
 
     // Move and slide: the earliest hit among the solid colliders, then the rest of the
-    // motion along that surface, a few times over.
+    // motion along that surface, a few times over. Sliding along a face of a convex shape
+    // (or a tangent of a round one) cannot enter that shape again, so the shape just hit
+    // sits out the next sweep.
+    std::size_t lastHit = count;
     for (int iter = 0; iter < kMaxHits; ++iter) {
         Hit best;
-        std::size_t bestProxy = 0;
+        std::size_t bestCand = count;
+        b2Vec2 bestA(0.0f, 0.0f), bestB(0.0f, 0.0f);
         for (std::size_t c = 0; c < count; ++c) {
-            const Proxy& p = m_proxies[cand[c]];
-            if (p.sensor) continue;
+            const Proxy& p = m_proxies[cand(c)];
+            if (p.sensor || c == lastHit) continue;
             const b2Transform start = (p.moving && tau > 0.0f) ? poseAt(p, tau) : p.t0;
-            const Hit hit = sweep(p, b2MulT(start, a), b2MulT(p.t1, b));
+            // The first sweep of a resting proxy starts where the broad phase saw the drop.
+            const b2Vec2 la = iter == 0 && !p.moving ? m_cand[c].local : b2MulT(start, a);
+            const b2Vec2 lb = b2MulT(p.t1, b);
+            const Hit hit = sweep(p, la, lb);
             if (hit.t < best.t) {
                 best = hit;
-                bestProxy = cand[c];
+                bestCand = c;
+                bestA = la;
+                bestB = lb;
             }
         }
         if (best.t > 1.0f) break;
-        Proxy& p = m_proxies[bestProxy];
-        const b2Transform start = (p.moving && tau > 0.0f) ? poseAt(p, tau) : p.t0;
-        const b2Vec2 la = b2MulT(start, a), lb = b2MulT(p.t1, b);
-        const b2Vec2 hit = la + best.t * (lb - la) + kBackOff * best.normal;
-        b2Vec2 rest = lb - hit;
+        Proxy& p = m_proxies[cand(bestCand)];
+        const b2Vec2 hit = bestA + best.t * (bestB - bestA) + kBackOff * best.normal;
+        b2Vec2 rest = bestB - hit;
         const float into = b2Dot(rest, best.normal);
         if (into < 0.0f) rest -= into * best.normal;
         const b2Vec2 tangential = rest - b2Dot(rest, best.normal) * best.normal;
@@ -358,13 +851,14 @@ void DropCollision::resolve(ParticleFluid& fluid, std::size_t k, float dt) {
         push(p, b - before, b);
         tau += best.t * (1.0f - tau);
         a = b2Mul(p.moving ? poseAt(p, tau) : p.t1, hit);
-        markTouching(drop, p.collider);
+        markTouching(p.collider);
+        lastHit = bestCand;
     }
 
     // What the sweeps leave (a drop that started inside, or was pushed into a second
     // collider) is pushed straight out; then the touches, solid and sensor alike.
     for (std::size_t c = 0; c < count; ++c) {
-        Proxy& p = m_proxies[cand[c]];
+        Proxy& p = m_proxies[cand(c)];
         b2Vec2 normal;
         b2Vec2 local = b2MulT(p.t1, b);
         float sep = separation(p, local, normal);
@@ -376,7 +870,7 @@ void DropCollision::resolve(ParticleFluid& fluid, std::size_t k, float dt) {
             sep = kBackOff;
         }
         const float limit = p.sensor ? 0.0f : touchBegin;
-        if (sep <= limit || (sep <= touchEnd && wasTouching(drop, p.collider))) markTouching(drop, p.collider);
+        if (sep <= limit || (sep <= touchEnd && wasTouching(drop, p.collider))) markTouching(p.collider);
     }
     fluid.x[k] = b.x;
     fluid.y[k] = b.y;

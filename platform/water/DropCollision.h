@@ -3,7 +3,6 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "platform/physics/PhysicsTypes.h"
@@ -29,8 +28,20 @@ struct DropTouch {
 //
 // Touches have some hysteresis: a touch begins within a hair of the surface and ends only
 // once the drop has moved clearly away, so a drop jiggling on a collider raises one begin.
+//
+// The broad phase draws the fixtures, grown by the reach of a drop, into grids of cells,
+// one bit per fixture (along its outline, not its bounding box: a long tilted platform
+// covers little of its box). The fixtures of static bodies keep their grid from step to
+// step until one of them changes; the others are drawn anew each step. A drop reads the
+// bits of the cell it starts in (a fast one those of the cells its step covers), and a
+// bound on the distance in the fixture's own frame drops the fixtures it cannot reach in
+// this step. So a drop far from every surface costs a cell lookup. Nothing is allocated
+// once the buffers have grown.
 class DropCollision {
 public:
+    // A hit leaves the drop this far outside the surface, so the next sweep starts outside.
+    static constexpr float kBackOff = 1e-4f;
+
     struct Settings {
         float radius = 0.08f;
         float surfaceFriction = 0.02f;  // share of the tangential motion lost per hit
@@ -38,10 +49,16 @@ public:
     };
 
     void setSettings(const Settings& settings) { m_settings = settings; }
+    // Makes room for a store of that many drops, so that no step allocates.
+    void reserve(std::size_t drops);
     // Forgets every touch and every remembered fixture position (after a reset of the drops).
     void clear();
     // Forgets the drop's touches (it left play): touching again is a new touch.
     void forget(std::uint32_t drop);
+
+    // Draws what the drops will collide with now, before the first of them flows, so the
+    // first step after a release costs what the others do.
+    void prepare(b2World& world);
 
     // Moves the fluid's working set out of the fixtures and records the touches; call it
     // between ParticleFluid::relax and ParticleFluid::finish.
@@ -68,6 +85,8 @@ private:
         b2Transform t0, t1;
         b2Vec2 pos0, pos1;
         float angle0 = 0.0f, angle1 = 0.0f;
+        float turn = 0.0f, shift = 0.0f;  // how far the body turns and moves in the step
+        float extent = 0.0f;              // the farthest point of the shape from the body's origin
         float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
         b2Vec2 reaction{0.0f, 0.0f};
         b2Vec2 reactionPoint{0.0f, 0.0f};
@@ -78,32 +97,111 @@ private:
         b2Vec2 normal{0.0f, 1.0f};
     };
     struct BodyPose {
+        physics::BodyId body = physics::kNoBody;
         b2Vec2 position;
-        float angle;
+        float angle = 0.0f;
+        bool operator<(const BodyPose& o) const { return body < o.body; }
     };
 
-    void gatherProxies(b2World& world);
+    // Gathers the proxies of the world's fixtures; `remember` keeps the bodies' poses as the
+    // start of the next step's motion.
+    void gatherProxies(b2World& world, bool remember);
+    void updateStaticGrids();
     void addProxy(b2Fixture& fixture, const b2Shape& shape, int child, const BodyPose& before, const BodyPose& now);
-    void findCandidates(const ParticleFluid& fluid);
+    // Proxies drawn into a grid of cells, a bit each: m_proxies[first .. first + count).
+    struct Raster {
+        float x = 0.0f, y = 0.0f, cell = 1.0f, invCell = 1.0f;
+        float colsLimit = 0.0f, rowsLimit = 0.0f;  // cols and rows, as floats
+        float step = 0.0f;  // the longest step per axis with which a drop reads only its own cell
+        std::uint32_t cols = 0, rows = 0, words = 0;
+        std::uint32_t first = 0, count = 0;
+        bool everywhere = false;  // every proxy is a candidate for every drop
+        std::vector<std::uint64_t> bits;
+    };
+    // What identifies a static proxy's place: while these stay the same, so does its grid.
+    struct StaticKey {
+        physics::ColliderId collider = physics::kNoCollider;
+        b2Vec2 position{0.0f, 0.0f};
+        float angle = 0.0f;
+        bool sensor = false;
+        bool operator==(const StaticKey& o) const {
+            return collider == o.collider && position == o.position && angle == o.angle && sensor == o.sensor;
+        }
+    };
+
+    // How far beyond a shape's skin a drop can hit or touch it: its radius and the touch's
+    // end, and a hair for the back-offs.
+    float reach() const { return 1.5f * m_settings.radius + 4.0f * kBackOff; }
+    // The longest step per axis with which a drop looks only at the cell it starts in.
+    float slowStep() const { return 0.75f * m_settings.radius; }
+    // The same for the coarse grid of the static proxies, which fast drops read.
+    float fastStep() const { return 4.0f * m_settings.radius; }
+    void drawRaster(Raster& raster, std::uint32_t first, std::uint32_t count, float cell, float step);
+    void findNear(const ParticleFluid& fluid);
+    void drawProxy(Raster& raster, std::uint32_t index);
+    // Where the bits of a's cell start, or kNoCell when a lies outside the grid or its cell
+    // holds no proxy.
+    std::uint32_t cellIndex(const Raster& raster, b2Vec2 a) const;
+    bool cellHasAny(const Raster& raster, b2Vec2 a) const {
+        if (raster.everywhere) return true;
+        const float cx = (a.x - raster.x) * raster.invCell, cy = (a.y - raster.y) * raster.invCell;
+        // Outside the grid (or not a number) is far from every proxy drawn in it.
+        if (!(cx >= 0.0f && cy >= 0.0f && cx < raster.colsLimit && cy < raster.rowsLimit)) return false;
+        const auto col = static_cast<std::uint32_t>(static_cast<std::int32_t>(cx));
+        const auto row = static_cast<std::uint32_t>(static_cast<std::int32_t>(cy));
+        const std::uint64_t* cell = raster.bits.data() + (std::size_t{row} * raster.cols + col) * raster.words;
+        std::uint64_t any = cell[0];
+        for (std::uint32_t w = 1; w < raster.words; ++w) any |= cell[w];
+        return any != 0;
+    }
+    // Adds the proxies of the raster that the drop going from a to b may reach to m_cand.
+    void collect(const Raster& raster, b2Vec2 a, b2Vec2 b, float step);
+    void collectBits(const Raster& raster, const std::uint64_t* bits, b2Vec2 a, float length);
+    // Whether the drop starting at a may reach the proxy in a step of the given length; for a
+    // resting proxy `local` is then a in its frame.
+    bool mayReach(const Proxy& p, b2Vec2 a, float length, b2Vec2& local) const;
+    // A lower bound of the distance from the point (in the proxy's frame) to the shape
+    // without its skin.
+    float distanceBound(const Proxy& p, b2Vec2 local) const;
     void resolve(ParticleFluid& fluid, std::size_t k, float dt);
+    void resolveOne(ParticleFluid& fluid, std::size_t k, const Proxy& p, b2Vec2 la);
+    void resolvePolygon(ParticleFluid& fluid, std::size_t k, const Proxy& p, b2Vec2 a, b2Vec2 b);
     Hit sweep(const Proxy& p, b2Vec2 la, b2Vec2 lb) const;
     // Signed distance from the shape's surface grown by the drop radius (negative inside),
     // and the outward normal, in the proxy's frame.
     float separation(const Proxy& p, b2Vec2 local, b2Vec2& normal) const;
     bool wasTouching(std::uint32_t drop, physics::ColliderId collider) const;
-    void markTouching(std::uint32_t drop, physics::ColliderId collider);
+    void markTouching(physics::ColliderId collider);  // for the drop being resolved
 
     Settings m_settings;
     std::vector<Proxy> m_proxies;
-    std::map<physics::BodyId, BodyPose> m_lastPose;  // where each body was at the end of the last step
-    std::map<physics::BodyId, BodyPose> m_pose;
-    std::vector<std::uint32_t> m_near;        // working indices near some proxy ...
-    std::vector<std::uint32_t> m_nearProxy;   // ... and that proxy
-    std::vector<std::uint32_t> m_candStart;   // per working index: its range of m_candProxy
-    std::vector<std::uint32_t> m_candProxy;
-    std::vector<std::uint32_t> m_cursor;
-    std::vector<std::uint64_t> m_touching, m_nowTouching;  // (drop << 32 | collider), sorted
-    std::size_t m_dropTouchStart = 0;  // where the drop being resolved starts in m_nowTouching
+    std::vector<BodyPose> m_lastPose;  // where each body was at the end of the last step, by id
+    std::vector<BodyPose> m_pose;
+    std::vector<Proxy> m_others;           // gathering: the proxies of bodies that may move
+    std::uint32_t m_staticCount = 0;       // m_proxies holds the resting static ones first
+    std::vector<StaticKey> m_staticKeys, m_newKeys;
+    Raster m_static, m_coarse, m_moving;
+    std::vector<std::uint64_t> m_mask;    // the bits gathered for one fast drop
+    struct Candidate {
+        std::uint32_t proxy;
+        b2Vec2 local;  // the drop's start in a resting proxy's frame
+    };
+    std::vector<Candidate> m_cand;        // the proxies of the drop being resolved
+    std::vector<std::uint32_t> m_near;    // the drops that need a closer look this step ...
+    std::vector<std::uint32_t> m_nearCell;  // ... and where their static cell's bits are
+    static constexpr std::uint32_t kNoCell = 0xFFFFFFFFu;
+    std::vector<b2Vec2> m_outline;        // the proxy being drawn, in world space
+    // Touches, per drop a run of colliders in a flat list: this step's (now) and the last
+    // step's (prev). A drop touches few colliders at once, so a run is simply scanned.
+    struct Run {
+        std::uint32_t first = 0, count = 0;
+    };
+    static bool inRun(const std::vector<Run>& runs, const std::vector<physics::ColliderId>& ids, std::uint32_t drop,
+                      physics::ColliderId collider);
+    void finishDrop(std::uint32_t drop);
+    std::vector<Run> m_runPrev, m_runNow;
+    std::vector<physics::ColliderId> m_idsPrev, m_idsNow;
+    std::size_t m_dropTouchStart = 0;  // where the drop being resolved starts in m_idsNow
     std::vector<DropTouch> m_begins;
 };
 

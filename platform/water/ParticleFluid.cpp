@@ -2,15 +2,22 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 
 namespace platform::water {
 namespace {
 
-constexpr std::uint32_t kRowShift = 16;
-constexpr std::uint32_t kRow = 1u << kRowShift;
-constexpr float kMaxCell = 65534.0f;
+// Quanta of x per interaction range: fine enough that a row's window of candidates is
+// hardly wider than the range itself.
+constexpr float kQuantaPerRange = 16.0f;
+// A pair closer than one range is at most this many quanta apart, rounding included.
+constexpr std::uint64_t kWindow = 17;
+// Rows and x quanta are counted to 65534 at most, so every key stays below the sentinel.
+constexpr std::uint32_t kMaxCell = 65534;
+constexpr std::uint32_t kSentinel = 0xFFFFFFFFu;
+constexpr std::size_t kSentinels = 4;
 
 // Density of a particle in a hexagonal lattice of the given spacing (in smoothing lengths).
 float latticeDensity(float spacingOverH) {
@@ -23,6 +30,14 @@ float latticeDensity(float spacingOverH) {
     return rho;
 }
 
+// floor(v) clamped to [0, maxCell]; NaN counts as 0. Monotone, so the order of positions
+// is kept and clamped particles are merely tested against more candidates.
+std::uint32_t toCell(float v, std::uint32_t maxCell) {
+    if (!(v > 0.0f)) return 0;
+    // Through a signed conversion: one instruction where an unsigned one takes several.
+    return v < static_cast<float>(maxCell) ? static_cast<std::uint32_t>(static_cast<std::int32_t>(v)) : maxCell;
+}
+
 }  // namespace
 
 void ParticleFluid::setParams(const FluidParams& params) {
@@ -30,7 +45,8 @@ void ParticleFluid::setParams(const FluidParams& params) {
     m_params.relaxIterations = std::max(1, params.relaxIterations);
     m_h = params.radius * params.smoothing;
     m_restDensity = latticeDensity(params.spacing / params.smoothing);
-    m_invCell = 1.0f / m_h;
+    m_invH = 1.0f / m_h;
+    m_invQuant = kQuantaPerRange / m_h;
     // The gradient term of a particle at rest in the lattice (six neighbours, no net
     // gradient); a share of it regularises particles with few neighbours, so a lone drop
     // at the surface is not flung off by a large correction.
@@ -42,22 +58,67 @@ void ParticleFluid::setParams(const FluidParams& params) {
 void ParticleFluid::resize(std::size_t slots) {
     m_pos.assign(slots, {});
     m_vel.assign(slots, {});
+    // Room for every particle in play and a dense packing of pairs, so that no step
+    // allocates (a step needing more pairs still grows the pair buffers).
+    for (auto* v : {&x, &y, &x0, &y0, &m_px, &m_py}) v->reserve(slots);
+    for (auto* v : {&m_slot, &m_tmpSlot, &m_lastActive}) v->reserve(slots);
+    // The key buffers trade places in the radix sort; both hold the sentinels in turn.
+    m_key.reserve(slots + kSentinels);
+    m_tmpKey.reserve(slots + kSentinels);
+    m_radixCount.reserve(3 * 2048);
+    m_runStart.reserve(slots + 1);
+    m_v.reserve(slots);
+    m_delta.reserve(slots);
+    m_density.reserve(slots);
+    m_coef.reserve(slots);
+    const std::size_t pairs = 8 * slots + 64;
+    m_pj.reserve(pairs);
+    m_dx.reserve(pairs);
+    m_dy.reserve(pairs);
+    m_term.reserve(pairs);
+    m_slot.clear();
+    m_lastActive.clear();
+    m_mark.assign(slots, 0);
+    m_stamp = 0;
 }
 
-std::uint32_t ParticleFluid::keyOf(float px, float py) const {
-    // Cells are counted from 1 so that the cell left of any cell is still in its row.
-    const float cx = std::clamp((px - m_originX) * m_invCell + 1.0f, 1.0f, kMaxCell);
-    const float cy = std::clamp((py - m_originY) * m_invCell + 1.0f, 1.0f, kMaxCell);
-    return (static_cast<std::uint32_t>(cy) << kRowShift) | static_cast<std::uint32_t>(cx);
+// The particles in play in the grid order of the last step, then any others in the order
+// given: from step to step the sort then hardly has to move anything.
+void ParticleFluid::startOrder(std::span<const std::uint32_t> active) {
+    // Usually the same particles as in the last step: then the last order is the start.
+    if (active.size() == m_lastActive.size() && active.size() == m_slot.size() &&
+        std::equal(active.begin(), active.end(), m_lastActive.begin()))
+        return;
+    m_lastActive.assign(active.begin(), active.end());
+    if (m_mark.size() != m_pos.size() || m_stamp > 0xFFFFFFF0u) {
+        m_mark.assign(m_pos.size(), 0);
+        m_stamp = 0;
+    }
+    m_stamp += 2;
+    const std::uint32_t now = m_stamp, taken = m_stamp + 1;
+    for (const std::uint32_t s : active) m_mark[s] = now;
+    m_tmpSlot.clear();
+    for (const std::uint32_t s : m_slot)
+        if (s < m_mark.size() && m_mark[s] == now) {
+            m_tmpSlot.push_back(s);
+            m_mark[s] = taken;
+        }
+    for (const std::uint32_t s : active)
+        if (m_mark[s] == now) {
+            m_tmpSlot.push_back(s);
+            m_mark[s] = taken;
+        }
+    m_slot.swap(m_tmpSlot);
 }
 
 void ParticleFluid::begin(std::span<const std::uint32_t> active, Vec2 gravity, float dt) {
-    const std::size_t n = active.size();
+    startOrder(active);
+    const std::size_t n = m_slot.size();
     m_key.resize(n);
-    m_slot.assign(active.begin(), active.end());
     x.resize(n), y.resize(n), x0.resize(n), y0.resize(n);
-    m_px.resize(n), m_py.resize(n), m_vx.resize(n), m_vy.resize(n);
+    m_px.resize(n), m_py.resize(n), m_v.resize(n);
     m_pairCount = 0;
+    m_runStart.assign(n + 1, 0);
     if (n == 0) return;
 
     // Gravity and the speed limit, then the predicted positions (kept in the temporaries
@@ -65,6 +126,7 @@ void ParticleFluid::begin(std::span<const std::uint32_t> active, Vec2 gravity, f
     const float maxSpeed = m_params.maxSpeed;
     const float maxSpeed2 = maxSpeed * maxSpeed;
     float minX = std::numeric_limits<float>::max(), minY = minX;
+    float maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
     for (std::size_t k = 0; k < n; ++k) {
         const std::uint32_t s = m_slot[k];
         Vec2 v = m_vel[s] + gravity * dt;
@@ -76,12 +138,19 @@ void ParticleFluid::begin(std::span<const std::uint32_t> active, Vec2 gravity, f
         m_py[k] = p.y;
         minX = std::min(minX, p.x);
         minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x);
+        maxY = std::max(maxY, p.y);
     }
     m_originX = minX;
     m_originY = minY;
-    for (std::size_t k = 0; k < n; ++k) m_key[k] = keyOf(m_px[k], m_py[k]);
+    const std::uint32_t lastRow = toCell((maxY - minY) * m_invH, kMaxCell);
+    m_width = toCell((maxX - minX) * m_invQuant, kMaxCell) + 1;
+    const float ox = m_originX, oy = m_originY, invH = m_invH, invQ = m_invQuant;
+    const std::uint32_t width = m_width, lastX = m_width - 1;
+    for (std::size_t k = 0; k < n; ++k)
+        m_key[k] = toCell((m_py[k] - oy) * invH, lastRow) * width + toCell((m_px[k] - ox) * invQ, lastX);
 
-    sortByKey(n);
+    sortByKey(n, lastRow * width + lastX);
 
     // Gather the working set in grid order: neighbours sit close in memory.
     for (std::size_t k = 0; k < n; ++k) {
@@ -90,229 +159,311 @@ void ParticleFluid::begin(std::span<const std::uint32_t> active, Vec2 gravity, f
         const Vec2 v = m_vel[s];
         x0[k] = p.x;
         y0[k] = p.y;
-        m_vx[k] = v.x;
-        m_vy[k] = v.y;
+        m_v[k] = {v.x, v.y};
         x[k] = m_px[k] = p.x + v.x * dt;
         y[k] = m_py[k] = p.y + v.y * dt;
     }
     findPairs();
+    pairWeights();
+    accumulateDensity();
 }
 
-// Stable LSD radix sort of (key, slot) by key, a byte at a time; bytes that are the same
-// for every key are skipped (the common case: a small box needs two passes).
-void ParticleFluid::sortByKey(std::size_t n) {
+// A stable sort of (key, slot) by key. The order is mostly that of the last step, so an
+// insertion sort finishes it in about one pass; where the water was stirred up so much that
+// it would move more than a couple of entries per particle, a stable LSD radix sort (in as
+// few passes of at most 11 bits as the largest key needs) takes over. Both are stable, so
+// the order is the same whichever finishes it.
+void ParticleFluid::sortByKey(std::size_t n, std::uint32_t maxKey) {
+    std::uint32_t* keys = m_key.data();
+    std::uint32_t* slots = m_slot.data();
+    // Many places out of order: straight to the radix sort.
+    std::size_t descents = 0;
+    for (std::size_t k = 1; k < n; ++k) descents += keys[k] < keys[k - 1] ? 1 : 0;
+    if (descents > n / 8 + 8) return radixSort(n, maxKey);
+    std::size_t budget = 2 * n + 64;
+    bool sorted = true;
+    for (std::size_t k = 1; k < n; ++k) {
+        const std::uint32_t key = keys[k];
+        if (key >= keys[k - 1]) continue;
+        const std::uint32_t slot = slots[k];
+        std::size_t m = k;
+        do {
+            keys[m] = keys[m - 1];
+            slots[m] = slots[m - 1];
+            --m;
+        } while (m > 0 && keys[m - 1] > key);
+        keys[m] = key;
+        slots[m] = slot;
+        if (k - m > budget) {
+            sorted = false;
+            break;
+        }
+        budget -= k - m;
+    }
+    if (!sorted) radixSort(n, maxKey);
+}
+
+// Stable LSD radix sort of (key, slot) by key; a digit that is the same for every key is
+// skipped.
+void ParticleFluid::radixSort(std::size_t n, std::uint32_t maxKey) {
+    const auto bits = static_cast<std::uint32_t>(32 - std::countl_zero(maxKey));
+    if (bits == 0 || n < 2) return;
+    const std::uint32_t passes = (bits + 10) / 11;
+    const std::uint32_t digit = (bits + passes - 1) / passes;
+    const std::uint32_t radix = 1u << digit, mask = radix - 1;
+    m_radixCount.assign(static_cast<std::size_t>(radix) * static_cast<std::size_t>(passes), 0);
+    std::uint32_t* count = m_radixCount.data();
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::uint32_t key = m_key[k];
+        for (std::uint32_t pass = 0; pass < passes; ++pass) ++count[pass * radix + ((key >> (pass * digit)) & mask)];
+    }
     m_tmpKey.resize(n);
     m_tmpSlot.resize(n);
-    std::array<std::uint32_t, 256> count{};
-    for (std::uint32_t shift = 0; shift < 32; shift += 8) {
-        count.fill(0);
-        for (std::size_t k = 0; k < n; ++k) ++count[(m_key[k] >> shift) & 0xFFu];
-        if (count[(m_key[0] >> shift) & 0xFFu] == n) continue;
+    for (std::uint32_t pass = 0; pass < passes; ++pass) {
+        std::uint32_t* c = count + pass * radix;
+        const std::uint32_t shift = pass * digit;
+        if (c[(m_key[0] >> shift) & mask] == n) continue;
         std::uint32_t sum = 0;
-        for (auto& c : count) {
-            const std::uint32_t here = c;
-            c = sum;
+        for (std::uint32_t d = 0; d < radix; ++d) {
+            const std::uint32_t here = c[d];
+            c[d] = sum;
             sum += here;
         }
+        const std::uint32_t* key = m_key.data();
+        const std::uint32_t* slot = m_slot.data();
+        std::uint32_t* outKey = m_tmpKey.data();
+        std::uint32_t* outSlot = m_tmpSlot.data();
         for (std::size_t k = 0; k < n; ++k) {
-            const std::uint32_t dest = count[(m_key[k] >> shift) & 0xFFu]++;
-            m_tmpKey[dest] = m_key[k];
-            m_tmpSlot[dest] = m_slot[k];
+            const std::uint32_t dest = c[(key[k] >> shift) & mask]++;
+            outKey[dest] = key[k];
+            outSlot[dest] = slot[k];
         }
         m_key.swap(m_tmpKey);
         m_slot.swap(m_tmpSlot);
     }
 }
 
-// Each pair once: the rest of the own cell and the cell to the right, then the three
-// cells of the next row. Keys are sorted, so both ranges are contiguous and their starts
-// only move forward.
+// Each pair once, from the particle that comes first: the rest of its row up to one range
+// to the right, then the window of the next row from one range left to one range right.
+// Both are contiguous runs of the sorted keys.
 void ParticleFluid::findPairs() {
     const std::size_t n = m_slot.size();
     const float h2 = m_h * m_h;
     const float* px = m_px.data();
     const float* py = m_py.data();
-    const std::uint32_t* keys = m_key.data();
-    m_runStart.resize(n + 1);
+    const std::uint64_t width = m_width, lastX = m_width - 1;
     // Room for a dense packing; grown (rarely) when a step needs more.
-    if (m_pi.size() < 8 * n + 64) {
-        for (auto* v : {&m_pi, &m_pj}) v->resize(8 * n + 64);
-        for (auto* v : {&m_pw, &m_pnx, &m_pny}) v->resize(8 * n + 64);
+    if (m_pj.size() < 8 * n + 64) {
+        m_pj.resize(8 * n + 64);
+        m_dx.resize(8 * n + 64);
+        m_dy.resize(8 * n + 64);
     }
-    std::size_t count = 0, capacity = m_pi.size();
-    std::size_t rowStart = 0;
-    // First the pairs in range and their offsets (the distance squared waits in m_pw);
-    // the square roots follow in a loop of their own, which the compiler vectorises.
+    std::size_t count = 0, capacity = m_pj.size();
+    std::uint32_t* outJ = m_pj.data();
+    float* outX = m_dx.data();
+    float* outY = m_dy.data();
+    // Past the last key: sentinels above every bound, so the walks need no end test.
+    m_key.resize(n + kSentinels);
+    std::fill(m_key.begin() + static_cast<std::ptrdiff_t>(n), m_key.end(), kSentinel);
+    const std::uint32_t* keys = m_key.data();
+    std::size_t sameEnd = 0, lo = 0, hi = 0;
+    std::uint64_t rowBase = 0, rowLimit = width;
+    // Each end moves on by about one place per particle: two steps without a branch, and
+    // a loop that is seldom entered for the rest.
+    auto walk = [keys](std::size_t& at, std::uint32_t bound, bool inclusive) {
+        if (inclusive) {
+            at += keys[at] <= bound ? 1 : 0;
+            at += keys[at] <= bound ? 1 : 0;
+            while (keys[at] <= bound) ++at;
+        } else {
+            at += keys[at] < bound ? 1 : 0;
+            at += keys[at] < bound ? 1 : 0;
+            while (keys[at] < bound) ++at;
+        }
+    };
+    auto bound = [](std::uint64_t b) { return static_cast<std::uint32_t>(std::min<std::uint64_t>(b, kSentinel - 1)); };
     for (std::size_t i = 0; i < n; ++i) {
         m_runStart[i] = static_cast<std::uint32_t>(count);
-        const std::uint32_t key = keys[i];
+        const std::uint64_t key = keys[i];
+        if (key >= rowLimit) {
+            rowBase = key / width * width;
+            rowLimit = rowBase + width;
+        }
+        const std::uint64_t qx = key - rowBase;
+        const std::uint64_t right = std::min(qx + kWindow, lastX);
+        sameEnd = std::max(sameEnd, i + 1);
+        walk(sameEnd, bound(rowBase + right), true);
+        walk(lo, bound(rowLimit + (qx > kWindow ? qx - kWindow : 0)), false);
+        hi = std::max(hi, lo);
+        walk(hi, bound(rowLimit + right), true);
+
+        const std::size_t need = (sameEnd - i - 1) + (hi - lo);
+        if (count + need > capacity) {
+            capacity = 2 * capacity + need;
+            m_pj.resize(capacity);
+            m_dx.resize(capacity);
+            m_dy.resize(capacity);
+            outJ = m_pj.data();
+            outX = m_dx.data();
+            outY = m_dy.data();
+        }
         const float xi = px[i], yi = py[i];
-        // The candidates of this particle: the rest of its cell and the cell to the right,
-        // then the three cells of the next row.
-        std::size_t sameEnd = i + 1;
-        while (sameEnd < n && keys[sameEnd] <= key + 1) ++sameEnd;
-        const std::uint32_t lo = key + kRow - 1, hi = key + kRow + 1;
-        while (rowStart < n && keys[rowStart] < lo) ++rowStart;
-        std::size_t rowEnd = rowStart;
-        while (rowEnd < n && keys[rowEnd] <= hi) ++rowEnd;
-        if (count + (sameEnd - i - 1) + (rowEnd - rowStart) > capacity) {
-            capacity = 2 * capacity + (sameEnd - i) + (rowEnd - rowStart);
-            for (auto* v : {&m_pi, &m_pj}) v->resize(capacity);
-            for (auto* v : {&m_pw, &m_pnx, &m_pny}) v->resize(capacity);
+        // Every candidate is written, and kept by moving on only when it is in range: no
+        // branch to mispredict. The offsets from i to j wait for the weights.
+        for (std::size_t j = i + 1; j < sameEnd; ++j) {
+            const float dx = px[j] - xi, dy = py[j] - yi;
+            outJ[count] = static_cast<std::uint32_t>(j);
+            outX[count] = dx;
+            outY[count] = dy;
+            count += dx * dx + dy * dy < h2 ? 1u : 0u;
         }
-        std::uint32_t* outJ = m_pj.data();
-        float* outD2 = m_pw.data();
-        float* outX = m_pnx.data();
-        float* outY = m_pny.data();
-        for (int range = 0; range < 2; ++range) {
-            const std::size_t first = range == 0 ? i + 1 : rowStart;
-            const std::size_t last = range == 0 ? sameEnd : rowEnd;
-            for (std::size_t j = first; j < last; ++j) {
-                const float dx = px[j] - xi, dy = py[j] - yi;
-                const float d2 = dx * dx + dy * dy;
-                outJ[count] = static_cast<std::uint32_t>(j);
-                outD2[count] = d2;
-                outX[count] = dx;
-                outY[count] = dy;
-                count += d2 < h2 ? 1u : 0u;
-            }
+        for (std::size_t j = lo; j < hi; ++j) {
+            const float dx = px[j] - xi, dy = py[j] - yi;
+            outJ[count] = static_cast<std::uint32_t>(j);
+            outX[count] = dx;
+            outY[count] = dy;
+            count += dx * dx + dy * dy < h2 ? 1u : 0u;
         }
-        std::fill(m_pi.begin() + m_runStart[i], m_pi.begin() + static_cast<std::ptrdiff_t>(count),
-                  static_cast<std::uint32_t>(i));
     }
     m_pairCount = count;
     m_runStart[n] = static_cast<std::uint32_t>(count);
+    if (m_term.size() < count) m_term.resize(m_pj.size());
+}
 
-    // Weights and unit vectors. Two drops at one point push apart along a fixed direction,
-    // the same every run.
-    const float invH = 1.0f / m_h;
-    float* pw = m_pw.data();
-    float* pnx = m_pnx.data();
-    float* pny = m_pny.data();
+// Weights and unit vectors, in one loop over all pairs that the compiler vectorises. Two
+// drops at one point push apart along a fixed direction, the same every run.
+void ParticleFluid::pairWeights() {
+    const float invH = m_invH;
+    const std::size_t count = m_pairCount;
+    const float* dxs = m_dx.data();
+    const float* dys = m_dy.data();
+    Term* term = m_term.data();
     for (std::size_t p = 0; p < count; ++p) {
-        const bool apart = pw[p] > 1e-12f;
-        const float d = std::sqrt(apart ? pw[p] : 1.0f);
-        const float inv = 1.0f / d;
-        pnx[p] = apart ? pnx[p] * inv : 1.0f;
-        pny[p] = apart ? pny[p] * inv : 0.0f;
-        pw[p] = apart ? 1.0f - d * invH : 1.0f;
+        const float dx = dxs[p], dy = dys[p];
+        const float d2 = dx * dx + dy * dy;
+        const bool apart = d2 > 1e-12f;
+        const float d = std::sqrt(apart ? d2 : 1.0f);
+        const float back = -1.0f / d;  // u points from j back to i
+        const float w = apart ? 1.0f - d * invH : 1.0f;
+        term[p].w = w;
+        term[p].w2 = w * w;
+        term[p].ux = apart ? dx * back : -1.0f;
+        term[p].uy = apart ? dy * back : 0.0f;
     }
-    accumulateDensity();
 }
 
 // Weights and directions at the corrected positions, for a further relaxation round.
 // Pairs that moved apart beyond the range get weight 0.
 void ParticleFluid::refreshPairs() {
-    const float invH = 1.0f / m_h;
-    for (std::size_t p = 0; p < m_pairCount; ++p) {
-        const std::uint32_t i = m_pi[p], j = m_pj[p];
-        const float dx = x[j] - x[i], dy = y[j] - y[i];
-        const float d2 = dx * dx + dy * dy;
-        if (d2 <= 1e-12f) continue;
-        const float d = std::sqrt(d2);
-        const float inv = 1.0f / d;
-        m_pnx[p] = dx * inv;
-        m_pny[p] = dy * inv;
-        m_pw[p] = std::max(0.0f, 1.0f - d * invH);
+    const float invH = m_invH;
+    const std::size_t n = m_slot.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::uint32_t p = m_runStart[i]; p < m_runStart[i + 1]; ++p) {
+            const std::uint32_t j = m_pj[p];
+            const float dx = x[i] - x[j], dy = y[i] - y[j];
+            const float d2 = dx * dx + dy * dy;
+            if (d2 <= 1e-12f) continue;
+            const float d = std::sqrt(d2);
+            const float inv = 1.0f / d;
+            const float w = std::max(0.0f, 1.0f - d * invH);
+            m_term[p] = {w, w * w, dx * inv, dy * inv};
+        }
     }
 }
 
+// Per particle: the density sum(w^2), the near density sum(w^3) and sum(w u), from which
+// the density constraint's gradient follows (d(w^2)/dr = -2w, in units of 1/h). Each pair
+// adds w (w, w^2, u) to j and to a running sum for i, whose direction part i takes with
+// the other sign: four lanes at once.
 void ParticleFluid::accumulateDensity() {
-    for (auto* v : {&m_rho, &m_rhoNear, &m_grad2, &m_gradX, &m_gradY}) std::fill(v->begin(), v->end(), 0.0f);
     const std::size_t n = m_slot.size();
-    for (auto* v : {&m_rho, &m_rhoNear, &m_grad2, &m_gradX, &m_gradY}) v->resize(n);
-    float* rho = m_rho.data();
-    float* rhoNear = m_rhoNear.data();
-    float* grad2 = m_grad2.data();
-    float* gradX = m_gradX.data();
-    float* gradY = m_gradY.data();
+    m_density.assign(n, Density{0.0f, 0.0f, 0.0f, 0.0f});
+    Density* density = m_density.data();
+    const std::uint32_t* run = m_runStart.data();
     const std::uint32_t* pj = m_pj.data();
-    const float* pw = m_pw.data();
-    const float* pnx = m_pnx.data();
-    const float* pny = m_pny.data();
+    const Term* term = m_term.data();
     for (std::size_t i = 0; i < n; ++i) {
-        float rhoI = 0.0f, rhoNearI = 0.0f, grad2I = 0.0f, gradXI = 0.0f, gradYI = 0.0f;
-        for (std::uint32_t p = m_runStart[i]; p < m_runStart[i + 1]; ++p) {
-            const std::uint32_t j = pj[p];
-            const float w = pw[p];
-            // The kernel's gradient, in units of 1/h: d(w^2)/dr = -2w.
-            const float w2 = w * w, w3 = w2 * w, g = 2.0f * w, g2 = g * g;
-            const float gx = g * pnx[p], gy = g * pny[p];
-            rhoI += w2;
-            rhoNearI += w3;
-            grad2I += g2;
-            gradXI += gx;
-            gradYI += gy;
-            rho[j] += w2;
-            rhoNear[j] += w3;
-            grad2[j] += g2;
-            gradX[j] -= gx;
-            gradY[j] -= gy;
+        float s0 = 0.0f, s1 = 0.0f, s2 = 0.0f, s3 = 0.0f;
+        const std::uint32_t end = run[i + 1];
+        for (std::uint32_t p = run[i]; p < end; ++p) {
+            const Term t = term[p];
+            const float c0 = t.w * t.w, c1 = t.w * t.w2, c2 = t.w * t.ux, c3 = t.w * t.uy;
+            s0 += c0;
+            s1 += c1;
+            s2 += c2;
+            s3 += c3;
+            Density& other = density[pj[p]];
+            other.rho += c0;
+            other.rhoNear += c1;
+            other.gx += c2;
+            other.gy += c3;
         }
-        rho[i] += rhoI;
-        rhoNear[i] += rhoNearI;
-        grad2[i] += grad2I;
-        gradX[i] += gradXI;
-        gradY[i] += gradYI;
+        Density& self = density[i];
+        self.rho += s0;
+        self.rhoNear += s1;
+        self.gx -= s2;
+        self.gy -= s3;
     }
 }
 
 // Moves each pair apart (or, with cohesion, together where the water is thinner than at
 // rest) so that the densities come back towards the rest density. Per particle,
 //   C = rho / rho0 - 1,   lambda = -omega C / (|grad C|^2 + eps)
-// and a pair moves by (lambda_i + lambda_j) times the kernel gradient, plus the near push.
-// Lengths are in units of h here and scaled to the world at the end.
+// where |grad C|^2 = (sum over neighbours of (2w)^2 + |sum of 2w u|^2) / rho0^2, and a pair
+// moves by (lambda_i + lambda_j) times the kernel gradient, plus the near push. Per
+// particle that folds into two coefficients: the pair moves apart by
+//   (a_i + a_j) w + (b_i + b_j) w^2,   a = -2 h lambda / rho0,   b = h kNear rhoNear / 2.
 void ParticleFluid::applyPressure() {
     const std::size_t n = m_slot.size();
-    const float omega = m_params.stiffness;
-    const float kNear = m_params.nearStiffness;
-    const float cohesion = m_params.cohesion;
-    const float invRest = 1.0f / m_restDensity;
-    float* lambda = m_rho.data();  // overwritten in place
-    float* rhoNear = m_rhoNear.data();
-    for (std::size_t i = 0; i < n; ++i) {
-        float c = m_rho[i] * invRest - 1.0f;
-        if (c < 0.0f) c *= cohesion;
-        const float gradSelf = m_gradX[i] * m_gradX[i] + m_gradY[i] * m_gradY[i];
-        const float denom = (m_grad2[i] + gradSelf) * invRest * invRest + m_gradEpsilon * invRest * invRest;
-        lambda[i] = -omega * c / denom;
-        rhoNear[i] *= kNear;
-    }
-    m_dx.assign(n, 0.0f);
-    m_dy.assign(n, 0.0f);
-    float* ddx = m_dx.data();
-    float* ddy = m_dy.data();
-    const std::uint32_t* pj = m_pj.data();
-    const float* pw = m_pw.data();
-    const float* pnx = m_pnx.data();
-    const float* pny = m_pny.data();
     const float h = m_h;
+    const float rest = m_restDensity;
+    const float invRest = 1.0f / rest;
+    const float aScale = 2.0f * h * m_params.stiffness * rest;
+    const float bScale = 0.5f * h * m_params.nearStiffness;
+    const float cohesion = m_params.cohesion;
+    const float eps = m_gradEpsilon;
+    m_coef.resize(n);
+    Coefficients* coef = m_coef.data();
+    const Density* density = m_density.data();
     for (std::size_t i = 0; i < n; ++i) {
-        const float li = lambda[i], pni = rhoNear[i];
-        float sx = 0.0f, sy = 0.0f;
-        for (std::uint32_t p = m_runStart[i]; p < m_runStart[i + 1]; ++p) {
-            const std::uint32_t j = pj[p];
-            const float w = pw[p];
-            // Positive d pushes the two apart.
-            const float d = h * (-(li + lambda[j]) * invRest * 2.0f * w + 0.5f * (pni + rhoNear[j]) * w * w);
-            const float cx = d * pnx[p], cy = d * pny[p];
-            sx -= cx;
-            sy -= cy;
-            ddx[j] += cx;
-            ddy[j] += cy;
-        }
-        ddx[i] += sx;
-        ddy[i] += sy;
+        const Density d = density[i];
+        float c = d.rho * invRest - 1.0f;
+        c = c < 0.0f ? c * cohesion : c;
+        coef[i].a = aScale * c / (4.0f * (d.rho + d.gx * d.gx + d.gy * d.gy) + eps);
+        coef[i].b = bScale * d.rhoNear;
     }
+    m_delta.assign(n, Delta{0.0f, 0.0f});
+    Delta* delta = m_delta.data();
+    const std::uint32_t* run = m_runStart.data();
+    const std::uint32_t* pj = m_pj.data();
+    const Term* term = m_term.data();
     for (std::size_t i = 0; i < n; ++i) {
-        x[i] += ddx[i];
-        y[i] += ddy[i];
+        const float ai = coef[i].a, bi = coef[i].b;
+        float sx = 0.0f, sy = 0.0f;
+        const std::uint32_t end = run[i + 1];
+        for (std::uint32_t p = run[i]; p < end; ++p) {
+            const Term t = term[p];
+            const std::uint32_t j = pj[p];
+            // Positive d pushes the two apart: i along u, j against it.
+            const float d = (ai + coef[j].a) * t.w + (bi + coef[j].b) * t.w2;
+            const float ex = d * t.ux, ey = d * t.uy;
+            sx += ex;
+            sy += ey;
+            delta[j].x -= ex;
+            delta[j].y -= ey;
+        }
+        delta[i].x += sx;
+        delta[i].y += sy;
+    }
+    float* px = x.data();
+    float* py = y.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        px[i] += delta[i].x;
+        py[i] += delta[i].y;
     }
 }
 
 void ParticleFluid::relax() {
-    const std::size_t n = m_slot.size();
-    m_rho.resize(n), m_rhoNear.resize(n);
     for (int iter = 0; iter < m_params.relaxIterations; ++iter) {
         // The first round's densities come with the pairs.
         if (iter > 0) {
@@ -327,81 +478,49 @@ void ParticleFluid::finish(float dt) {
     const std::size_t n = m_slot.size();
     if (n == 0) return;
     const float invDt = 1.0f / dt;
-    float* vx = m_vx.data();
-    float* vy = m_vy.data();
+    Delta* v = m_v.data();
     for (std::size_t i = 0; i < n; ++i) {
-        vx[i] = (x[i] - x0[i]) * invDt;
-        vy[i] = (y[i] - y0[i]) * invDt;
+        v[i].x = (x[i] - x0[i]) * invDt;
+        v[i].y = (y[i] - y0[i]) * invDt;
     }
     // Viscosity: neighbours give up part of their relative speed along the line between
     // them, and much more of it while they approach (that keeps the water calm). The
     // pairs' weights and directions are those of the relaxation: close enough, and cheap.
-    const float sigma = m_params.viscosity;
-    const float damping = m_params.damping;
+    // Half the impulse factor, apart and approaching: min(0.25, w (sigma + damping)) / 2.
+    const float halfApart = 0.5f * m_params.viscosity;
+    const float halfApproach = 0.5f * (m_params.viscosity + m_params.damping);
+    const std::uint32_t* run = m_runStart.data();
     const std::uint32_t* pj = m_pj.data();
-    const float* pw = m_pw.data();
-    const float* pnx = m_pnx.data();
-    const float* pny = m_pny.data();
+    const Term* term = m_term.data();
     // Jacobi: every pair sees the velocities from before the viscosity, the changes are
     // summed apart (no chain of updates through one particle, and no order dependence).
-    m_dx.assign(n, 0.0f);
-    m_dy.assign(n, 0.0f);
-    float* dvx = m_dx.data();
-    float* dvy = m_dy.data();
+    m_delta.assign(n, Delta{0.0f, 0.0f});
+    Delta* dv = m_delta.data();
     for (std::size_t i = 0; i < n; ++i) {
-        const float vxi = vx[i], vyi = vy[i];
+        const float vxi = v[i].x, vyi = v[i].y;
         float sx = 0.0f, sy = 0.0f;
-        for (std::uint32_t p = m_runStart[i]; p < m_runStart[i + 1]; ++p) {
+        const std::uint32_t end = run[i + 1];
+        for (std::uint32_t p = run[i]; p < end; ++p) {
+            const Term t = term[p];
             const std::uint32_t j = pj[p];
-            const float nx = pnx[p], ny = pny[p];
-            const float u = (vxi - vx[j]) * nx + (vyi - vy[j]) * ny;
-            const float factor = std::min(0.25f, pw[p] * (sigma + (u > 0.0f ? damping : 0.0f)));
-            const float impulse = 0.5f * factor * u;
-            sx -= impulse * nx;
-            sy -= impulse * ny;
-            dvx[j] += impulse * nx;
-            dvy[j] += impulse * ny;
+            // How fast the two approach each other along the line between them.
+            const float u = (v[j].x - vxi) * t.ux + (v[j].y - vyi) * t.uy;
+            const float k = t.w * (u > 0.0f ? halfApproach : halfApart);
+            const float impulse = (k < 0.125f ? k : 0.125f) * u;
+            const float ex = impulse * t.ux, ey = impulse * t.uy;
+            sx += ex;
+            sy += ey;
+            dv[j].x -= ex;
+            dv[j].y -= ey;
         }
-        dvx[i] += sx;
-        dvy[i] += sy;
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        vx[i] += dvx[i];
-        vy[i] += dvy[i];
+        dv[i].x += sx;
+        dv[i].y += sy;
     }
     for (std::size_t k = 0; k < n; ++k) {
         const std::uint32_t s = m_slot[k];
         m_pos[s] = {x[k], y[k]};
-        m_vel[s] = {vx[k], vy[k]};
+        m_vel[s] = {v[k].x + dv[k].x, v[k].y + dv[k].y};
     }
-}
-
-void ParticleFluid::query(float minX, float minY, float maxX, float maxY, std::vector<std::uint32_t>& out) const {
-    const std::size_t n = m_key.size();
-    if (n == 0 || maxX < minX || maxY < minY) return;
-    const std::uint32_t lo = keyOf(minX, minY), hi = keyOf(maxX, maxY);
-    const std::uint32_t x0c = lo & (kRow - 1), x1c = hi & (kRow - 1);
-    const std::uint32_t y0c = lo >> kRowShift, y1c = hi >> kRowShift;
-    auto it = m_key.begin();
-    for (std::uint32_t cy = y0c; cy <= y1c; ++cy) {
-        const std::uint32_t first = (cy << kRowShift) | x0c, last = (cy << kRowShift) | x1c;
-        it = std::lower_bound(it, m_key.end(), first);
-        for (; it != m_key.end() && *it <= last; ++it) {
-            const auto k = static_cast<std::size_t>(it - m_key.begin());
-            if (m_px[k] >= minX && m_px[k] <= maxX && m_py[k] >= minY && m_py[k] <= maxY)
-                out.push_back(static_cast<std::uint32_t>(k));
-        }
-    }
-}
-
-float ParticleFluid::maxDeviation() const {
-    float worst = 0.0f;
-    for (std::size_t k = 0; k < m_slot.size(); ++k) {
-        const float a = std::max(std::fabs(x[k] - m_px[k]), std::fabs(y[k] - m_py[k]));
-        const float b = std::max(std::fabs(x0[k] - m_px[k]), std::fabs(y0[k] - m_py[k]));
-        worst = std::max(worst, std::max(a, b));
-    }
-    return worst;
 }
 
 }  // namespace platform::water

@@ -34,11 +34,17 @@ struct FluidParams {
 //
 // One step is split so that the collision against the rigid bodies can run between the
 // relaxation and the velocity update:
-//   begin(active, ...)   gravity, prediction, neighbour grid, pairs
+//   begin(active, ...)   gravity, prediction, neighbour grid, pairs, densities
 //   relax()              pressure
 //   (the caller moves `x` out of the colliders, from `x0`)
 //   finish(dt)           velocities and viscosity, written back to the particles
 // During a step the working set is held in grid order; `slot[k]` names the particle.
+//
+// The grid has rows one interaction range tall; within a row the particles are sorted by
+// x, finely quantised. A particle's neighbours are then the particles after it in its row
+// up to one range to the right, and one window of the next row, one range to each side:
+// two contiguous runs of the sorted keys, whose ends only move forward from particle to
+// particle. Nothing is allocated once the buffers have grown to the water's size.
 class ParticleFluid {
 public:
     void setParams(const FluidParams& params);
@@ -64,15 +70,13 @@ public:
     std::vector<float> x0, y0;  // positions at the start of the step
     std::size_t pairCount() const { return m_pairCount; }
 
-    // Working indices whose predicted position lies in the box (appended to `out`).
-    void query(float minX, float minY, float maxX, float maxY, std::vector<std::uint32_t>& out) const;
-    // The largest distance of any particle from its predicted position (x, y or x0, y0).
-    float maxDeviation() const;
 
 private:
-    std::uint32_t keyOf(float px, float py) const;
-    void sortByKey(std::size_t n);
+    void startOrder(std::span<const std::uint32_t> active);
+    void sortByKey(std::size_t n, std::uint32_t maxKey);
+    void radixSort(std::size_t n, std::uint32_t maxKey);
     void findPairs();
+    void pairWeights();
     void refreshPairs();
     void accumulateDensity();
     void applyPressure();
@@ -80,25 +84,45 @@ private:
     FluidParams m_params;
     float m_h = 0.28f;
     float m_restDensity = 1.1f;
+    float m_gradEpsilon = 1.0f;
 
     std::vector<Vec2> m_pos, m_vel;
 
-    // Grid.
-    float m_originX = 0.0f, m_originY = 0.0f, m_invCell = 1.0f;
-    std::vector<std::uint32_t> m_key, m_slot, m_tmpKey, m_tmpSlot;
-    std::vector<float> m_px, m_py;  // predicted positions, grid order
-    std::vector<float> m_vx, m_vy;
+    // Grid: key = row * m_width + quantised x.
+    float m_originX = 0.0f, m_originY = 0.0f, m_invH = 1.0f, m_invQuant = 1.0f;
+    std::uint32_t m_width = 1;
+    std::vector<std::uint32_t> m_key, m_slot, m_tmpKey, m_tmpSlot, m_radixCount;
+    std::vector<std::uint32_t> m_lastActive;  // the particles in play in the last step
+    std::vector<std::uint32_t> m_mark;  // per slot: in play this step (m_stamp), or placed (m_stamp + 1)
+    std::uint32_t m_stamp = 0;
+    std::vector<float> m_px, m_py;          // predicted positions, grid order
 
-    // Pairs (i < j in grid order), with weight 1 - r/h and the unit vector from i to j.
-    std::vector<std::uint32_t> m_pi, m_pj;
-    std::vector<float> m_pw, m_pnx, m_pny;
+    // Pairs (i < j in grid order): the pairs of working index i are [m_runStart[i],
+    // m_runStart[i + 1]); each with j and its term: the weight w = 1 - r/h, w^2, and the unit
+    // vector u from j to i. The passes over pairs work on four (or two) lanes at once; the
+    // records are laid out so that the compiler packs them into vector registers.
+    struct alignas(16) Term {
+        float w, w2, ux, uy;
+    };
+    std::vector<std::uint32_t> m_runStart, m_pj;
+    std::vector<Term> m_term;
+    std::vector<float> m_dx, m_dy;  // the search's offsets from i to j, until the terms are made
     std::size_t m_pairCount = 0;
-    // The pairs of working index i are m_pairs[m_runStart[i] .. m_runStart[i + 1]).
-    std::vector<std::uint32_t> m_runStart;
 
-    std::vector<float> m_rho, m_rhoNear, m_dx, m_dy;
-    std::vector<float> m_grad2, m_gradX, m_gradY;  // the density constraint's gradient, per particle
-    float m_gradEpsilon = 1.0f;
+    // Per particle: the sums of the density pass (sum w^2, sum w^3 and sum w u over the
+    // pairs where it is j, less those where it is i), then the pressure coefficients.
+    struct alignas(16) Density {
+        float rho, rhoNear, gx, gy;
+    };
+    struct Coefficients {
+        float a, b;  // a pair moves apart by (a_i + a_j) w + (b_i + b_j) w^2
+    };
+    struct Delta {
+        float x, y;
+    };
+    std::vector<Density> m_density;
+    std::vector<Coefficients> m_coef;
+    std::vector<Delta> m_delta, m_v;
 };
 
 }  // namespace platform::water

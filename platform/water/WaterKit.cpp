@@ -59,6 +59,7 @@ void WaterKit::rebuildStore() {
     m_state.assign(n, DropState::Waiting);
     m_age.assign(n, 0.0f);
     m_fluid.resize(n);
+    m_collision.reserve(n);
     for (std::size_t i = 0; i < n; ++i) m_fluid.position(static_cast<DropId>(i)) = m_spawnerPosition;
     m_defaultDropCount = m_settings.storeSize;
     m_streamLeft = 0;
@@ -116,6 +117,7 @@ int WaterKit::releaseAtOnce(int count) {
     const float speed = launch.length();
     const Vec2 back = speed > 1e-6f ? launch * (-1.0f / speed) : rotate({0.0f, 1.0f}, m_spawnerAngle);
     const Vec2 across{back.y, -back.x};
+    if (m_world) m_collision.prepare(m_world->box2d());
     const auto n = static_cast<int>(drops.size());
     int columns = m_settings.releaseWidth > 0.0f ? static_cast<int>(m_settings.releaseWidth / s)
                                                  : static_cast<int>(std::ceil(std::sqrt(0.866f * static_cast<float>(n))));
@@ -156,6 +158,7 @@ int WaterKit::streamRelease(int count) {
         m_streamLeft = 0;
         return 0;
     }
+    if (m_world) m_collision.prepare(m_world->box2d());
     const Vec2 across = rotate({1.0f, 0.0f}, m_spawnerAngle);
     const auto drop = static_cast<DropId>(first - m_state.begin());
     releaseOne(drop, across * (0.05f * m_settings.dropRadius * jitter(drop, 3)), 0.0f);
@@ -221,10 +224,12 @@ void WaterKit::step(physics::PhysicsWorld& world, float dt) {
 }
 
 void WaterKit::deliverContacts() {
-    auto pending = std::move(m_pending);
-    m_pending.clear();
+    // The two lists trade places (no allocation from step to step); callbacks may add to or
+    // clear the pending one.
+    m_delivering.clear();
+    m_delivering.swap(m_pending);
     std::erase_if(m_listeners, [](const auto& l) { return l.expired(); });
-    for (const DropTouch& touch : pending) {
+    for (const DropTouch& touch : m_delivering) {
         for (std::size_t i = 0; i < m_listeners.size(); ++i) {
             // A drop taken out of play, or a collider destroyed, by an earlier callback
             // touches nothing any more.

@@ -127,7 +127,7 @@ private:
     int m_streamLeft = 0;
     float m_streamClock = 0.0f;
 
-    std::vector<DropTouch> m_pending;
+    std::vector<DropTouch> m_pending, m_delivering;
     std::vector<std::weak_ptr<DropContactListener>> m_listeners;
     std::size_t m_lastPairs = 0;
 };
