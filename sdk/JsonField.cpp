@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <limits>
+#include <string>
 
 namespace Mivo {
 namespace {
@@ -23,6 +24,36 @@ std::string trimmedLower(const std::string& s) {
     std::transform(out.begin(), out.end(), out.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
+}
+
+// Writing a value back as text (a member read as text, a fault line) recurses once per
+// level, so a document nested thousands deep would overflow the stack. Configurations
+// nest a few levels.
+constexpr std::size_t kMaxDepth = 128;
+
+// The deepest nesting of arrays and objects in a JSON text, brackets inside strings
+// not counted; the text need not be valid.
+std::size_t nestingDepth(std::string_view text) {
+    std::size_t depth = 0;
+    std::size_t deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
 }
 
 template <typename T>
@@ -94,6 +125,10 @@ JsonRead<int> JsonField::integer(const Json& object, std::string_view key) {
 }
 
 std::optional<Json> JsonField::parseObject(std::string_view text, std::string* error) {
+    if (nestingDepth(text) > kMaxDepth) {
+        if (error != nullptr) *error = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+        return std::nullopt;
+    }
     Json doc = Json::parse(text, nullptr, false);
     if (doc.is_discarded()) {
         if (error != nullptr) *error = "not valid JSON";
@@ -113,8 +148,13 @@ std::string JsonField::describe(const Json& v) {
         case Json::value_t::array: return "an array";
         case Json::value_t::string: {
             std::string s = v.get<std::string>();
-            if (s.size() > 40) s = s.substr(0, 40) + "...";
-            return "the text " + Json(s).dump();
+            if (s.size() > 40) {
+                // Cut before a character, never inside one: a cut UTF-8 sequence is not text.
+                std::size_t cut = 40;
+                while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+                s = s.substr(0, cut) + "...";
+            }
+            return "the text " + Json(s).dump(-1, ' ', false, Json::error_handler_t::replace);
         }
         case Json::value_t::boolean: return v.get<bool>() ? "true" : "false";
         case Json::value_t::number_integer:

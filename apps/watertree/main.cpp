@@ -5,7 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "apps/watertree/AdNetworkPump.h"
 #include "game/GameSetup.h"
+#include "platform/adnetworks/AdNetworks.h"
+#include "platform/adnetworks/OverlayAdPresenter.h"
 #include "platform/core/FileUtil.h"
 #include "platform/core/Services.h"
 #include "platform/render/GameRunner.h"
@@ -115,5 +118,15 @@ int main(int argc, char** argv) {
 
     platform::scene::Engine engine;
     game::setUpEngine(engine);
-    return platform::render::runGame(engine, std::move(options));
+    // The sandbox ad networks show their ads as overlays: in a window the player
+    // closes them; headless they play their configured outcome by themselves.
+    platform::adnetworks::AdNetworks& adNetworks = platform::adnetworks::adNetworks();
+    auto presenter = std::make_shared<platform::adnetworks::OverlayAdPresenter>(
+        platform::adnetworks::OverlayAdPresenter::Options{!options.headless, adNetworks.clock(), nullptr});
+    adNetworks.setPresenter(presenter);
+    engine.addSystem(std::make_shared<AdNetworkPump>(presenter));
+    const int code = platform::render::runGame(engine, std::move(options));
+    // Their worker threads stop and join before the app ends.
+    adNetworks.shutdown();
+    return code;
 }

@@ -16,6 +16,13 @@ std::vector<OverlayId> RecordingOverlayHost::shown() const {
     return ids;
 }
 
+bool RecordingOverlayHost::setBody(OverlayId id, const std::string& body) {
+    auto it = m_shown.find(id);
+    if (it == m_shown.end()) return false;
+    it->second.body = body;
+    return true;
+}
+
 bool RecordingOverlayHost::pressClose(OverlayId id) {
     auto it = m_shown.find(id);
     if (it == m_shown.end() || it->second.kind != OverlayContent::Kind::FullScreen) return false;

@@ -34,6 +34,13 @@ public:
     virtual bool close(OverlayId id) = 0;
     virtual bool isShown(OverlayId id) const = 0;
     virtual std::vector<OverlayId> shown() const = 0;
+    // Changes the body text of an overlay that is shown (a countdown, say); false
+    // when it is not shown or the host cannot change it.
+    virtual bool setBody(OverlayId id, const std::string& body) {
+        (void)id;
+        (void)body;
+        return false;
+    }
     // What the player does, for tests and scripted runs: presses the close
     // button or the body. False when the overlay is not shown (or has no close button).
     virtual bool pressClose(OverlayId id) = 0;
@@ -47,6 +54,7 @@ public:
     bool close(OverlayId id) override;
     bool isShown(OverlayId id) const override { return m_shown.count(id) != 0; }
     std::vector<OverlayId> shown() const override;
+    bool setBody(OverlayId id, const std::string& body) override;
     bool pressClose(OverlayId id) override;
     bool pressBody(OverlayId id) override;
     const OverlayContent* content(OverlayId id) const;

@@ -1,6 +1,7 @@
 #include "platform/core/SettingsStore.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <limits>
@@ -21,6 +22,11 @@ bool isDamageCode(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT ||
            primary == SQLITE_ERROR || primary == SQLITE_MISMATCH;
+}
+
+bool writable(const std::filesystem::path& file) {
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    return ::access(file.c_str(), W_OK) == 0 && ::access(folder.c_str(), W_OK) == 0;
 }
 
 struct Statement {
@@ -104,7 +110,9 @@ bool SettingsStore::openFile(std::string* error, bool* damaged) {
 
     auto fail = [&](int code) {
         *error = sqlite3_errmsg(m_db);
-        *damaged = isDamageCode(code);
+        // Read-only although the file and its folder are writable: the file itself says so
+        // (a format version this library cannot write), and it would never take a write.
+        *damaged = isDamageCode(code) || ((code & 0xff) == SQLITE_READONLY && writable(m_file));
         closeDb();
         return false;
     };
@@ -116,8 +124,10 @@ bool SettingsStore::openFile(std::string* error, bool* damaged) {
     if (rc != SQLITE_OK) return fail(rc);
 
     {
+        // The full check, not quick_check: an index that disagrees with its table passes
+        // quick_check, and writes through it then lose rows. A store is a few pages.
         Statement check;
-        rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &check.stmt, nullptr);
+        rc = sqlite3_prepare_v2(m_db, "PRAGMA integrity_check(1)", -1, &check.stmt, nullptr);
         if (rc != SQLITE_OK) return fail(rc);
         rc = sqlite3_step(check.stmt);
         if (rc != SQLITE_ROW) return fail(rc);
@@ -131,6 +141,15 @@ bool SettingsStore::openFile(std::string* error, bool* damaged) {
     }
 
     rc = sqlite3_exec(m_db, kSchema, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+
+    // A file can pass the checks above and still refuse every write (a format version
+    // this library reads but cannot write): try one, and take it back.
+    rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    rc = sqlite3_exec(m_db, "PRAGMA user_version = 0", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);  // closing the connection takes the transaction back
+    rc = sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
 
     Statement select;

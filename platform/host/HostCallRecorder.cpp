@@ -165,6 +165,14 @@ bool parseSignature(std::string_view sig, std::vector<int>& kinds) {
     return true;
 }
 
+// A JSON integer in the 32-bit range. Read as unsigned first: as a signed number,
+// 18446744073709551615 would pass for -1.
+bool isInt32(const ordered_json& a) {
+    if (a.is_number_unsigned()) return a.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+    return a.is_number_integer() && a.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+           a.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
+}
+
 std::optional<HostCall> parseRecord(std::string_view line) {
     const ordered_json j = ordered_json::parse(line, nullptr, false);
     if (!j.is_object()) return std::nullopt;
@@ -186,8 +194,7 @@ std::optional<HostCall> parseRecord(std::string_view line) {
             call.args.emplace_back(std::optional<std::string>());
         } else if (kinds[i] == 1 && a.is_string()) {
             call.args.emplace_back(std::optional<std::string>(a.get<std::string>()));
-        } else if (kinds[i] == 2 && a.is_number_integer() && a.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
-                   a.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max()) {
+        } else if (kinds[i] == 2 && isInt32(a)) {
             call.args.emplace_back(static_cast<std::int32_t>(a.get<std::int64_t>()));
         } else {
             return std::nullopt;

@@ -27,7 +27,7 @@ constexpr double kMaxFrameTime = 0.1;
 // The desktop's app control: links go to the system's handler.
 class SdlAppControl final : public HeadlessAppControl {
 public:
-    SdlAppControl(SDL_Window* window, SDL_Renderer* renderer) : m_window(window), m_renderer(renderer) {}
+    explicit SdlAppControl(SDL_Renderer* renderer) : m_renderer(renderer) {}
     bool openUrl(const std::string& url) override {
         if (!HeadlessAppControl::openUrl(url)) return false;
         if (SDL_OpenURL(url.c_str()) != 0) {
@@ -48,7 +48,6 @@ public:
     }
 
 private:
-    SDL_Window* m_window;
     SDL_Renderer* m_renderer;
 };
 
@@ -163,7 +162,7 @@ int runWindow(scene::Engine& engine, RunOptions& o) {
     SDL_DisplayMode mode{};
     const int refresh = SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
 
-    auto app = std::make_shared<SdlAppControl>(window, renderer);
+    auto app = std::make_shared<SdlAppControl>(renderer);
     services().app = app;
     wireOverlays(engine);
     FontSet fonts(services().config);

@@ -110,6 +110,16 @@ std::vector<OverlayId> WidgetOverlayHost::shown() const {
     return ids;
 }
 
+bool WidgetOverlayHost::setBody(OverlayId id, const std::string& body) {
+    scene::SceneObject* r = isShown(id) ? root(id) : nullptr;
+    scene::SceneObject* message = r ? r->findChild("Body/Message") : nullptr;
+    Text* text = message ? message->getComponent<Text>() : nullptr;
+    if (text == nullptr) return false;
+    text->setText(body);
+    m_shown[id].content.body = body;
+    return true;
+}
+
 scene::SceneObject* WidgetOverlayHost::root(OverlayId id) const {
     auto it = m_shown.find(id);
     return it == m_shown.end() ? nullptr : it->second.root.get();

@@ -1,23 +1,52 @@
 #include "sdk/advertisement/AdvertControllerFactory.h"
 
 #include "sdk/advertisement/AdvertManager.h"
+#include "sdk/advertisement/admob/AdvertAdmobBannerController.h"
+#include "sdk/advertisement/admob/AdvertAdmobInterstitialController.h"
+#include "sdk/advertisement/admob/AdvertAdmobRewardedVideoController.h"
+#include "sdk/advertisement/topon/AdvertTopOnBannerController.h"
+#include "sdk/advertisement/topon/AdvertTopOnInterstitialController.h"
+#include "sdk/advertisement/topon/AdvertTopOnRewardedVideoController.h"
+#include "sdk/advertisement/video/AdvertUnityBannerController.h"
+#include "sdk/advertisement/video/AdvertUnityInterstitialController.h"
+#include "sdk/advertisement/video/AdvertUnityRewardedVideoController.h"
 
 namespace Mivo::advertisement {
+namespace {
+
+// One network's three controller classes, by the kind of ad they serve.
+template <class Banner, class Interstitial, class Rewarded>
+AdvertControllerFactory::Result makeFor(int type, const Json& cfgObj, const std::optional<std::string>& appName,
+                                        const std::optional<std::string>& appDesc, bool ifDebug) {
+    using Outcome = AdvertControllerFactory::Outcome;
+    switch (type) {
+        case AdvertManager::ADTYPE_BANNER:
+            return {Outcome::Made, std::make_unique<Banner>(cfgObj, appName, appDesc, ifDebug)};
+        case AdvertManager::ADTYPE_INTERSTITIAL:
+        case AdvertManager::ADTYPE_FULLVIDEO:
+            return {Outcome::Made, std::make_unique<Interstitial>(cfgObj, appName, appDesc, ifDebug)};
+        case AdvertManager::ADTYPE_REWARDVIDEO:
+            return {Outcome::Made, std::make_unique<Rewarded>(cfgObj, appName, appDesc, ifDebug)};
+        default: return {Outcome::UnknownType, nullptr};
+    }
+}
+
+}  // namespace
 
 AdvertControllerFactory::Result AdvertControllerFactory::make(const std::string& source, int type,
                                                               const Json& cfgObj,
                                                               const std::optional<std::string>& appName,
                                                               const std::optional<std::string>& appDesc,
                                                               bool ifDebug) {
-    (void)type;
-    (void)cfgObj;
-    (void)appName;
-    (void)appDesc;
-    (void)ifDebug;
-    // The network controllers register here as they are built.
-    if (source == AdvertManager::ADSOURCE_TOPON || source == AdvertManager::ADSOURCE_ADMOB ||
-        source == AdvertManager::ADSOURCE_UNITY)
-        return {Outcome::UnknownType, nullptr};
+    if (source == AdvertManager::ADSOURCE_TOPON)
+        return makeFor<AdvertTopOnBannerController, AdvertTopOnInterstitialController,
+                       AdvertTopOnRewardedVideoController>(type, cfgObj, appName, appDesc, ifDebug);
+    if (source == AdvertManager::ADSOURCE_ADMOB)
+        return makeFor<AdvertAdmobBannerController, AdvertAdmobInterstitialController,
+                       AdvertAdmobRewardedVideoController>(type, cfgObj, appName, appDesc, ifDebug);
+    if (source == AdvertManager::ADSOURCE_UNITY)
+        return makeFor<AdvertUnityBannerController, AdvertUnityInterstitialController,
+                       AdvertUnityRewardedVideoController>(type, cfgObj, appName, appDesc, ifDebug);
     return {Outcome::UnknownSource, nullptr};
 }
 

@@ -67,6 +67,21 @@ TEST(JsonFieldTest, ParseObjectRefusesWhatIsNotAnObject) {
     EXPECT_FALSE(JsonField::parseObject("", &error));
     EXPECT_FALSE(JsonField::parseObject("\"text\"", &error));
     EXPECT_EQ(error, "not a JSON object but the text \"text\"");
+
+    const auto nested = [](std::size_t depth) {
+        return "{\"a\":" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + ",\"s\":\"[[[{{\\\"[\"}";
+    };
+    EXPECT_TRUE(JsonField::parseObject(nested(128))) << "brackets inside strings do not count";
+    EXPECT_FALSE(JsonField::parseObject(nested(129), &error));
+    EXPECT_EQ(error, "nested deeper than 128 levels");
+}
+
+TEST(JsonFieldTest, DescribeCutsALongTextBeforeACharacterNeverInsideOne) {
+    const std::string x39(39, 'x');
+    // 40 bytes end inside the first "水": the cut moves back before it.
+    EXPECT_EQ(JsonField::describe(Json(x39 + "水水")), "the text \"" + x39 + "...\"");
+    EXPECT_EQ(JsonField::describe(Json(std::string(40, 'y') + "z")), "the text \"" + std::string(40, 'y') + "...\"");
+    EXPECT_EQ(JsonField::describe(Json(std::string(40, 'y'))), "the text \"" + std::string(40, 'y') + "\"");
 }
 
 }  // namespace

@@ -112,10 +112,15 @@ TEST_F(InitTest, TheShippedDefaultsStartCleanly) {
     const auto assets = std::filesystem::path(WATERTREE_SOURCE_DIR) / "assets";
     for (const char* name : {"gbcfg.json", "adcfg.json"})
         writeAsset(name, platform::readWholeFile(assets / name).value_or(""));
+    // The real network controllers, as the app makes them.
+    Mivo::testing::Access::setControllerMaker(&Mivo::advertisement::AdvertControllerFactory::make);
     EXPECT_TRUE(MIVOManager::init());
     for (const auto& e : m_log->entries()) EXPECT_NE(e.level, LogLevel::Error) << e.line;
     AdvertManager* m = AdvertManager::Instance();
-    for (const char* name : {"levelend_it", "gethint_rv", "banner_position"}) EXPECT_NE(m->getPlacement(name), nullptr) << name;
+    for (const char* name : {"levelend_it", "gethint_rv", "banner_position"}) {
+        ASSERT_NE(m->getPlacement(name), nullptr) << name;
+        EXPECT_GE(m->getPlacement(name)->controllerCount(), 2u) << name;
+    }
 }
 
 }  // namespace

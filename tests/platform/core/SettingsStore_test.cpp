@@ -160,6 +160,21 @@ TEST_F(SettingsStoreTest, AStoreOfAnotherShapeCountsAsDamaged) {
     EXPECT_EQ(SettingsStore::open(file())->getString("k"), "v");
 }
 
+TEST_F(SettingsStoreTest, AFileThatOnlyANewerFormatMayWriteCountsAsDamaged) {
+    SettingsStore::open(file())->setInt("Level", 5);
+    {
+        // Byte 18 of the header: the format version needed to write the file.
+        std::fstream f(file(), std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(18);
+        f.put('\x03');
+    }
+    auto store = SettingsStore::open(file());
+    EXPECT_TRUE(errorLogged("is damaged"));
+    EXPECT_TRUE(store->persistent());
+    EXPECT_TRUE(store->setInt("Level", 6));
+    EXPECT_EQ(SettingsStore::open(file())->getInt("Level"), 6);
+}
+
 TEST_F(SettingsStoreTest, RowsOfUnknownKindAreSkipped) {
     {
         auto store = SettingsStore::open(file());

@@ -101,6 +101,8 @@ TEST_F(HostCallRecorderTest, LinesThatAreNotCallRecordsAreSkipped) {
         kPrefix + "\"method\":\"Quit\",\"signature\":\"(Ljava/lang/String;)V\"}",                     // no args
         kPrefix + "\"method\":\"Quit\",\"signature\":\"(I)V\",\"args\":[\"x\"]}",                      // kind differs
         kPrefix + "\"method\":\"Quit\",\"signature\":\"(I)V\",\"args\":[2147483648]}",                 // not 32 bits
+        kPrefix + "\"method\":\"Quit\",\"signature\":\"(I)V\",\"args\":[-2147483649]}",
+        kPrefix + "\"method\":\"Quit\",\"signature\":\"(I)V\",\"args\":[18446744073709551615]}",       // not -1
         kPrefix + "\"method\":\"Quit\",\"signature\":\"(J)V\",\"args\":[1]}",                          // not ours
         kPrefix + "\"method\":\"Quit\",\"signature\":\"(Ljava/lang/Object;)V\",\"args\":[\"x\"]}",     // object not null
         kPrefix + "\"method\":\"Quit\",\"signature\":\"(Ljava/lang/String;)V\",\"args\":[null,null]}",  // count

@@ -1,0 +1,92 @@
+#include "apps/mivo-console/ConsoleProcess.h"
+
+#include <vector>
+
+#include "apps/mivo-console/ConsoleHostBridge.h"
+#include "platform/core/EmbeddedResources.h"
+#include "platform/core/Services.h"
+#include "sdk/MIVOManager.h"
+#include "sdk/testing/ResetProcessState.h"
+
+namespace console {
+namespace {
+
+// The networks' update in the frame where the app's runs it: after the main-thread
+// queue and the step-wise tasks, before the components' every-frame moments.
+class NetworkUpdate final : public platform::scene::EngineSystem {
+public:
+    explicit NetworkUpdate(platform::adnetworks::AdNetworks& networks) : m_networks(networks) {}
+    void beforeUpdate(platform::scene::Engine&) override { m_networks.update(); }
+
+private:
+    platform::adnetworks::AdNetworks& m_networks;
+};
+
+}  // namespace
+
+ConsoleProcess::ConsoleProcess(Transcript& transcript, const platform::AppConfig& config, Folders folders,
+                               Clocks clocks, const std::optional<std::string>& sandbox, std::uint64_t seed)
+    : m_folders(std::move(folders)) {
+    auto sink = std::make_shared<TranscriptLogSink>(transcript);
+    // Lines written while the services are made (a damaged store) reach the transcript too.
+    {
+        platform::Services early;
+        early.log = sink;
+        platform::wire(std::move(early));
+    }
+    platform::AppConfig settings = config;
+    settings.set("data_dir", m_folders.data.string());
+    settings.set("asset_dir", m_folders.assets.string());
+    platform::Services s = platform::desktopServices(settings, platform::embeddedResourceTable());
+    s.log = sink;
+    s.clock = clocks.sdk;
+    s.random = std::make_shared<platform::StdRandom>(seed);
+    s.host = std::make_shared<ConsoleHostBridge>(s.host, transcript);
+    m_networks = std::make_shared<platform::adnetworks::AdNetworks>(
+        platform::adnetworks::AdNetworks::Options{clocks.sandbox, nullptr, s.mainQueue});
+    s.adNetworks = m_networks;
+    platform::wire(std::move(s));
+
+    if (sandbox) {
+        std::vector<std::string> faults;
+        if (!m_networks->configure(*sandbox, &faults)) {
+            for (const auto& f : faults) transcript.say("console: the sandbox description was not carried over: " + f);
+        }
+    }
+
+    m_engine = std::make_unique<platform::scene::Engine>();
+    m_engine->addSystem(std::make_shared<NetworkUpdate>(*m_networks));
+    platform::scene::SceneObject& object = m_engine->createObject("MivoConsole");
+    ConsoleListener& listener = object.addComponent<ConsoleListener>(transcript);
+    m_object = Mivo::advertisement::SceneObjectRef(object.shared_from_this());
+    m_listener = std::static_pointer_cast<ConsoleListener>(listener.shared_from_this());
+}
+
+ConsoleProcess::~ConsoleProcess() {
+    // In the order an ending process lets go: nothing is delivered any more, the
+    // tasks stop, then the SDK's state (its controllers still find their networks,
+    // which answer nothing now), then the scene, then the services.
+    m_networks->shutdown();
+    platform::services().tasks->stopAll();
+    Mivo::testing::resetProcessState();
+    m_listener.reset();
+    m_object.reset();
+    m_engine.reset();
+    platform::Services none;
+    none.log = platform::services().log;
+    platform::wire(std::move(none));
+    m_networks.reset();
+}
+
+bool ConsoleProcess::initSdk() {
+    const bool started = Mivo::MIVOManager::init();
+    m_sdkStarted = true;
+    return started;
+}
+
+void ConsoleProcess::frame(double seconds) {
+    m_networks->settle();
+    m_engine->frame(seconds);
+}
+
+}  // namespace console

@@ -1,0 +1,121 @@
+#include "apps/mivo-console/Transcript.h"
+
+#include "apps/mivo-console/Glob.h"
+#include "sdk/MIVOSecrets.h"
+
+namespace console {
+std::string scriptWord(const std::string& text) {
+    bool plain = !text.empty();
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == '"' || c == '\'' || c == '\\') plain = false;
+    }
+    if (plain) return text;
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out.push_back('\\');
+        out.push_back(c);
+    }
+    out.push_back('"');
+    return out;
+}
+
+namespace {
+
+std::string joinFields(const std::vector<std::string>& fields) {
+    std::string out;
+    for (const auto& f : fields) {
+        if (!out.empty()) out.push_back(' ');
+        out += scriptWord(f);
+    }
+    return out;
+}
+
+}  // namespace
+
+const char* entryKindName(EntryKind kind) {
+    switch (kind) {
+        case EntryKind::Log: return "log";
+        case EntryKind::Host: return "host";
+        case EntryKind::Listener: return "listener";
+    }
+    return "log";
+}
+
+bool Query::matches(const Entry& entry) const {
+    if (entry.kind != kind) return false;
+    if (level && entry.level != *level) return false;
+    if (entry.fields.size() < patterns.size()) return false;
+    for (std::size_t i = 0; i < patterns.size(); ++i) {
+        if (!globMatch(patterns[i], entry.fields[i])) return false;
+    }
+    return true;
+}
+
+std::string Query::describe() const {
+    std::string out = entryKindName(kind);
+    if (level) out += std::string(" ") + platform::logLevelName(*level);
+    if (!patterns.empty()) out += " " + joinFields(patterns);
+    return out;
+}
+
+void Transcript::print(const std::string& line) {
+    std::string text = line;
+    text.push_back('\n');
+    std::fwrite(text.data(), 1, text.size(), m_out);
+    std::fflush(m_out);
+}
+
+void Transcript::say(std::string_view text) {
+    const std::string line = Mivo::MIVOSecrets::redact(std::string(text));
+    std::lock_guard lock(m_mutex);
+    print(line);
+}
+
+void Transcript::heardLog(platform::LogLevel level, std::string_view line) {
+    Entry entry{EntryKind::Log, level, {Mivo::MIVOSecrets::redact(std::string(line))}};
+    std::lock_guard lock(m_mutex);
+    print(std::string(platform::logLevelName(level)) + ": " + entry.fields[0]);
+    m_entries.push_back(std::move(entry));
+}
+
+void Transcript::heardHost(std::vector<std::string> fields) {
+    for (auto& f : fields) f = Mivo::MIVOSecrets::redact(f);
+    std::lock_guard lock(m_mutex);
+    m_entries.push_back(Entry{EntryKind::Host, platform::LogLevel::Info, std::move(fields)});
+}
+
+void Transcript::heardListener(std::vector<std::string> fields) {
+    for (auto& f : fields) f = Mivo::MIVOSecrets::redact(f);
+    std::lock_guard lock(m_mutex);
+    print("listener: " + joinFields(fields));
+    m_entries.push_back(Entry{EntryKind::Listener, platform::LogLevel::Info, std::move(fields)});
+}
+
+std::size_t Transcript::size() const {
+    std::lock_guard lock(m_mutex);
+    return m_entries.size();
+}
+
+Entry Transcript::at(std::size_t index) const {
+    std::lock_guard lock(m_mutex);
+    return m_entries.at(index);
+}
+
+std::optional<std::size_t> Transcript::find(const Query& query, std::size_t from) const {
+    std::lock_guard lock(m_mutex);
+    for (std::size_t i = from; i < m_entries.size(); ++i) {
+        if (query.matches(m_entries[i])) return i;
+    }
+    return std::nullopt;
+}
+
+std::size_t Transcript::count(const Query& query, std::size_t from) const {
+    std::lock_guard lock(m_mutex);
+    std::size_t n = 0;
+    for (std::size_t i = from; i < m_entries.size(); ++i) {
+        if (query.matches(m_entries[i])) ++n;
+    }
+    return n;
+}
+
+}  // namespace console

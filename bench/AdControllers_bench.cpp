@@ -1,0 +1,76 @@
+// The ad controllers: what a network callback costs on its way from the worker
+// thread to the controller on the main thread, and a whole AdMob load round trip.
+#include <benchmark/benchmark.h>
+
+#include "platform/adnetworks/AdNetworks.h"
+#include "platform/core/Services.h"
+#include "sdk/advertisement/AdvertControllerFactory.h"
+#include "sdk/advertisement/AdvertManager.h"
+#include "sdk/advertisement/topon/AdvertTopOnInterstitialController.h"
+
+namespace {
+
+using namespace Mivo::advertisement;
+
+class NullSink final : public platform::LogSink {
+public:
+    void write(platform::LogLevel, std::string_view) override {}
+};
+
+std::shared_ptr<platform::adnetworks::ManualSandboxClock> wireQuietServices() {
+    platform::Services s;
+    s.log = std::make_shared<NullSink>();
+    auto clock = std::make_shared<platform::adnetworks::ManualSandboxClock>();
+    platform::wire(std::move(s));
+    platform::services().adNetworks = std::make_shared<platform::adnetworks::AdNetworks>(
+        platform::adnetworks::AdNetworks::Options{clock, nullptr, platform::services().mainQueue});
+    return clock;
+}
+
+Mivo::Json unit(const std::string& source, const std::string& id) {
+    return {{"source", source}, {"adid", id}, {"loadSecond", 0}, {"showTimes", 0}};
+}
+
+// One callback posted from another thread's side and run on the main thread: the relay and the line.
+void BM_TopOnCallbackToTheMainThread(benchmark::State& state) {
+    wireQuietServices();
+    {
+        auto made = AdvertControllerFactory::make("TopOn", AdvertManager::ADTYPE_INTERSTITIAL, unit("TopOn", "i1"), "a",
+                                                  "d", false);
+        auto* c = dynamic_cast<AdvertTopOnInterstitialController*>(made.controller.get());
+        const platform::adnetworks::topon::AdInfo info;
+        for (auto _ : state) {
+            c->onInterstitialVideoStarted("i1", info);
+            platform::services().mainQueue->runPending();
+        }
+    }
+    platform::wire(platform::Services{});
+}
+BENCHMARK(BM_TopOnCallbackToTheMainThread);
+
+// load: a new ad object, the request, the answer on AdMob's worker, the relay,
+// baseOnLoaded with its line and analytics event.
+void BM_AdmobInterstitialLoadRoundTrip(benchmark::State& state) {
+    auto clock = wireQuietServices();
+    {
+        auto c = AdvertControllerFactory::make("Admob", AdvertManager::ADTYPE_INTERSTITIAL, unit("Admob", "a1"), "a",
+                                               "d", false)
+                     .controller;
+        platform::adnetworks::UnitBehaviour quick;
+        quick.latencyMs = {1, 1};
+        platform::services().adNetworks->admob().setUnit("a1", quick);
+        for (auto _ : state) {
+            c->load(nullptr, {});
+            clock->advance(1);
+            platform::services().adNetworks->settle();
+            platform::services().mainQueue->runPending();
+            state.PauseTiming();
+            platform::services().adNetworks->admob().clearRecords();  // the records would grow with the run
+            state.ResumeTiming();
+        }
+    }
+    platform::wire(platform::Services{});
+}
+BENCHMARK(BM_AdmobInterstitialLoadRoundTrip);
+
+}  // namespace

@@ -1,0 +1,64 @@
+// The SDK's start on the shipped configurations, and the question every level end asks.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "platform/adnetworks/AdNetworks.h"
+#include "platform/core/Services.h"
+#include "platform/host/CapturingHostBridge.h"
+#include "sdk/MIVOManager.h"
+#include "sdk/advertisement/AdvertManager.h"
+#include "sdk/advertisement/AdvertPlacement.h"
+#include "sdk/testing/ResetProcessState.h"
+
+namespace {
+
+class NullSink final : public platform::LogSink {
+public:
+    void write(platform::LogLevel, std::string_view line) override { benchmark::DoNotOptimize(line.data()); }
+};
+
+std::filesystem::path shippedAssets() { return std::filesystem::path(WATERTREE_SOURCE_DIR) / "assets"; }
+
+// A fresh process: services on the shipped assets, nothing stored, new sandbox networks.
+void freshProcess() {
+    Mivo::testing::resetProcessState();
+    platform::Services s;
+    s.log = std::make_shared<NullSink>();
+    s.assets = std::make_shared<platform::AssetFolder>(shippedAssets());
+    s.host = std::make_shared<platform::host::CapturingHostBridge>();
+    s.device.dataFolder = std::filesystem::temp_directory_path() / "watertree-bench-sdk";
+    s.adNetworks = std::make_shared<platform::adnetworks::AdNetworks>();
+    platform::wire(std::move(s));
+}
+
+void BM_SdkStart(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshProcess();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(Mivo::MIVOManager::init());
+    }
+    platform::services().adNetworks->shutdown();
+}
+BENCHMARK(BM_SdkStart)->Unit(benchmark::kMicrosecond);
+
+void BM_IsLoadAdvertment(benchmark::State& state) {
+    freshProcess();
+    Mivo::MIVOManager::init();
+    auto placement = Mivo::advertisement::AdvertManager::Instance()->getPlacement("levelend_it");
+    Mivo::MIVOManager::loadAdvertment("levelend_it", nullptr, {});
+    // Let the sandbox answer the loads.
+    for (int i = 0; i < 200 && !Mivo::MIVOManager::isLoadAdvertment("levelend_it"); ++i) {
+        platform::services().adNetworks->settle();
+        platform::services().mainQueue->runPending();
+        platform::services().adNetworks->update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    state.counters["loaded"] = Mivo::MIVOManager::isLoadAdvertment("levelend_it") ? 1 : 0;
+    for (auto _ : state) benchmark::DoNotOptimize(Mivo::MIVOManager::isLoadAdvertment("levelend_it"));
+    platform::services().adNetworks->shutdown();
+}
+BENCHMARK(BM_IsLoadAdvertment);
+
+}  // namespace

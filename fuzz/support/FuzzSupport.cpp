@@ -1,0 +1,74 @@
+#include "fuzz/support/FuzzSupport.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platform/core/Services.h"
+#include "sdk/testing/ResetProcessState.h"
+
+namespace fuzzsupport {
+
+void wireFresh(std::shared_ptr<platform::ResourceSource> resources) {
+    platform::Services s;
+    s.log = std::make_shared<NullLogSink>();
+    s.settings = platform::SettingsStore::inMemory();
+    s.resources = std::move(resources);
+    s.device.deviceId = "0123456789abcdef0123456789abcdef";
+    s.device.applicationId = "com.example.thirstytree";
+    s.device.versionName = "1.0.0";
+    s.device.locale = "en_US.UTF-8";
+    s.device.language = platform::SystemLanguage::English;
+    platform::wire(std::move(s));
+    Mivo::testing::resetProcessState();
+}
+
+namespace {
+
+std::filesystem::path makeScratch() {
+    std::error_code ec;
+    std::filesystem::path base = "/dev/shm";
+    if (!std::filesystem::is_directory(base, ec) || ::access(base.c_str(), W_OK) != 0)
+        base = std::filesystem::temp_directory_path();
+    const std::filesystem::path dir = base / ("watertree-fuzz-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir, ec);
+    std::filesystem::create_directories(dir);
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(scratchFolder(), ignored);
+    });
+    return dir;
+}
+
+}  // namespace
+
+const std::filesystem::path& scratchFolder() {
+    static const std::filesystem::path dir = makeScratch();
+    return dir;
+}
+
+void clearScratch() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(scratchFolder(), ec))
+        std::filesystem::remove_all(entry.path(), ec);
+}
+
+std::filesystem::path writeScratchFile(const std::string& name, std::string_view bytes) {
+    const std::filesystem::path path = scratchFolder() / name;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) fail(__FILE__, __LINE__, "cannot write the scratch file");
+    return path;
+}
+
+void fail(const char* file, int line, const char* what) {
+    std::fprintf(stderr, "%s:%d: fuzz check failed: %s\n", file, line, what);
+    std::fflush(stderr);
+    std::abort();
+}
+
+}  // namespace fuzzsupport

@@ -1,0 +1,175 @@
+// The console in this process: expectations and their window, exit statuses, the
+// sandbox's units, the clocks, and the masking of secrets across a restart.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "apps/mivo-console/Console.h"
+#include "platform/core/EmbeddedResources.h"
+#include "platform/core/Services.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+class ConsoleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_out = ::open_memstream(&m_buffer, &m_size);
+        ASSERT_NE(m_out, nullptr);
+    }
+    void TearDown() override {
+        m_console.reset();
+        std::fclose(m_out);
+        std::free(m_buffer);
+    }
+
+    console::Console& make(bool interactive = false) {
+        console::Console::Options options;
+        options.config = platform::builtInConfig(platform::embeddedResourceTable());
+        options.config.set("system_language", "en_US.UTF-8");
+        options.assets = std::filesystem::path(WATERTREE_SOURCE_DIR) / "assets";
+        options.data = m_data.path();
+        options.interactive = interactive;
+        m_console = std::make_unique<console::Console>(std::move(options), m_out);
+        return *m_console;
+    }
+    // Runs the lines; true when none was faulty.
+    bool run(std::initializer_list<const char*> lines) {
+        bool ok = true;
+        for (const char* l : lines) ok = m_console->runLine(l) && ok;
+        return ok;
+    }
+    std::string output() {
+        std::fflush(m_out);
+        return std::string(m_buffer, m_size);
+    }
+
+    testsupport::TempDir m_data;
+    std::FILE* m_out = nullptr;
+    char* m_buffer = nullptr;
+    std::size_t m_size = 0;
+    std::unique_ptr<console::Console> m_console;
+};
+
+TEST_F(ConsoleTest, ThenKeepsOrderAndTheMarkCutsTheWindow) {
+    auto& c = make();
+    ASSERT_TRUE(run({"start",
+                     R"(expect log "*read localCFG null use assets*")",
+                     // The init line came before: not after the last match.
+                     R"(then log "MIVOMSG MIVOManager adver MIVOManager init")",
+                     R"(then log "MIVOMSG AdvertManager initVendor source Unity *")",
+                     R"(expect count 1 log "MIVOMSG MIVOManager adver MIVOManager init")",
+                     "mark",
+                     R"(expect no log "*MIVOManager init*")",
+                     "start",
+                     R"(expect count 1 log "MIVOMSG MIVOManager adver MIVOManager init")",
+                     R"(expect no log "*read localCFG*")"}));
+    EXPECT_EQ(c.passed(), 6u);
+    EXPECT_EQ(c.failed(), 1u);
+    EXPECT_EQ(c.status(), console::kExitExpectationFailed);
+    EXPECT_NE(output().find("FAIL: line 3: then log \"MIVOMSG MIVOManager adver MIVOManager init\": none heard after "
+                            "the entry matched at line 2"),
+              std::string::npos)
+        << output();
+}
+
+TEST_F(ConsoleTest, LevelsAndResultsAreExpectations) {
+    auto& c = make();
+    ASSERT_TRUE(run({"isloaded levelend_it",
+                     "expect returned false",
+                     R"(expect log error "*isLoadAdvertment placement levelend_it before MIVOManager init*")",
+                     R"(expect log info "*isLoadAdvertment placement levelend_it before MIVOManager init*")",
+                     "expect no log warning",
+                     "start",
+                     "expect returned true"}));
+    EXPECT_EQ(c.passed(), 4u);
+    EXPECT_EQ(c.failed(), 1u);
+}
+
+TEST_F(ConsoleTest, AFaultyLineStopsAScriptButNotAPerson) {
+    {
+        auto& c = make();
+        std::istringstream script("start\nexpect pref appruncount 1\nload\nexpect pref appruncount 5\n");
+        EXPECT_EQ(c.run(script), console::kExitScriptError);
+        EXPECT_EQ(c.passed(), 1u);
+        EXPECT_EQ(c.failed(), 0u);  // the line after the faulty one never ran
+        EXPECT_NE(output().find("error: line 3: usage: load PLACEMENT [listener|object|none]"), std::string::npos);
+    }
+    auto& c = make(/*interactive*/ true);
+    std::istringstream typed("expect\nnosuch\nstart\nexpect pref appruncount 2\n");
+    EXPECT_EQ(c.run(typed), console::kExitScriptError);
+    EXPECT_EQ(c.passed(), 1u);  // the same data folder: the second start of its app
+}
+
+TEST_F(ConsoleTest, UnitWordsAreLaidOverWhatTheUnitDoes) {
+    make();
+    ASSERT_TRUE(run({R"(unit TopOn b1 fill=false error="No fill here" latencyMs=[100,200] outcome=skipped errorCode=4001)",
+                     R"(unit TopOn b1 {"click": 0.5})"}));
+    auto* topon = m_console->process().networks().network("TopOn");
+    const platform::adnetworks::UnitBehaviour b = topon->config().units.at("b1");
+    EXPECT_EQ(b.fill, 0.0);
+    EXPECT_EQ(b.error, "No fill here");
+    EXPECT_EQ(b.errorCode, 4001);
+    EXPECT_EQ(b.latencyMs, (platform::adnetworks::MsRange{100, 200}));
+    EXPECT_EQ(b.outcome, (platform::adnetworks::OutcomeWeights{0, 1, 0}));
+    EXPECT_EQ(b.click, 0.5);
+
+    // What the sandbox refuses is a faulty line, and changes nothing.
+    EXPECT_FALSE(run({"unit TopOn b1 fill=2"}));
+    EXPECT_FALSE(run({"unit Nowhere b1 fill=true"}));
+    EXPECT_FALSE(run({"unit TopOn b1 fill"}));
+    EXPECT_EQ(topon->config().units.at("b1"), b);
+
+    // A new app start keeps what the sandbox was told: its servers do not restart.
+    ASSERT_TRUE(run({"start", "restart"}));
+    EXPECT_EQ(m_console->process().networks().network("TopOn")->config().units.at("b1"), b);
+}
+
+TEST_F(ConsoleTest, TheClocksMoveTogetherAcrossRestarts) {
+    make();
+    const platform::Ticks start = [&] {
+        m_console->process();
+        return platform::services().clock->now();
+    }();
+    ASSERT_TRUE(run({"step 3"}));
+    EXPECT_EQ(platform::services().clock->now() - start, 3 * console::Console::kFrameTicks);
+    EXPECT_EQ(m_console->process().networks().clock()->nowMs(), 3 * console::Console::kFrameTicks / 10'000);
+    ASSERT_TRUE(run({"advance 0.5", "wait 1", "start", "restart"}));
+    const platform::Ticks moved = platform::services().clock->now() - start;
+    EXPECT_EQ(moved, (3 + 60) * console::Console::kFrameTicks + 5'000'000);
+    EXPECT_EQ(m_console->process().networks().clock()->nowMs(), moved / 10'000);
+}
+
+TEST_F(ConsoleTest, NothingOfAnEndedProcessIsHeardInTheNextOne) {
+    auto& c = make();
+    ASSERT_TRUE(run({"start", "unit TopOn b5f0c0ffee0101 latencyMs=2000", "load levelend_it",
+                     "wait until listener onAdLoaded levelend_it", "show levelend_it", "step 2",
+                     // An ad on screen, a TopOn load under way, AdMob reloading: the app ends.
+                     "restart", "mark", "wait 10",
+                     "expect no listener", "expect no log \"*baseOnShowed*\"", "expect no log \"*onAdFinish*\"",
+                     "expect no log error", "expect no host reportEvent umeng TopOn-Interstitial \"*onAdReady*\""}));
+    EXPECT_EQ(c.failed(), 0u) << output();
+    EXPECT_EQ(c.passed(), 6u);
+}
+
+TEST_F(ConsoleTest, SecretsStayMaskedAcrossRestartsAndInTheScript) {
+    make();
+    ASSERT_TRUE(run({"start", "sandbox calls TopOn", "restart", "sandbox calls TopOn",
+                     R"(pref set adconfig '{"vendorList": [{"name": "TopOn", "appid": "a2|key-of-mine"}], "placeList": []}')",
+                     "pref get adconfig", "restart", "sandbox calls TopOn"}));
+    const std::string out = output();
+    EXPECT_EQ(out.find("sandbox-topon-app-key"), std::string::npos) << out;
+    EXPECT_EQ(out.find("key-of-mine"), std::string::npos) << out;
+    EXPECT_NE(out.find(R"(TopOn call initSDK("a5f0c0ffee0001", "****"))"), std::string::npos) << out;
+    EXPECT_NE(out.find(R"(TopOn call initSDK("a2", "****"))"), std::string::npos) << out;
+
+    // The next run on the same data folder, before the SDK has read anything.
+    make();
+    ASSERT_TRUE(run({"pref get adconfig"}));
+    EXPECT_EQ(output().find("key-of-mine"), std::string::npos) << output();
+    EXPECT_NE(output().find(R"(\"appid\": \"a2|****\")"), std::string::npos) << output();
+}
+
+}  // namespace
