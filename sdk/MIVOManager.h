@@ -129,6 +129,9 @@ public:
 
     // ------------------------------------------------------------------ Levels
 public:
+    // Before init every operation of this section logs that the SDK is not started and
+    // does nothing else (no report, no timing, no countdown, no parameters collected).
+
     // The placement of the level-end interstitial that level ends try to show.
     static inline const std::string AD_LEVELEND_INTERTISITIAL = "levelend_it";
 
@@ -136,7 +139,7 @@ public:
     // absent level stands for the decimal text of levelNum.
     static void levelStart(const SceneObjectRef& sceneObject, const std::optional<std::string>& level, int levelNum,
                            const std::optional<std::string>& user_level);
-    // Report the end of a level (an absent level or a negative levelNum both mean the
+    // Reports the end of a level (an absent level or a negative levelNum both mean the
     // level last started; an absent duration is measured from its start) and, with
     // ifShowAd, let the pacing decide whether the level-end interstitial shows.
     static void levelSuccess(const SceneObjectRef& sceneObject, const std::optional<std::string>& level, int levelNum,
