@@ -1,10 +1,12 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/core/Clock.h"
 #include "platform/host/HostBridge.h"
 #include "sdk/JsonField.h"
 #include "sdk/advertisement/AdvertListener.h"
@@ -29,6 +31,7 @@ struct Access;
 //   Ads           MIVOManager_Ads.cpp    the facade through which games load and show ads
 //   Host SDK      MIVOManager_Host.cpp   the host SDK's class and the calls only it makes
 //   Share         MIVOManager_Share.cpp  sharing a text and mailing through the host (the panels)
+//   Levels        MIVOManager_Level.cpp  level start, success and failure; the level-end ad's pacing
 class MIVOManager {
 public:
     MIVOManager() = default;
@@ -127,6 +130,67 @@ public:
     // "mailString subject <subject> body <body>"; the address stays out of the log.
     static void mailString(const std::optional<std::string>& address, const std::optional<std::string>& subject,
                            const std::optional<std::string>& body);
+
+    // ------------------------------------------------------------------ Levels
+public:
+    // Before init every operation of this section logs that the SDK is not started and
+    // does nothing else (no report, no timing, no countdown, no parameters collected).
+
+    // The placement of the level-end interstitial that level ends try to show.
+    static inline const std::string AD_LEVELEND_INTERTISITIAL = "levelend_it";
+
+    // Times the level, preloads the level-end interstitial and reports the start. An
+    // absent level stands for the decimal text of levelNum.
+    static void levelStart(const SceneObjectRef& sceneObject, const std::optional<std::string>& level, int levelNum,
+                           const std::optional<std::string>& user_level);
+    // Reports the end of a level (an absent level or a negative levelNum both mean the
+    // level last started; an absent duration is measured from its start) and, with
+    // ifShowAd, let the pacing decide whether the level-end interstitial shows.
+    static void levelSuccess(const SceneObjectRef& sceneObject, const std::optional<std::string>& level, int levelNum,
+                             const std::optional<std::string>& duration, const std::optional<std::string>& user_level,
+                             bool ifShowAd);
+    static void levelFailure(const SceneObjectRef& sceneObject, const std::optional<std::string>& level, int levelNum,
+                             const std::optional<std::string>& duration, const std::optional<std::string>& user_level,
+                             bool ifShowAd);
+    // One paced try at the placement for the level end at `level` (negative: the level
+    // last started): the lowest level, the stored countdown of eligible level ends and
+    // the cooling time since the last show decide. True when it was shown.
+    static bool showOrLoadAdvertmentByParam(const std::optional<std::string>& placement,
+                                            const SceneObjectRef& sceneObject, int level);
+    // Records now as the placement's last show, for a placement whose cooling is tested.
+    static void setAdvertShowCoolingTime(const std::optional<std::string>& placement);
+
+private:
+    static bool ifAdvertShowCooled(const std::string& placement);
+    static std::string getLevelDuration(const std::string& level);
+    // Collects the configuration's pacing parameters, once per run.
+    static void readAdvertParam();
+    // A pacing parameter as an integer; 0 when it is missing or is not an integer.
+    static int getAdvertIntParam(const std::string& paramName);
+    static int getAdvertParamLowestLevel(const std::string& placement);
+    static int getAdvertParamLevelInterval(const std::string& placement);
+    static int getAdvertParamLevelCoolingTime(const std::string& placement);
+    // The common body of levelSuccess and levelFailure.
+    static void levelEnd(const char* operation, const char* logWord, const std::string& status, const char* eventSuffix,
+                         const SceneObjectRef& sceneObject, std::optional<std::string> level, int levelNum,
+                         std::optional<std::string> duration, const std::optional<std::string>& user_level,
+                         bool ifShowAd);
+    // False, with a line, before init: nothing of a level or of the pacing may run
+    // before the configuration that paces it was read.
+    static bool levelReady(const char* operation, const std::string& what);
+
+    static inline const std::string ADVERTPARAM_PREFIX = "advertparam";
+    static inline const std::string ADVERTPARAM_LL_SUFFIX = "lowerlevel";
+    static inline const std::string ADVERTPARAM_LI_SUFFIX = "levelinterval";
+    static inline const std::string ADVERTPARAM_LCT_SUFFIX = "levelcoolingtime";
+
+    // Every "advertparam..." member of the configuration, as text; made on first use.
+    static inline std::optional<std::map<std::string, std::string>> m_advertParam;
+    // The local time of each placement's last show in ticks; 0 once tested, before a show.
+    static inline std::optional<std::map<std::string, platform::Ticks>> m_advertCoolingTimeTable;
+    // When each level was last started, local time in ticks.
+    static inline std::optional<std::map<std::string, platform::Ticks>> m_levelTimeDic;
+    static inline int m_levelNum = 0;
 };
 
 }  // namespace Mivo

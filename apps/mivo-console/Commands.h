@@ -14,6 +14,7 @@ namespace console {
 
 void addSdkCommands(CommandTable& table);      // SdkCommands.cpp: start, restart, placements
 void addAdCommands(CommandTable& table);       // AdCommands.cpp: the ad facade by placement name
+void addLevelCommands(CommandTable& table);    // LevelCommands.cpp: levels, pacing, the start-up ads
 void addTimeCommands(CommandTable& table);     // TimeCommands.cpp: frames and the clocks
 void addSandboxCommands(CommandTable& table);  // SandboxCommands.cpp: the sandbox networks' units
 void addPrefCommands(CommandTable& table);     // PrefCommands.cpp: preferences

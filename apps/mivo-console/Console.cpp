@@ -31,6 +31,7 @@ const CommandTable& Console::commands() {
         CommandTable t;
         addSdkCommands(t);
         addAdCommands(t);
+        addLevelCommands(t);
         addTimeCommands(t);
         addSandboxCommands(t);
         addPrefCommands(t);
@@ -207,6 +208,11 @@ void Console::mark() {
 void Console::setResult(const std::string& call, bool result) {
     m_lastResult = result;
     m_transcript.say("-> " + call + " returned " + (result ? "true" : "false"));
+}
+
+void Console::setNoResult(const std::string& call, const std::string& what) {
+    m_lastResult.reset();
+    m_transcript.say("-> " + call + " " + what);
 }
 
 void Console::learnSecrets(const std::string& text) {

@@ -97,6 +97,8 @@ public:
     // The answer of the last SDK call (init, a facade operation), for `expect returned`.
     void setResult(const std::string& call, bool result);
     const std::optional<bool>& lastResult() const { return m_lastResult; }
+    // An SDK call that answered nothing (a task that offered no value): `expect returned` fails after it.
+    void setNoResult(const std::string& call, const std::string& what);
 
     // Texts that may hold the SDK's secrets (configurations): remembered for the
     // masking, also across restarts, which reset the SDK's own memory of them.

@@ -9,6 +9,11 @@
 #include <vector>
 
 #include "sdk/JsonField.h"
+#include "sdk/advertisement/SceneObjectRef.h"
+
+namespace platform {
+class StepTask;
+}
 
 namespace Mivo::testing {
 void resetProcessState();
@@ -18,6 +23,7 @@ struct Access;
 namespace Mivo::advertisement {
 
 class AdvertPlacement;
+class AdvertListener;
 
 // The single owner of the advertisement layer: the ad networks' registry and the
 // placements by name, built from the advertisement configuration. One instance per
@@ -80,6 +86,33 @@ public:
     bool hasBackupPlacements() const { return m_bkplacementList.has_value(); }
     // Every fault of a configuration, empty when it can be applied.
     static std::vector<std::string> checkConfig(const Json& config);
+
+    // ---------------------------------------------------------------- Start-up sequences, permissions
+    // Ready-made ads for the start of the app, each bound to a placement of a fixed name
+    // (ADPOSITION_DEF...). Each Load... makes a step-wise task for the engine's task
+    // runner and does nothing else; its first step asks the placement to load and show
+    // once loaded, and offers what the placement answered (false when it refused); its
+    // second step, a frame later, ends it. A missing placement ends it at once with a
+    // line and no value. The outcome of the ad reaches the listener.
+    using ListenerRef = std::weak_ptr<AdvertListener>;
+    std::shared_ptr<platform::StepTask> LoadAndShowSplash(const SceneObjectRef& sceneObject,
+                                                          const ListenerRef& listener);
+    std::shared_ptr<platform::StepTask> LoadSetupBanner(const SceneObjectRef& sceneObject,
+                                                        const ListenerRef& listener);
+    std::shared_ptr<platform::StepTask> LoadSetupInterstitial(const SceneObjectRef& sceneObject,
+                                                              const ListenerRef& listener);
+    // Closes whatever the placement's units show; false, with a line, when it is missing.
+    virtual bool closeSplash();
+    virtual bool CloseSetupBanner();
+    // Adds to the list, once each, the Android permissions the source needs; nothing
+    // before the app has run as often as the earliest placement allows ads.
+    virtual void getNeededPermissionByAdSource(const std::optional<std::string>& source,
+                                               std::vector<std::string>& permissionList);
+
+private:
+    // The smallest launch-time limit of the current placements; -1 when there are none.
+    int MinValidLaunchtime() const;
+    static void addNeededPermission(std::vector<std::string>& permissionList, const std::string& permission);
 
 private:
     friend void Mivo::testing::resetProcessState();

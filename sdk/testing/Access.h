@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sdk/MIVOManager.h"
 #include "sdk/advertisement/AdvertManager.h"
@@ -17,6 +18,15 @@ struct Access {
     static bool readGbConfig(const std::optional<std::string>& text) { return MIVOManager::readGbConfig(text); }
     static const std::optional<std::string>& appname() { return MIVOManager::m_appname; }
     static const std::optional<std::string>& appdesc() { return MIVOManager::m_appdesc; }
+    // MIVOManager, levels and pacing
+    static bool ifAdvertShowCooled(const std::string& placement) { return MIVOManager::ifAdvertShowCooled(placement); }
+    static std::string getLevelDuration(const std::string& level) { return MIVOManager::getLevelDuration(level); }
+    static int getAdvertIntParam(const std::string& paramName) { return MIVOManager::getAdvertIntParam(paramName); }
+    static const std::optional<std::map<std::string, std::string>>& advertParam() { return MIVOManager::m_advertParam; }
+    static const std::optional<std::map<std::string, platform::Ticks>>& advertCoolingTimeTable() {
+        return MIVOManager::m_advertCoolingTimeTable;
+    }
+    static int levelNum() { return MIVOManager::m_levelNum; }
 
     // AdvertManager
     static void initVendorByAppID(advertisement::AdvertManager& m, const std::optional<std::string>& source,
@@ -26,6 +36,11 @@ struct Access {
     static void initVendor(advertisement::AdvertManager& m, const std::optional<std::string>& source,
                            const std::map<std::string, std::map<std::string, std::string>>& param) {
         m.initVendor(source, param);
+    }
+
+    static int MinValidLaunchtime(const advertisement::AdvertManager& m) { return m.MinValidLaunchtime(); }
+    static void addNeededPermission(std::vector<std::string>& permissionList, const std::string& permission) {
+        advertisement::AdvertManager::addNeededPermission(permissionList, permission);
     }
 
     // AdvertPlacement

@@ -20,6 +20,10 @@ void resetProcessState() {
     MIVOManager::m_ifInit = false;
     MIVOManager::m_gbcfgJson.reset();
     MIVOManager::m_adManager = nullptr;
+    MIVOManager::m_advertParam.reset();
+    MIVOManager::m_advertCoolingTimeTable.reset();
+    MIVOManager::m_levelTimeDic.reset();
+    MIVOManager::m_levelNum = 0;
     MIVOSecrets::m_secrets.clear();
     advertisement::AdvertManager::m_Instance.reset();
     advertisement::AdvertPlacement::m_makeController = &advertisement::AdvertControllerFactory::make;

@@ -173,3 +173,53 @@ TEST_F(ConsoleTest, SecretsStayMaskedAcrossRestartsAndInTheScript) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConsoleTest, LevelCommandsReadTheirArgumentsStrictly) {
+    auto& c = make(/*interactive*/ true);
+    struct Case {
+        const char* line;
+        const char* error;  // empty: the line runs
+    };
+    const Case cases[] = {
+        {"levelStart forest", "LEVELNUM is needed when LEVEL is not a whole number"},
+        {"levelStart null", "LEVELNUM is needed when LEVEL is not a whole number"},
+        {"levelStart forest 3 user=u1", ""},
+        {"levelStart 7", ""},
+        {"win forest", "LEVELNUM is needed when LEVEL is not a whole number"},
+        {"win null", ""},
+        {"win 7 duration=5 noad", ""},
+        {"lose 7 7 7", "usage: lose LEVEL [LEVELNUM] [duration=MS] [user=TEXT] [noad]"},
+        {"levelStart 7 noad", "LEVELNUM must be a whole number, not \"noad\""},
+        {"win 7 4294967296", "LEVELNUM must fit in 32 bits"},
+        {"levels 5 1", "FROM to TO: at most 1000 levels, upwards"},
+        {"levels 1 2 play=x", "play must be"},
+        {"showbyparam levelend_it", "usage: showOrLoadAdvertmentByParam PLACEMENT LEVEL"},
+        {"splash sideways", "usage: LoadAndShowSplash [listener|object|none]"},
+    };
+    ASSERT_TRUE(run({"start"}));
+    for (const auto& k : cases) {
+        const std::size_t before = output().size();
+        const bool ok = c.runLine(k.line);
+        const std::string said = output().substr(before);
+        if (*k.error == '\0') {
+            EXPECT_TRUE(ok) << k.line << "\n" << said;
+        } else {
+            EXPECT_FALSE(ok) << k.line;
+            EXPECT_NE(said.find(k.error), std::string::npos) << k.line << "\n" << said;
+        }
+    }
+}
+
+TEST_F(ConsoleTest, AStartUpTaskWithoutValueLeavesNoResult) {
+    auto& c = make();
+    ASSERT_TRUE(run({"start", "expect returned true", "splash", "expect returned false"}));
+    EXPECT_EQ(c.passed(), 1u);
+    EXPECT_EQ(c.failed(), 1u) << "the shipped configuration has no splash placement: no value";
+    EXPECT_NE(output().find("-> AdvertManager::LoadAndShowSplash task ended in its first step with no value"),
+              std::string::npos);
+    EXPECT_NE(output().find("FAIL: line 4: expect returned false: nothing was called"), std::string::npos);
+}
+
+}  // namespace
