@@ -83,4 +83,29 @@ void BM_LevelReleaseToWin(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelReleaseToWin)->DenseRange(1, 10)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// The rows of scripts/bench: the heaviest level (10, the most platforms) with its water
+// flowing, everything but drawing.
+constexpr int kHeaviestLevel = 10;
+
+void BM_HeaviestLevelFrame(benchmark::State& state) {
+    solve::wireQuietServices();
+    solve::LevelPlayer player(kHeaviestLevel);
+    player.hold(0);
+    player.release();
+    for (auto _ : state) player.frame();
+}
+BENCHMARK(BM_HeaviestLevelFrame)->Unit(benchmark::kMicrosecond);
+
+// One second of the heaviest level's game time (60 frames) after the release.
+void BM_LevelSimulationSecond(benchmark::State& state) {
+    solve::wireQuietServices();
+    solve::LevelPlayer player(kHeaviestLevel);
+    player.hold(0);
+    player.release();
+    for (auto _ : state) {
+        for (int i = 0; i < 60; ++i) player.frame();
+    }
+}
+BENCHMARK(BM_LevelSimulationSecond)->Unit(benchmark::kMillisecond);
+
 }  // namespace
