@@ -23,6 +23,9 @@ namespace platform {
 namespace adnetworks {
 class AdNetworks;
 }
+namespace http {
+class HttpClient;
+}
 
 // The platform services the system calls on, wired in one place at start-up.
 // Tests and tools wire fakes here instead.
@@ -43,6 +46,9 @@ struct Services {
     // The sandbox ad networks (platform/adnetworks); left empty, adnetworks::adNetworks()
     // wires headless ones on first use.
     std::shared_ptr<adnetworks::AdNetworks> adNetworks;
+    // The HTTP client (platform/http), polled once per frame; left empty,
+    // http::httpClient() wires a libcurl one on first use.
+    std::shared_ptr<http::HttpClient> http;
 };
 
 // The wired services. Before anything is wired they are harmless stand-ins:

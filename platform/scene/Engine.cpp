@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Services.h"
+#include "platform/http/HttpClient.h"
 #include "platform/scene/Canvas.h"
 #include "platform/scene/ComponentSettings.h"
 #include "platform/scene/DrawContext.h"
@@ -318,6 +319,7 @@ void Engine::frame(double frameSeconds) {
     m_time.m_gameTime += frameSeconds;
     ++m_time.m_frameCount;
 
+    if (services().http) services().http->poll();
     services().mainQueue->runPending();
     services().tasks->step(m_time.m_gameTime);
     runStarts();

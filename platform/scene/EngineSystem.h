@@ -12,7 +12,8 @@ struct DrawContext;
 // The frame, in order (Engine::frame):
 //   1. a scene load asked for in the last frame is applied (creation moments run)
 //   2. frame time and game time advance
-//   3. the main-thread queue runs (work posted by other threads)
+//   3. the HTTP client is polled (requests that ended are completed), then the
+//      main-thread queue runs (work posted by other threads)
 //   4. the step-wise tasks advance
 //   5. first-frame moments of components that have not started
 //   6. fixedStep, zero or more times: one per 1/60 s of game time owed. Physics

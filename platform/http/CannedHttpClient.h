@@ -1,0 +1,44 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/http/HttpClient.h"
+
+namespace platform::http {
+
+// A client that answers from a table instead of a network: for tests and fuzzers that
+// look at what is done with an answer. A request completes at the first poll after it
+// was made, with the next answer queued for its URL (or, with none queued, a network
+// error "no answer for <url>"). Every request is recorded with its body.
+class CannedHttpClient final : public HttpClient {
+public:
+    struct Sent {
+        std::string method;
+        std::string url;
+        std::string body;  // the encoded form of a POST
+    };
+
+    void answer(const std::string& url, Response response) { m_answers[url].push_back(std::move(response)); }
+    // A 200 answer with this body.
+    void answerBody(const std::string& url, std::string body);
+    const std::vector<Sent>& sent() const { return m_sent; }
+
+    std::shared_ptr<Request> get(const std::string& url) override;
+    std::shared_ptr<Request> postForm(const std::string& url, const Form& form) override;
+    void poll() override;
+    void wait(std::chrono::milliseconds) override { poll(); }
+    std::size_t inFlight() const override { return m_pending.size(); }
+
+private:
+    std::shared_ptr<Request> start(std::string method, const std::string& url, std::string body);
+
+    std::map<std::string, std::deque<Response>> m_answers;
+    std::vector<std::shared_ptr<Request>> m_pending;
+    std::vector<Sent> m_sent;
+};
+
+}  // namespace platform::http

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform::http {
+
+// What a finished request reports.
+struct Response {
+    // No answer came: nothing listening, the name not found, the certificate not
+    // verified, a scheme that is not allowed, the transfer cut.
+    bool networkError = false;
+    // An answer came with a status of 400 or above.
+    bool httpError = false;
+    // The final status after redirects; 0 when no answer came.
+    long status = 0;
+    // Why it failed ("HTTP/1.1 404 Not Found", "SSL certificate problem: ..."); empty on success.
+    std::string error;
+    // The body's bytes as they arrived (also those of an error page).
+    std::string body;
+
+    bool failed() const { return networkError || httpError; }
+};
+
+// One request in flight. The client completes it during a poll; until then it is not done.
+class Request {
+public:
+    Request(std::string method, std::string url) : m_method(std::move(method)), m_url(std::move(url)) {}
+
+    const std::string& method() const { return m_method; }
+    const std::string& url() const { return m_url; }
+    bool done() const { return m_done; }
+    // Meaningful once done.
+    const Response& response() const { return m_response; }
+
+    // Called by a client when the transfer has ended, once.
+    void complete(Response response) {
+        m_response = std::move(response);
+        m_done = true;
+    }
+
+private:
+    std::string m_method;
+    std::string m_url;
+    bool m_done = false;
+    Response m_response;
+};
+
+// The fields of an HTML form, in order.
+using Form = std::vector<std::pair<std::string, std::string>>;
+
+// The form as an application/x-www-form-urlencoded body: "name=value" joined by "&",
+// the bytes of each (UTF-8) escaped as %XX except A-Z a-z 0-9 - . _ *, a blank as "+".
+std::string encodeForm(const Form& form);
+
+// The platform's HTTP client. Requests proceed in the client's own network layer; the
+// main loop polls it once per frame, which never blocks. Only http and https are
+// spoken, certificates are always verified, and a redirect never leaves https.
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+
+    virtual std::shared_ptr<Request> get(const std::string& url) = 0;
+    // A POST of the encoded form (content type application/x-www-form-urlencoded).
+    virtual std::shared_ptr<Request> postForm(const std::string& url, const Form& form) = 0;
+
+    // Moves every request in flight on and completes those that have ended. Never blocks.
+    virtual void poll() = 0;
+    // Waits at most `timeout` for network activity, then polls. For tools and tests
+    // that have no frame to wait for; never called from a frame.
+    virtual void wait(std::chrono::milliseconds timeout) = 0;
+    // Requests started and not yet completed.
+    virtual std::size_t inFlight() const = 0;
+};
+
+struct ClientOptions {
+    // A PEM file of the certificates to trust instead of the system's ("ca_bundle").
+    std::optional<std::string> caBundle;
+};
+
+// The client on libcurl.
+std::shared_ptr<HttpClient> makeCurlClient(ClientOptions options = {});
+
+// The wired client (services().http); on first use, a libcurl client made from the
+// app's settings ("ca_bundle") is wired.
+HttpClient& httpClient();
+
+}  // namespace platform::http
