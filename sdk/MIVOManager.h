@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Clock.h"
+#include "platform/core/StepTask.h"
 #include "platform/host/HostBridge.h"
 #include "sdk/JsonField.h"
 #include "sdk/advertisement/AdvertListener.h"
@@ -32,6 +33,7 @@ struct Access;
 //   Host SDK      MIVOManager_Host.cpp   the host SDK's class and the calls only it makes
 //   Share         MIVOManager_Share.cpp  sharing a text and mailing through the host (the panels)
 //   Levels        MIVOManager_Level.cpp  level start, success and failure; the level-end ad's pacing
+//   Refresh       MIVOManager_Refresh.cpp newer configurations from the publisher's server
 class MIVOManager {
 public:
     MIVOManager() = default;
@@ -191,6 +193,16 @@ private:
     // When each level was last started, local time in ticks.
     static inline std::optional<std::map<std::string, platform::Ticks>> m_levelTimeDic;
     static inline int m_levelNum = 0;
+
+    // ------------------------------------------------------------------ Refresh
+public:
+    // A step-wise task that asks the configuration server for the global configuration
+    // with the device form, takes a new one (in use at once, stored under "gbconfig",
+    // handed to the host's "setGBConfig"), then runs the advertisement configuration's
+    // refresh with the channel then in use and waits for it. An answer that cannot be
+    // taken (no answer, an HTTP error, an empty or unchanged body) changes nothing and
+    // the advertisement refresh still runs; a body that is refused ends the task.
+    static std::shared_ptr<platform::StepTask> updateRemoteConfig();
 };
 
 }  // namespace Mivo

@@ -2,6 +2,8 @@
 
 #include "platform/core/Services.h"
 #include "sdk/MIVOLocalization.h"
+#include "sdk/MIVOManager.h"
+#include "sdk/MIVONetRequest.h"
 
 namespace Mivo {
 
@@ -68,6 +70,21 @@ void MIVOUtil::setString(const TextIdMap* stringList) {
         const std::string text = MIVOLocalization::getString(id);
         if (element != nullptr) element->setText(text);
     }
+}
+
+platform::http::Form MIVOUtil::getWebRequestParam(const std::optional<std::string>& channel) {
+    const std::string did = DeviceID();
+    // Only an absent value falls back to the app's own identifier; an empty one is sent empty.
+    const std::string packageName =
+        MIVOManager::getGBConfigString("base_application_id").value_or(platform::services().device.applicationId);
+    const std::string channelText = channel.value_or("");
+    MIVOLog(LOG_TYPE_DEBUG, TAG,
+            "getWebRequestParam did " + did + " package_name " + packageName + " channel " + channelText);
+    return platform::http::Form{{"did", did}, {"package_name", packageName}, {"channel", channelText}, {"os", "Android"}};
+}
+
+std::shared_ptr<MIVONetRequest> MIVOUtil::netRequest(const std::string& url, const std::string& filename) {
+    return std::make_shared<MIVONetRequest>(url, filename);
 }
 
 }  // namespace Mivo

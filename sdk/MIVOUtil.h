@@ -1,13 +1,17 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/http/HttpClient.h"
 #include "platform/ui/Text.h"
 
 namespace Mivo {
+
+class MIVONetRequest;
 
 // The SDK's log, preferences, asset readers and device facts. A static class.
 class MIVOUtil {
@@ -55,6 +59,13 @@ public:
 
     // Sets each text element to the localised text of its id; an absent map does nothing.
     static void setString(const TextIdMap* stringList);
+
+    // The device form that every configuration request carries, fields in this order:
+    // "did", "package_name" (the configuration's "base_application_id", else the app's
+    // own identifier), "channel", "os" ("Android"). Writes one line naming them.
+    static platform::http::Form getWebRequestParam(const std::optional<std::string>& channel);
+    // A step-wise task that downloads url into the file filename (see MIVONetRequest).
+    static std::shared_ptr<MIVONetRequest> netRequest(const std::string& url, const std::string& filename);
 
 private:
     static inline const std::string TAG = "MIVOUtil";

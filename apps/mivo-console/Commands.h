@@ -19,6 +19,7 @@ void addTimeCommands(CommandTable& table);     // TimeCommands.cpp: frames and t
 void addSandboxCommands(CommandTable& table);  // SandboxCommands.cpp: the sandbox networks' units
 void addPrefCommands(CommandTable& table);     // PrefCommands.cpp: preferences
 void addExpectCommands(CommandTable& table);   // ExpectCommands.cpp: expectations
+void addRefreshCommands(CommandTable& table);  // RefreshCommands.cpp: the configuration server, downloads
 void addGeneralCommands(CommandTable& table);  // GeneralCommands.cpp: help, echo, quit
 
 // What to look for, from word `first` of the line on: "log [LEVEL] [TEXT]",

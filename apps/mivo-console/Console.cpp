@@ -36,6 +36,7 @@ const CommandTable& Console::commands() {
         addSandboxCommands(t);
         addPrefCommands(t);
         addExpectCommands(t);
+        addRefreshCommands(t);
         addGeneralCommands(t);
         return t;
     }();
@@ -213,6 +214,24 @@ void Console::setResult(const std::string& call, bool result) {
 void Console::setNoResult(const std::string& call, const std::string& what) {
     m_lastResult.reset();
     m_transcript.say("-> " + call + " " + what);
+}
+
+void Console::setSetting(const std::string& key, const std::string& value) {
+    m_options.config.set(key, value);
+    if (m_process) platform::services().config.set(key, value);
+}
+
+void Console::removeSetting(const std::string& key) {
+    platform::AppConfig kept;
+    for (const auto& [k, v] : m_options.config.values())
+        if (k != key) kept.set(k, v);
+    m_options.config = kept;
+    if (m_process) {
+        platform::AppConfig running;
+        for (const auto& [k, v] : platform::services().config.values())
+            if (k != key) running.set(k, v);
+        platform::services().config = running;
+    }
 }
 
 void Console::learnSecrets(const std::string& text) {

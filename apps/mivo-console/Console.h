@@ -104,6 +104,10 @@ public:
     // masking, also across restarts, which reset the SDK's own memory of them.
     void learnSecrets(const std::string& text);
 
+    // Sets an app setting for the running process (if any) and every later one.
+    void setSetting(const std::string& key, const std::string& value);
+    void removeSetting(const std::string& key);
+
     void quit() { m_quit = true; }
 
 private:

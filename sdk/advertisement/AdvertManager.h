@@ -109,6 +109,14 @@ public:
     virtual void getNeededPermissionByAdSource(const std::optional<std::string>& source,
                                                std::vector<std::string>& permissionList);
 
+    // ---------------------------------------------------------------- Refresh
+    // A step-wise task that asks the configuration server for the advertisement
+    // configuration of the channel with the device form and applies a new one with
+    // libInitByJConfig, storing it under "adconfig" only when it was applied. No answer,
+    // an HTTP error, an empty or unchanged body, or a body that is not a JSON object
+    // change nothing.
+    std::shared_ptr<platform::StepTask> updateRemoteConfig(const std::optional<std::string>& channel);
+
 private:
     // The smallest launch-time limit of the current placements; -1 when there are none.
     int MinValidLaunchtime() const;

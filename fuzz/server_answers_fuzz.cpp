@@ -1,0 +1,108 @@
+// A configuration server's answer to each refresh, taken by MIVOManager::updateRemoteConfig
+// (the global configuration, then the advertisement one) or AdvertManager::updateRemoteConfig
+// alone: whatever the server sends, the app never crashes and only a configuration that
+// was taken is stored.
+//
+// The first byte picks the case: bit 0 the advertisement refresh alone, bit 1 a stored copy
+// equal to the answer, bit 2 an HTTP error status; the rest is the body.
+#include <memory>
+#include <string>
+
+#include "fuzz/support/FuzzSupport.h"
+#include "platform/adnetworks/AdNetworks.h"
+#include "platform/core/Services.h"
+#include "platform/host/CapturingHostBridge.h"
+#include "platform/http/CannedHttpClient.h"
+#include "sdk/JsonField.h"
+#include "sdk/MIVOManager.h"
+#include "sdk/MIVOUtil.h"
+#include "sdk/advertisement/AdvertManager.h"
+
+using Mivo::JsonField;
+using Mivo::MIVOManager;
+using Mivo::MIVOUtil;
+using Mivo::advertisement::AdvertManager;
+
+namespace {
+
+const std::string kGbcfg = R"({"appname":"Thirsty Tree","appdesc":"d","channel":"gp","debug":false})";
+const std::string kAdcfg =
+    R"({"vendorList":[{"name":"Admob","appid":"admob"}],"placeList":[{"name":"levelend_it","type":"Interstitial",)"
+    R"("playModel":"Rotate","launchTime":0,"show":true,"adList":[{"source":"Admob","adid":"a","loadSecond":0,"showTimes":1}]}]})";
+
+void runToEnd(const std::shared_ptr<platform::StepTask>& task, platform::http::HttpClient& http) {
+    auto& tasks = *platform::services().tasks;
+    tasks.start(task);
+    double gameTime = 0;
+    for (int frame = 0; frame < 20 && tasks.runningCount() > 0; ++frame) {
+        http.poll();
+        gameTime += 1.0 / 60;
+        tasks.step(gameTime);
+    }
+    FUZZ_CHECK(task->finished());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    static const auto networks = std::make_shared<platform::adnetworks::AdNetworks>();
+    static const std::filesystem::path assets = [] {
+        fuzzsupport::writeScratchFile("gbcfg.json", kGbcfg);
+        fuzzsupport::writeScratchFile("adcfg.json", kAdcfg);
+        return fuzzsupport::scratchFolder();
+    }();
+    fuzzsupport::wireFresh();
+    auto& s = platform::services();
+    s.adNetworks = networks;
+    s.assets = std::make_shared<platform::AssetFolder>(assets);
+    s.device.dataFolder = fuzzsupport::scratchFolder();
+    s.config.set("server_host", "config.example.com");
+    auto host = std::make_shared<platform::host::CapturingHostBridge>();
+    s.host = host;
+    auto http = std::make_shared<platform::http::CannedHttpClient>();
+    s.http = http;
+
+    const bool adsAlone = (data[0] & 1) != 0;
+    const bool storedSame = (data[0] & 2) != 0;
+    const bool httpError = (data[0] & 4) != 0;
+    const std::string body(fuzzsupport::asText(data + 1, size - 1));
+    const std::string& key = adsAlone ? MIVOUtil::PREFERENCE_TAG_ADCONFIG : MIVOUtil::PREFERENCE_TAG_GBCONFIG;
+    if (storedSame) MIVOUtil::setPreferenceString(key, body);
+
+    FUZZ_CHECK(MIVOManager::init());
+    const auto before = MIVOManager::channel();
+    platform::http::Response answer;
+    answer.status = httpError ? 500 : 200;
+    answer.httpError = httpError;
+    answer.error = httpError ? "HTTP/1.1 500 Internal Server Error" : "";
+    answer.body = body;
+    const std::string gbUrl = "https://config.example.com/appserver/index.php/GetGBConfig";
+    const std::string adUrl = "https://config.example.com/appserver/index.php/GetADConfig";
+    http->answer(adsAlone ? adUrl : gbUrl, answer);
+    if (!adsAlone) http->answer(adUrl, answer);
+
+    host->clear();
+    AdvertManager* manager = AdvertManager::Instance();
+    FUZZ_CHECK(manager != nullptr);
+    runToEnd(adsAlone ? manager->updateRemoteConfig(std::string("gp")) : MIVOManager::updateRemoteConfig(), *http);
+
+    const auto stored = MIVOUtil::getPreferenceString(key);
+    const auto doc = JsonField::parseObject(body);
+    if (httpError || body.empty() || storedSame) {
+        // Nothing taken: the stored copy (if any) is what it was.
+        FUZZ_CHECK(storedSame ? stored == body : !stored.has_value());
+        FUZZ_CHECK(host->calls().empty());
+        if (!adsAlone) FUZZ_CHECK(MIVOManager::channel() == before);
+    } else if (stored) {
+        // Only a JSON object that was taken is stored.
+        FUZZ_CHECK(*stored == body);
+        FUZZ_CHECK(doc.has_value());
+        if (!adsAlone) FUZZ_CHECK(host->calls().size() == 1);
+        if (adsAlone) FUZZ_CHECK(AdvertManager::checkConfig(*doc).empty());
+    } else {
+        FUZZ_CHECK(host->calls().empty() || adsAlone);
+        if (!doc && !adsAlone) FUZZ_CHECK(MIVOManager::channel() == before);
+    }
+    return 0;
+}

@@ -1,0 +1,420 @@
+// The configuration refreshes and the download, against a real HTTPS server on
+// 127.0.0.1 with a certificate of its own, through the libcurl client.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/adnetworks/AdNetworks.h"
+#include "platform/core/FileUtil.h"
+#include "platform/http/HttpClient.h"
+#include "sdk/MIVOManager.h"
+#include "sdk/MIVONetRequest.h"
+#include "sdk/MIVOUtil.h"
+#include "sdk/advertisement/AdvertManager.h"
+#include "sdk/advertisement/AdvertPlacement.h"
+#include "sdk/testing/Access.h"
+#include "tests/support/FakeController.h"
+#include "tests/support/LoopbackHttpsServer.h"
+#include "tests/support/TestServices.h"
+
+namespace {
+
+using Mivo::MIVOManager;
+using Mivo::MIVONetRequest;
+using Mivo::MIVOUtil;
+using Mivo::advertisement::AdvertManager;
+using platform::LogLevel;
+using testsupport::LoopbackHttpsServer;
+
+const std::string kGbPath = "/appserver/index.php/GetGBConfig";
+const std::string kAdPath = "/appserver/index.php/GetADConfig";
+const std::string kManager = "MIVOMSG MIVOManager adver ";
+const std::string kAdvert = "MIVOMSG AdvertManager ";
+const std::string kUtil = "MIVOMSG MIVOUtil ";
+
+std::string gbcfg(const std::string& channel, const std::string& extra = "") {
+    return R"({"appname":"Thirsty Tree","appdesc":"d","channel":")" + channel + R"(","debug":false)" + extra + "}";
+}
+
+// One interstitial placement of one Admob unit.
+std::string adcfg(const std::string& placement, const std::string& topOnKey = "") {
+    std::string vendors = R"({"name":"Admob","appid":"admob"})";
+    if (!topOnKey.empty()) vendors += R"(,{"name":"TopOn","appid":"a5f0c0ffee0001|)" + topOnKey + R"("})";
+    return R"({"vendorList":[)" + vendors + R"(],"placeList":[{"name":")" + placement +
+           R"(","type":"Interstitial","playModel":"Priority","launchTime":0,"show":true,)"
+           R"("adList":[{"source":"Admob","adid":"unit-)" + placement + R"(","loadSecond":0,"showTimes":0}]}]})";
+}
+
+std::string readFile(const std::filesystem::path& p) { return platform::readWholeFile(p).value_or("<no file>"); }
+
+class RefreshTest : public testsupport::ServicesFixture {
+protected:
+    void SetUp() override {
+        ServicesFixture::SetUp();
+        freshProcess();
+        useServer(m_server.hostAndPort(), m_server.caBundlePath());
+    }
+
+    // As if the app had started again on the same settings store.
+    void freshProcess() {
+        Mivo::testing::resetProcessState();
+        Mivo::testing::Access::setControllerMaker(&testsupport::FakeController::make);
+        services().adNetworks = std::make_shared<platform::adnetworks::AdNetworks>();
+        m_server.clearReceived();
+        m_log->clear();
+    }
+
+    void useServer(const std::string& hostAndPort, const std::optional<std::string>& caBundle) {
+        services().config.set("server_host", hostAndPort);
+        services().http = platform::http::makeCurlClient(platform::http::ClientOptions{caBundle});
+    }
+
+    void startSdk(const std::string& gbAsset = gbcfg("gp"), const std::string& adAsset = adcfg("asset_it")) {
+        writeAsset("gbcfg.json", gbAsset);
+        writeAsset("adcfg.json", adAsset);
+        ASSERT_TRUE(MIVOManager::init());
+        m_log->clear();
+        m_host->clear();
+    }
+
+    // Runs the task frame by frame until it has finished; the loopback server answers
+    // within milliseconds, the bound only keeps a broken test from hanging.
+    void run(const std::shared_ptr<platform::StepTask>& task) {
+        auto& tasks = *services().tasks;
+        tasks.start(task);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        double gameTime = 0;
+        while (tasks.runningCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+            services().http->wait(std::chrono::milliseconds(20));
+            gameTime += 1.0 / 60;
+            tasks.step(gameTime);
+        }
+        ASSERT_TRUE(task->finished()) << "the task did not finish";
+    }
+
+    std::vector<std::string> lines(const std::string& prefix) const {
+        std::vector<std::string> out;
+        for (const auto& l : m_log->lines())
+            if (l.rfind(prefix, 0) == 0) out.push_back(l.substr(prefix.size()));
+        return out;
+    }
+    bool logged(LogLevel level, const std::string& line) const { return m_log->contains(level, line); }
+    bool loggedStartingWith(LogLevel level, const std::string& prefix) const {
+        for (const auto& e : m_log->entries())
+            if (e.level == level && e.line.rfind(prefix, 0) == 0) return true;
+        return false;
+    }
+    std::size_t requestsTo(const std::string& path) const {
+        std::size_t n = 0;
+        for (const auto& r : m_server.received())
+            if (r.path == path) ++n;
+        return n;
+    }
+    std::size_t setGBConfigCalls() const {
+        std::size_t n = 0;
+        for (const auto& c : hostCalls())
+            if (c.method == "setGBConfig") ++n;
+        return n;
+    }
+    std::string url(const std::string& path) const { return m_server.url(path); }
+
+    LoopbackHttpsServer m_server;
+};
+
+// ------------------------------------------------------------------ the device form
+
+TEST_F(RefreshTest, DeviceFormNamesThePackageByTheConfigurationOrTheApp) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> config;  // the global configuration read first, if any
+        std::string packageName;
+    };
+    const std::vector<Case> cases = {
+        {"no configuration read", std::nullopt, "com.example.thirstytree"},
+        {"no base_application_id", gbcfg("gp"), "com.example.thirstytree"},
+        {"a JSON null", gbcfg("gp", R"(,"base_application_id":null)"), "com.example.thirstytree"},
+        {"another id", gbcfg("gp", R"(,"base_application_id":"com.example.other")"), "com.example.other"},
+        {"an empty id", gbcfg("gp", R"(,"base_application_id":"")"), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshProcess();
+        if (c.config) ASSERT_TRUE(Mivo::testing::Access::readGbConfig(*c.config));
+        const platform::http::Form form = MIVOUtil::getWebRequestParam(std::string("gp"));
+        const platform::http::Form expected = {{"did", "0123456789abcdef0123456789abcdef"},
+                                               {"package_name", c.packageName},
+                                               {"channel", "gp"},
+                                               {"os", "Android"}};
+        EXPECT_EQ(form, expected);
+        EXPECT_TRUE(logged(LogLevel::Info, kUtil + "getWebRequestParam did 0123456789abcdef0123456789abcdef package_name " +
+                                               c.packageName + " channel gp"));
+    }
+}
+
+TEST_F(RefreshTest, RefreshPostsTheDeviceFormEncoded) {
+    startSdk(gbcfg("渠道 1&2"));
+    m_server.answer("POST", kGbPath, 200, gbcfg("渠道 1&2"));
+    m_server.answer("POST", kAdPath, 404, "");
+    run(MIVOManager::updateRemoteConfig());
+
+    const auto received = m_server.received();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].method, "POST");
+    EXPECT_EQ(received[0].path, kGbPath);
+    EXPECT_EQ(received[0].contentType, "application/x-www-form-urlencoded");
+    EXPECT_EQ(received[0].body,
+              "did=0123456789abcdef0123456789abcdef&package_name=com.example.thirstytree"
+              "&channel=%E6%B8%A0%E9%81%93+1%262&os=Android");
+    EXPECT_EQ(received[1].path, kAdPath);
+    EXPECT_EQ(received[1].body, received[0].body);
+    EXPECT_TRUE(logged(LogLevel::Info, kManager + "updateRemoteConfig " + url(kGbPath)));
+    EXPECT_TRUE(logged(LogLevel::Info, kAdvert + "updateRemoteConfig " + url(kAdPath)));
+}
+
+// ------------------------------------------------------------------ the global refresh
+
+TEST_F(RefreshTest, GlobalRefreshTakesANewConfigurationThenRefreshesAdsWithItsChannel) {
+    startSdk(gbcfg("gp"));
+    const std::string fresh = gbcfg("huawei", R"(,"base_application_id":"com.example.cn")");
+    m_server.answer("POST", kGbPath, 200, fresh);
+    m_server.answer("POST", kAdPath, 404, "");
+    run(MIVOManager::updateRemoteConfig());
+
+    EXPECT_EQ(MIVOManager::channel(), "huawei") << "in use at once";
+    EXPECT_EQ(MIVOUtil::getPreferenceString("gbconfig"), fresh);
+    ASSERT_EQ(setGBConfigCalls(), 1u);
+    EXPECT_EQ(hostCalls().back().method, "setGBConfig");
+    EXPECT_TRUE(logged(LogLevel::Info, kManager + "get remote config " + fresh));
+
+    const auto received = m_server.received();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[1].path, kAdPath);
+    EXPECT_EQ(received[1].body,
+              "did=0123456789abcdef0123456789abcdef&package_name=com.example.cn&channel=huawei&os=Android");
+}
+
+TEST_F(RefreshTest, GlobalAnswersThatChangeNothingStillRefreshTheAds) {
+    struct Case {
+        const char* what;
+        int status;
+        std::string body;
+        LogLevel level;
+        std::string line;
+    };
+    const std::string stored = gbcfg("gp", R"(,"base_application_id":"com.example.thirstytree")");
+    const std::vector<Case> cases = {
+        {"an HTTP error status", 500, "oops", LogLevel::Error,
+         kManager + "get remote config netRequest error HTTP/1.1 500 Internal Server Error"},
+        {"an empty body", 200, "", LogLevel::Error, kManager + "get remote config error"},
+        {"the stored text", 200, stored, LogLevel::Info, kManager + "get remote config same with local"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshProcess();
+        MIVOUtil::setPreferenceString("gbconfig", stored);
+        startSdk(gbcfg("gp"));
+        m_server.answer("POST", kGbPath, c.status, c.body);
+        m_server.answer("POST", kAdPath, 404, "");
+        run(MIVOManager::updateRemoteConfig());
+
+        EXPECT_TRUE(logged(c.level, c.line));
+        EXPECT_EQ(MIVOUtil::getPreferenceString("gbconfig"), stored) << "the stored copy stays";
+        EXPECT_EQ(MIVOManager::channel(), "gp");
+        EXPECT_EQ(setGBConfigCalls(), 0u) << "the host is not told";
+        EXPECT_EQ(requestsTo(kAdPath), 1u) << "the ad refresh still runs";
+    }
+}
+
+TEST_F(RefreshTest, GlobalRefreshWithNothingListeningLogsTheNetworkError) {
+    startSdk();
+    const std::string closed = "127.0.0.1:" + std::to_string(LoopbackHttpsServer::closedPort());
+    useServer(closed, m_server.caBundlePath());
+    run(MIVOManager::updateRemoteConfig());
+
+    EXPECT_TRUE(loggedStartingWith(LogLevel::Error, kManager + "get remote config netRequest error "));
+    EXPECT_TRUE(loggedStartingWith(LogLevel::Error, kAdvert + "get remote config netRequest error ")) << "ads tried too";
+    EXPECT_EQ(MIVOUtil::getPreferenceString("gbconfig"), std::nullopt);
+    EXPECT_EQ(setGBConfigCalls(), 0u);
+}
+
+TEST_F(RefreshTest, GlobalBodyThatIsRefusedEndsTheRefresh) {
+    for (const std::string body : {std::string("<html>busy</html>"), std::string(R"(["gp"])"),
+                                   std::string(R"({"channel":7})")}) {
+        SCOPED_TRACE(body);
+        freshProcess();
+        startSdk(gbcfg("gp"));
+        m_server.answer("POST", kGbPath, 200, body);
+        run(MIVOManager::updateRemoteConfig());
+
+        EXPECT_EQ(MIVOUtil::getPreferenceString("gbconfig"), std::nullopt) << "nothing stored";
+        EXPECT_EQ(MIVOManager::channel(), "gp");
+        EXPECT_EQ(setGBConfigCalls(), 0u);
+        EXPECT_EQ(requestsTo(kAdPath), 0u) << "the ad refresh does not run";
+    }
+}
+
+TEST_F(RefreshTest, ServerWhoseCertificateDoesNotVerifyIsRefused) {
+    startSdk();
+    useServer(m_server.hostAndPort(), std::nullopt);  // the system's store does not know the test's certificate
+    m_server.answer("POST", kGbPath, 200, gbcfg("huawei"));
+    run(MIVOManager::updateRemoteConfig());
+
+    EXPECT_TRUE(loggedStartingWith(LogLevel::Error, kManager + "get remote config netRequest error "));
+    EXPECT_EQ(MIVOUtil::getPreferenceString("gbconfig"), std::nullopt);
+    EXPECT_EQ(MIVOManager::channel(), "gp");
+    EXPECT_EQ(m_server.received().size(), 0u) << "no request reached a handler";
+}
+
+// ------------------------------------------------------------------ the advertisement refresh
+
+TEST_F(RefreshTest, AdRefreshAppliesAndStoresANewConfiguration) {
+    startSdk();
+    const std::string fresh = adcfg("server_it", "secret-key-of-the-server");
+    m_server.answer("POST", kAdPath, 200, fresh);
+    run(AdvertManager::Instance()->updateRemoteConfig(std::string("gp")));
+
+    AdvertManager* m = AdvertManager::Instance();
+    EXPECT_EQ(m->placementList().count("server_it"), 1u);
+    EXPECT_EQ(m->placementList().count("asset_it"), 0u);
+    EXPECT_TRUE(m->hasBackupPlacements());
+    EXPECT_EQ(MIVOUtil::getPreferenceString("adconfig"), fresh);
+    for (const auto& l : m_log->lines()) EXPECT_EQ(l.find("secret-key-of-the-server"), std::string::npos) << l;
+    EXPECT_TRUE(loggedStartingWith(LogLevel::Info, kAdvert + "get remote config {"));
+
+    // A second configuration in the same process is refused and not stored.
+    m_server.answer("POST", kAdPath, 200, adcfg("third_it"));
+    run(AdvertManager::Instance()->updateRemoteConfig(std::string("gp")));
+    EXPECT_TRUE(logged(LogLevel::Error, kAdvert + "libInitByJConfig placelist and bk placelist all not null"));
+    EXPECT_EQ(MIVOUtil::getPreferenceString("adconfig"), fresh);
+    EXPECT_EQ(m->placementList().count("server_it"), 1u);
+}
+
+TEST_F(RefreshTest, AdAnswerEqualToTheStoredCopyChangesNothingButOnTheAssetItIsApplied) {
+    // On an install that runs on the asset, the asset's own text is taken and stored.
+    const std::string asset = adcfg("asset_it");
+    startSdk(gbcfg("gp"), asset);
+    m_server.answer("POST", kAdPath, 200, asset);
+    run(AdvertManager::Instance()->updateRemoteConfig(std::string("gp")));
+    EXPECT_EQ(MIVOUtil::getPreferenceString("adconfig"), asset);
+    EXPECT_TRUE(AdvertManager::Instance()->hasBackupPlacements());
+
+    // Once stored, the same answer is only logged.
+    freshProcess();
+    startSdk(gbcfg("gp"), asset);
+    m_server.answer("POST", kAdPath, 200, asset);
+    run(AdvertManager::Instance()->updateRemoteConfig(std::string("gp")));
+    EXPECT_TRUE(logged(LogLevel::Info, kAdvert + "get remote config same with local"));
+    EXPECT_FALSE(AdvertManager::Instance()->hasBackupPlacements()) << "nothing applied";
+}
+
+TEST_F(RefreshTest, AdAnswersThatAreRefusedAreNeverStored) {
+    struct Case {
+        const char* what;
+        int status;
+        std::string body;
+        std::string line;  // a line at error level that starts so
+    };
+    const std::vector<Case> cases = {
+        {"an HTTP error status", 503, "down", kAdvert + "get remote config netRequest error HTTP/1.1 503"},
+        {"an empty body", 200, "", kAdvert + "get remote config error"},
+        {"not JSON", 200, "<html>", kAdvert + "get remote config refused: "},
+        {"a JSON array", 200, "[1,2]", kAdvert + "get remote config refused: "},
+        {"refused by the manager", 200, R"({"vendorList":[],"placeList":{"name":"x"}})",
+         kAdvert + "libInitByJConfig refused: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshProcess();
+        startSdk();
+        m_server.answer("POST", kAdPath, c.status, c.body);
+        run(AdvertManager::Instance()->updateRemoteConfig(std::string("gp")));
+        EXPECT_TRUE(loggedStartingWith(LogLevel::Error, c.line));
+        EXPECT_EQ(MIVOUtil::getPreferenceString("adconfig"), std::nullopt);
+        EXPECT_EQ(AdvertManager::Instance()->placementList().count("asset_it"), 1u) << "placements as they were";
+        EXPECT_FALSE(AdvertManager::Instance()->hasBackupPlacements());
+    }
+}
+
+// ------------------------------------------------------------------ the download
+
+TEST_F(RefreshTest, DownloadWritesTheBodyAndReplacesAnEarlierFile) {
+    const std::filesystem::path target = m_dir / "data" / "level.bin";
+    const std::string bytes("\x00\x01\xff level\r\n", 11);
+    m_server.answer("GET", "/files/level.bin", 200, bytes);
+
+    auto task = MIVOUtil::netRequest(url("/files/level.bin"), target.string());
+    EXPECT_EQ(task->state(), 0);
+    EXPECT_EQ(task->url(), url("/files/level.bin"));
+    EXPECT_EQ(task->filename(), target.string());
+    run(task);
+    EXPECT_EQ(task->state(), -1);
+    EXPECT_EQ(readFile(target), bytes);
+    const std::vector<std::string> expected = {
+        "Download url " + url("/files/level.bin"),
+        "Download url " + url("/files/level.bin") + " return ",
+        "Download file save file " + target.string(),
+        "Download file return call",
+    };
+    EXPECT_EQ(lines(kUtil), expected);
+
+    // Stepping a finished task does nothing; restarting it is refused.
+    m_log->clear();
+    EXPECT_FALSE(task->step());
+    EXPECT_EQ(task->reset(), platform::TaskStatus::NotSupported);
+    EXPECT_EQ(lines(kUtil).size(), 0u);
+
+    // An empty body writes an empty file in place of the first.
+    m_server.answer("GET", "/files/level.bin", 200, "");
+    run(MIVOUtil::netRequest(url("/files/level.bin"), target.string()));
+    EXPECT_TRUE(std::filesystem::exists(target));
+    EXPECT_EQ(readFile(target), "");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir / "data")) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"level.bin"}) << "nothing left beside it";
+}
+
+TEST_F(RefreshTest, FailedDownloadsLeaveTheFileAsItWas) {
+    struct Case {
+        const char* what;
+        std::string url;
+        std::string errorLine;  // an error line that starts so
+    };
+    const std::filesystem::path secret = m_dir / "secret.txt";
+    std::ofstream(secret) << "local secret";
+    const std::vector<Case> cases = {
+        {"status 404", url("/missing"), kUtil + "FerrowNetLoader netRequest error HTTP/1.1 404 Not Found"},
+        {"nothing listening", "https://127.0.0.1:" + std::to_string(LoopbackHttpsServer::closedPort()) + "/x",
+         kUtil + "FerrowNetLoader netRequest error "},
+        {"a file: URL", "file://" + secret.string(), kUtil + "FerrowNetLoader netRequest error "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool existing : {false, true}) {
+            const std::filesystem::path target = m_dir / "data" / "download.txt";
+            std::filesystem::remove(target);
+            if (existing) std::ofstream(target) << "old";
+            m_log->clear();
+            run(MIVOUtil::netRequest(c.url, target.string()));
+            EXPECT_TRUE(loggedStartingWith(LogLevel::Error, c.errorLine));
+            EXPECT_EQ(lines(kUtil).back(), "Download file return call");
+            if (existing) {
+                EXPECT_EQ(readFile(target), "old");
+            } else {
+                EXPECT_FALSE(std::filesystem::exists(target)) << "no file left behind";
+            }
+        }
+    }
+}
+
+TEST_F(RefreshTest, DownloadThatCannotBeSavedSaysSo) {
+    m_server.answer("GET", "/files/a", 200, "body");
+    const std::filesystem::path target = m_dir / "no-such-folder" / "a";
+    run(MIVOUtil::netRequest(url("/files/a"), target.string()));
+    EXPECT_TRUE(loggedStartingWith(LogLevel::Error, kUtil + "Download file can not save file " + target.string() + ": "));
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_NE(lines(kUtil).back(), "Download file return call");
+}
+
+}  // namespace
