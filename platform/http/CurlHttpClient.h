@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/http/HttpClient.h"
+
+namespace platform::http {
+
+// The HTTP client on libcurl's multi interface. Transfers move on only inside poll()
+// and wait(), on the caller's thread; no thread of ours is involved (libcurl may
+// resolve names on threads of its own).
+//
+// Only http and https are spoken: a URL with another scheme or none fails as a
+// network error at the next poll, without libcurl ever seeing it. Redirects are
+// followed (at most 10), and one that starts at https stays on https. Certificates
+// and host names are always verified, against `ClientOptions::caBundle` when set.
+// No request has a time-out of its own.
+class CurlHttpClient final : public HttpClient {
+public:
+    explicit CurlHttpClient(ClientOptions options);
+    // Cancels what is in flight: each such request completes as a network error.
+    ~CurlHttpClient() override;
+    CurlHttpClient(const CurlHttpClient&) = delete;
+    CurlHttpClient& operator=(const CurlHttpClient&) = delete;
+
+    std::shared_ptr<Request> get(const std::string& url) override;
+    std::shared_ptr<Request> postForm(const std::string& url, const Form& form) override;
+    void poll() override;
+    void wait(std::chrono::milliseconds timeout) override;
+    std::size_t inFlight() const override;
+
+private:
+    struct Transfer;
+    struct State;
+
+    std::shared_ptr<Request> start(const std::string& method, const std::string& url, std::string postBody);
+    std::shared_ptr<Request> refuse(std::shared_ptr<Request> request, std::string error);
+    void collectFinished();
+
+    ClientOptions m_options;
+    std::unique_ptr<State> m_state;
+};
+
+}  // namespace platform::http
