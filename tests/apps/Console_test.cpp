@@ -9,6 +9,8 @@
 #include "apps/mivo-console/Console.h"
 #include "platform/core/EmbeddedResources.h"
 #include "platform/core/Services.h"
+#include "platform/core/FileUtil.h"
+#include "tests/support/LoopbackHttpsServer.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -36,9 +38,9 @@ protected:
         return *m_console;
     }
     // Runs the lines; true when none was faulty.
-    bool run(std::initializer_list<const char*> lines) {
+    bool run(std::initializer_list<std::string> lines) {
         bool ok = true;
-        for (const char* l : lines) ok = m_console->runLine(l) && ok;
+        for (const std::string& l : lines) ok = m_console->runLine(l) && ok;
         return ok;
     }
     std::string output() {
@@ -223,3 +225,43 @@ TEST_F(ConsoleTest, AStartUpTaskWithoutValueLeavesNoResult) {
 }
 
 }  // namespace
+
+// The configuration server's commands against a real HTTPS server on 127.0.0.1.
+TEST_F(ConsoleTest, RefreshesRunAgainstTheGivenServer) {
+    testsupport::LoopbackHttpsServer server;
+    const std::string gb = R"({"appname":"Thirsty Tree","appdesc":"d","channel":"huawei","debug":false})";
+    server.answer("POST", "/appserver/index.php/GetGBConfig", 200, gb);
+    server.answer("POST", "/appserver/index.php/GetADConfig", 500, "down");
+    server.answer("GET", "/files/a.txt", 200, "downloaded");
+    const std::string serverLine = "server " + server.hostAndPort() + " ca=" + server.caBundlePath().string();
+    const std::string file = (m_data.path() / "a.txt").string();
+    const std::string downloadLine = "download " + server.url("/files/a.txt") + " " + file;
+
+    auto& c = make();
+    ASSERT_TRUE(m_console->runLine(serverLine));
+    ASSERT_TRUE(run({"start", "refresh",
+                     R"(expect log info "MIVOMSG MIVOManager adver get remote config {*huawei*")",
+                     R"(then host setGBConfig)",
+                     R"(then log "MIVOMSG MIVOUtil getWebRequestParam did * channel huawei")",
+                     R"(then log error "MIVOMSG AdvertManager get remote config netRequest error HTTP/1.1 500*")",
+                     R"(expect pref gbconfig "*huawei*")", "refresh ads gp",
+                     R"(expect count 2 log error "*AdvertManager get remote config netRequest error*")"}));
+    ASSERT_TRUE(m_console->runLine(downloadLine));
+    EXPECT_EQ(c.failed(), 0u) << output();
+    EXPECT_EQ(c.passed(), 9u) << output();  // the three tasks finished, and six expectations
+    EXPECT_EQ(platform::readWholeFile(file), "downloaded");
+    EXPECT_EQ(server.receivedCount(), 4u);
+
+    // Back on the system's certificates the test server is refused.
+    ASSERT_TRUE(run({"server " + server.hostAndPort() + " ca=system", "refresh",
+                     R"(expect log error "MIVOMSG MIVOManager adver get remote config netRequest error SSL certificate*")"}));
+    EXPECT_EQ(c.failed(), 0u) << output();
+    EXPECT_EQ(server.receivedCount(), 4u);
+
+    // Faulty lines change nothing.
+    EXPECT_FALSE(run({"server"}));
+    EXPECT_FALSE(run({"server https://example.com/x"}));
+    EXPECT_FALSE(run({"refresh sideways"}));
+    EXPECT_FALSE(run({"download " + server.url("/files/a.txt")}));
+    EXPECT_FALSE(run({"refresh timeout=0"}));
+}

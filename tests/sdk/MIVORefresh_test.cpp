@@ -54,7 +54,7 @@ protected:
     void SetUp() override {
         ServicesFixture::SetUp();
         freshProcess();
-        useServer(m_server.hostAndPort(), m_server.caBundlePath());
+        useServer(m_server.hostAndPort(), m_server.caBundlePath().string());
     }
 
     // As if the app had started again on the same settings store.
@@ -141,7 +141,9 @@ TEST_F(RefreshTest, DeviceFormNamesThePackageByTheConfigurationOrTheApp) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         freshProcess();
-        if (c.config) ASSERT_TRUE(Mivo::testing::Access::readGbConfig(*c.config));
+        if (c.config) {
+            ASSERT_TRUE(Mivo::testing::Access::readGbConfig(*c.config));
+        }
         const platform::http::Form form = MIVOUtil::getWebRequestParam(std::string("gp"));
         const platform::http::Form expected = {{"did", "0123456789abcdef0123456789abcdef"},
                                                {"package_name", c.packageName},
@@ -230,7 +232,7 @@ TEST_F(RefreshTest, GlobalAnswersThatChangeNothingStillRefreshTheAds) {
 TEST_F(RefreshTest, GlobalRefreshWithNothingListeningLogsTheNetworkError) {
     startSdk();
     const std::string closed = "127.0.0.1:" + std::to_string(LoopbackHttpsServer::closedPort());
-    useServer(closed, m_server.caBundlePath());
+    useServer(closed, m_server.caBundlePath().string());
     run(MIVOManager::updateRemoteConfig());
 
     EXPECT_TRUE(loggedStartingWith(LogLevel::Error, kManager + "get remote config netRequest error "));
@@ -240,8 +242,8 @@ TEST_F(RefreshTest, GlobalRefreshWithNothingListeningLogsTheNetworkError) {
 }
 
 TEST_F(RefreshTest, GlobalBodyThatIsRefusedEndsTheRefresh) {
-    for (const std::string body : {std::string("<html>busy</html>"), std::string(R"(["gp"])"),
-                                   std::string(R"({"channel":7})")}) {
+    for (const std::string& body : {std::string("<html>busy</html>"), std::string(R"(["gp"])"),
+                                   std::string(R"({"channel":"gp","appname":["a"]})")}) {
         SCOPED_TRACE(body);
         freshProcess();
         startSdk(gbcfg("gp"));

@@ -7,6 +7,9 @@
 #include <openssl/rand.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -224,6 +227,26 @@ std::vector<LoopbackHttpsServer::Received> LoopbackHttpsServer::received() const
 std::size_t LoopbackHttpsServer::receivedCount() const {
     std::lock_guard lock(m_mutex);
     return m_received.size();
+}
+
+void LoopbackHttpsServer::clearReceived() {
+    std::lock_guard lock(m_mutex);
+    m_received.clear();
+}
+
+int LoopbackHttpsServer::closedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) fail("cannot make a socket");
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof address;
+    const bool named = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                       ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    ::close(fd);
+    if (!named) fail("cannot find a free port");
+    return ntohs(address.sin_port);
 }
 
 LoopbackHttpsServer::Reply LoopbackHttpsServer::serve(const Received& request) {

@@ -92,6 +92,11 @@ public:
 
     std::vector<Received> received() const;
     std::size_t receivedCount() const;
+    // Forgets the requests received so far.
+    void clearReceived();
+
+    // A port on 127.0.0.1 that nothing listens on: bound by the system's choice, then closed.
+    static int closedPort();
 
 private:
     using Route = std::pair<std::string, std::string>;  // method, path
