@@ -17,6 +17,7 @@ namespace Mivo {
 
 namespace advertisement {
 class AdvertManager;
+class AdvertPlacement;
 }
 
 namespace testing {
@@ -106,6 +107,8 @@ public:
 
 private:
     static ListenerRef listenerOf(const SceneObjectRef& sceneObject);
+    // The placement of that name, or null with the line "can not find placement name ...".
+    static std::shared_ptr<advertisement::AdvertPlacement> findPlacement(const std::optional<std::string>& name);
     static bool started(const char* operation, const std::optional<std::string>& placement);
 
     // ------------------------------------------------------------------ Host SDK

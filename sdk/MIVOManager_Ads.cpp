@@ -27,13 +27,16 @@ MIVOManager::ListenerRef MIVOManager::listenerOf(const SceneObjectRef& sceneObje
     return {};
 }
 
+std::shared_ptr<AdvertPlacement> MIVOManager::findPlacement(const std::optional<std::string>& name) {
+    auto placement = m_adManager->getPlacement(name);
+    if (!placement) MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "can not find placement name " + name.value_or(""));
+    return placement;
+}
+
 bool MIVOManager::isLoadAdvertment(const std::optional<std::string>& placementname) {
     if (!started("isLoadAdvertment", placementname)) return false;
-    auto placement = m_adManager->getPlacement(placementname);
-    if (!placement) {
-        MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "can not find placement name " + placementname.value_or(""));
-        return false;
-    }
+    auto placement = findPlacement(placementname);
+    if (!placement) return false;
     // Asked twice, as the line sits between the two readings.
     const bool first = placement->isLoaded();
     MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG,
@@ -43,36 +46,28 @@ bool MIVOManager::isLoadAdvertment(const std::optional<std::string>& placementna
 
 bool MIVOManager::loadAdvertment(const std::optional<std::string>& placementname, const SceneObjectRef& sceneObject) {
     if (!started("loadAdvertment", placementname)) return false;
-    auto placement = m_adManager->getPlacement(placementname);
-    const ListenerRef listener = listenerOf(sceneObject);
-    if (placement) return placement->load(sceneObject, listener);
-    MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "can not find placement name " + placementname.value_or(""));
-    return false;
+    auto placement = findPlacement(placementname);
+    return placement && placement->load(sceneObject, listenerOf(sceneObject));
 }
 
 bool MIVOManager::loadAdvertment(const std::optional<std::string>& placementname, const SceneObjectRef& sceneObject,
                                  const ListenerRef& listener) {
     if (!started("loadAdvertment", placementname)) return false;
-    if (auto placement = m_adManager->getPlacement(placementname)) return placement->load(sceneObject, listener);
-    MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "can not find placement name " + placementname.value_or(""));
-    return false;
+    auto placement = findPlacement(placementname);
+    return placement && placement->load(sceneObject, listener);
 }
 
 bool MIVOManager::showAdvertment(const std::optional<std::string>& placementname, const SceneObjectRef& sceneObject) {
     if (!started("showAdvertment", placementname)) return false;
-    auto placement = m_adManager->getPlacement(placementname);
-    const ListenerRef listener = listenerOf(sceneObject);
-    if (placement) return placement->show(sceneObject, listener);
-    MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "can not find placement name " + placementname.value_or(""));
-    return false;
+    auto placement = findPlacement(placementname);
+    return placement && placement->show(sceneObject, listenerOf(sceneObject));
 }
 
 bool MIVOManager::showAdvertment(const std::optional<std::string>& placementname, const SceneObjectRef& sceneObject,
                                  const ListenerRef& listener) {
     if (!started("showAdvertment", placementname)) return false;
-    if (auto placement = m_adManager->getPlacement(placementname)) return placement->show(sceneObject, listener);
-    MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "can not find placement name " + placementname.value_or(""));
-    return false;
+    auto placement = findPlacement(placementname);
+    return placement && placement->show(sceneObject, listener);
 }
 
 bool MIVOManager::showOrLoadAdvertment(const std::optional<std::string>& placement, const SceneObjectRef& sceneObject) {
