@@ -46,8 +46,12 @@ void AdvertPlacement::addAdvertController(const Json& cfgObj, const std::optiona
     }
 }
 
-bool AdvertPlacement::launchTimeReached() const {
-    return m_validLaunchTimes <= 0 || MIVOUtil::AppRunCount() >= m_validLaunchTimes;
+bool AdvertPlacement::launchTimeReached(const char* operation) const {
+    if (m_validLaunchTimes <= 0 || MIVOUtil::AppRunCount() >= m_validLaunchTimes) return true;
+    log(MIVOUtil::LOG_TYPE_INFO, std::string("AdvertPlacement ") + operation + " with invalid launch time, validtime " +
+                                     std::to_string(m_validLaunchTimes) + " launchtimes " +
+                                     std::to_string(MIVOUtil::AppRunCount()));
+    return false;
 }
 
 bool AdvertPlacement::internalLoad(const SceneObjectRef& sceneObject, const ListenerRef& listener, bool ifLoadAndShow) {
@@ -55,12 +59,7 @@ bool AdvertPlacement::internalLoad(const SceneObjectRef& sceneObject, const List
         log(MIVOUtil::LOG_TYPE_ERROR, "AdvertPlacement loadAndShow with ifShow false");
         return false;
     }
-    if (!launchTimeReached()) {
-        log(MIVOUtil::LOG_TYPE_INFO, "AdvertPlacement loadAndShow with invalid launch time, validtime " +
-                                         std::to_string(m_validLaunchTimes) + " launchtimes " +
-                                         std::to_string(MIVOUtil::AppRunCount()));
-        return false;
-    }
+    if (!launchTimeReached("loadAndShow")) return false;
     if (m_controllerList.empty()) {
         log(MIVOUtil::LOG_TYPE_ERROR, "load no controller ");
         return false;
@@ -122,12 +121,7 @@ bool AdvertPlacement::show(const SceneObjectRef& sceneObject, const ListenerRef&
         log(MIVOUtil::LOG_TYPE_ERROR, "AdvertPlacement show with ifShow false");
         return false;
     }
-    if (!launchTimeReached()) {
-        log(MIVOUtil::LOG_TYPE_INFO, "AdvertPlacement show with invalid launch time, validtime " +
-                                         std::to_string(m_validLaunchTimes) + " launchtimes " +
-                                         std::to_string(MIVOUtil::AppRunCount()));
-        return false;
-    }
+    if (!launchTimeReached("show")) return false;
     if (!isLoaded()) {
         log(MIVOUtil::LOG_TYPE_ERROR, "AdvertPlacement show isLoaded false");
         return false;

@@ -71,7 +71,8 @@ private:
     int CurrentShowIndexByShowType();
     bool internalLoad(const SceneObjectRef& sceneObject, const ListenerRef& listener, bool ifLoadAndShow);
     int getControllerIndex(const AdvertBaseController* controller) const;
-    bool launchTimeReached() const;
+    // True when the app has run often enough; else the refusal line of the operation, at type 5.
+    bool launchTimeReached(const char* operation) const;
     void log(int type, const std::string& message) const;
     void relay(const std::string& suffix, void (AdvertListener::*callback)(int, const std::string&));
     std::weak_ptr<AdvertControllerListener> self();
