@@ -188,7 +188,8 @@ std::shared_ptr<Request> CurlHttpClient::start(const std::string& method, const 
     set(CURLOPT_REDIR_PROTOCOLS_STR, *scheme == "https" ? "https" : "http,https");
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);
-    if (m_options.caBundle) {
+    // An empty setting names no file: the system's store, as when it is unset.
+    if (m_options.caBundle && !m_options.caBundle->empty()) {
         set(CURLOPT_CAINFO, m_options.caBundle->c_str());
         // The bundle replaces the system's store: without this the built-in certificate
         // folder would still be trusted beside it.

@@ -14,7 +14,8 @@ namespace platform::http {
 // Only http and https are spoken: a URL with another scheme or none fails as a
 // network error at the next poll, without libcurl ever seeing it. Redirects are
 // followed (at most 10), and one that starts at https stays on https. Certificates
-// and host names are always verified, against `ClientOptions::caBundle` when set.
+// and host names are always verified, against `ClientOptions::caBundle` when set
+// (and not empty), else against the system's store.
 // No request has a time-out of its own.
 class CurlHttpClient final : public HttpClient {
 public:

@@ -122,6 +122,7 @@ LoopbackHttpsServer::LoopbackHttpsServer(Options options) : m_options(std::move(
     // A kept-alive connection holds a server thread until it is closed or times out;
     // the short time-out bounds how long stopping can wait for an idle client.
     m_server->set_keep_alive_timeout(1);
+    m_server->set_keep_alive_max_count(1000);
     // The head and the body go out in separate writes; without this the body waits for
     // the client's delayed acknowledgement.
     m_server->set_tcp_nodelay(true);

@@ -184,6 +184,7 @@ TEST(CurlHttpClientCertificates, ACertificateNotTrustedOrForAnotherNameIsRefused
         {"the bundle holds another server's", trusting(stranger), server.url("/"), "certificate"},
         {"trusted, but for another name", trusting(elsewhere), elsewhere.url("/"), "127.0.0.1"},
         {"the bundle file is missing", ClientOptions{(dir / "none.pem").string()}, server.url("/"), "none.pem"},
+        {"an empty bundle setting is the system's store", ClientOptions{""}, server.url("/"), "self-signed certificate"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -222,9 +223,16 @@ TEST_F(CurlHttpClientTest, RedirectsAreFollowedToTheLastAnswer) {
     EXPECT_EQ(gone.status, 404);
     EXPECT_EQ(gone.error, "HTTP/1.1 404 Not Found");
 
-    std::vector<std::string> paths;
-    for (const auto& r : m_server.received()) paths.push_back(r.path);
-    EXPECT_EQ(paths, (std::vector<std::string>{"/old", "/new", "/gone", "/nowhere"}));
+    // A form answered with 302 is followed with a GET, as browsers do.
+    m_server.answerWith("POST", "/form", [](const auto&) { return LoopbackHttpsServer::Reply::redirect(302, "/new"); });
+    auto posted = m_client.postForm(m_server.url("/form"), {{"k", "v"}});
+    ASSERT_TRUE(finish(m_client, *posted));
+    EXPECT_EQ(posted->response().body, "moved here");
+
+    std::vector<std::string> requests;
+    for (const auto& r : m_server.received()) requests.push_back(r.method + " " + r.path);
+    EXPECT_EQ(requests, (std::vector<std::string>{"GET /old", "GET /new", "GET /gone", "GET /nowhere", "POST /form",
+                                                  "GET /new"}));
 }
 
 TEST_F(CurlHttpClientTest, AtMostTenRedirectsAreFollowed) {
