@@ -5,7 +5,11 @@
 #include <chrono>
 #include <memory>
 
+#include "platform/core/Services.h"
 #include "platform/http/CurlHttpClient.h"
+#include "platform/scene/Engine.h"
+#include "sdk/MIVOManager.h"
+#include "sdk/testing/ResetProcessState.h"
 #include "tests/support/LoopbackHttpsServer.h"
 
 namespace {
@@ -88,5 +92,49 @@ void BM_HttpsFormPostNewConnection(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HttpsFormPostNewConnection)->Unit(benchmark::kMicrosecond);
+
+class DroppingSink final : public platform::LogSink {
+public:
+    void write(platform::LogLevel, std::string_view line) override { benchmark::DoNotOptimize(line.data()); }
+};
+
+// One engine frame (an empty scene) while the global configuration refresh waits for the
+// server's answer (argument 1), against the same frame with no refresh (argument 0): the
+// frame pays the client's poll and the task's look at its request, nothing else.
+void BM_FrameDuringRefresh(benchmark::State& state) {
+    const bool refreshing = state.range(0) != 0;
+    LoopbackHttpsServer server;
+    server.hold("POST", kPath, 200, "{}");
+    {
+        platform::Services s;
+        s.log = std::make_shared<DroppingSink>();
+        auto resources = std::make_shared<platform::MapResources>();
+        resources->set("scenes/Empty", R"({"objects": []})");
+        s.resources = resources;
+        s.config.set("server_host", server.hostAndPort());
+        s.http = std::make_shared<CurlHttpClient>(trusting(server));
+        platform::wire(std::move(s));
+        Mivo::testing::resetProcessState();
+    }
+    platform::scene::Engine engine;
+    engine.setBuildList({"Empty"});
+    engine.start();
+    if (refreshing) {
+        platform::services().tasks->start(Mivo::MIVOManager::updateRemoteConfig());
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (server.heldCount() == 0 && std::chrono::steady_clock::now() < deadline) engine.frame(1.0 / 60.0);
+        if (server.heldCount() == 0) {
+            state.SkipWithError("the refresh never reached the loopback server");
+            return;
+        }
+    }
+    for (auto _ : state) engine.frame(1.0 / 60.0);
+    if (refreshing && platform::services().tasks->runningCount() != 1) state.SkipWithError("the refresh did not wait");
+    server.release();
+    platform::services().tasks->stopAll();
+    platform::wire(platform::Services{});
+    Mivo::testing::resetProcessState();
+}
+BENCHMARK(BM_FrameDuringRefresh)->Arg(0)->Arg(1);
 
 }  // namespace

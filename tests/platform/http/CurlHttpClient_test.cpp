@@ -1,11 +1,7 @@
 #include "platform/http/CurlHttpClient.h"
 
-#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -43,20 +39,6 @@ bool driveUntil(HttpClient& client, Done done) {
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     while (!done() && std::chrono::steady_clock::now() < deadline) client.wait(20ms);
     return done();
-}
-
-// A port on 127.0.0.1 that nothing listens on: bound by the system's choice, then closed.
-int closedPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
 }
 
 ClientOptions trusting(const LoopbackHttpsServer& server) { return ClientOptions{server.caBundlePath().string()}; }
@@ -156,7 +138,7 @@ TEST_F(CurlHttpClientTest, ErrorStatusesAreHttpErrorsWithTheStatusLineAndTheBody
 }
 
 TEST_F(CurlHttpClientTest, NothingListeningIsANetworkError) {
-    const int port = closedPort();
+    const int port = LoopbackHttpsServer::closedPort();
     const Response r = fetch("https://127.0.0.1:" + std::to_string(port) + "/appserver/index.php/GetADConfig");
     EXPECT_TRUE(r.networkError);
     EXPECT_FALSE(r.httpError);
