@@ -224,8 +224,6 @@ TEST_F(ConsoleTest, AStartUpTaskWithoutValueLeavesNoResult) {
     EXPECT_NE(output().find("FAIL: line 4: expect returned false: nothing was called"), std::string::npos);
 }
 
-}  // namespace
-
 // The configuration server's commands against a real HTTPS server on 127.0.0.1.
 TEST_F(ConsoleTest, RefreshesRunAgainstTheGivenServer) {
     testsupport::LoopbackHttpsServer server;
@@ -265,3 +263,5 @@ TEST_F(ConsoleTest, RefreshesRunAgainstTheGivenServer) {
     EXPECT_FALSE(run({"download " + server.url("/files/a.txt")}));
     EXPECT_FALSE(run({"refresh timeout=0"}));
 }
+
+}  // namespace
