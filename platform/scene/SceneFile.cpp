@@ -109,7 +109,7 @@ ObjectDescription parseObject(const ordered_json& node, const std::string& at, i
 std::optional<ordered_json> parseJson(std::string_view text, std::string* error) {
     try {
         return ordered_json::parse(text);
-    } catch (const ordered_json::parse_error& e) {
+    } catch (const ordered_json::exception& e) {  // a syntax fault, or a number out of range
         if (error) *error = std::string("not valid JSON: ") + e.what();
         return std::nullopt;
     }

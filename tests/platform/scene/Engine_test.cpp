@@ -195,6 +195,7 @@ TEST_F(EngineTest, ScenesThatCannotLoadAreReportedAndTheCurrentSceneStays) {
         {"persistent child", R"({"objects": [{"name": "X", "children": [{"name": "Y", "persistent": true}]}]})",
          "only a root object can be persistent"},
         {"number out of range", R"({"objects": [{"name": "X", "position": [1e300, 0]}]})", "number out of range"},
+        {"number beyond a double", R"({"objects": [{"name": "X", "position": [-3.3e0504, 0]}]})", "not valid JSON"},
         {"setting out of range",
          R"({"objects": [{"name": "X", "components": [{"type": "Shape", "size": [1e40, 1]}]}]})",
          "size: expected two numbers"},
