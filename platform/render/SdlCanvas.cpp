@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "platform/render/FontSet.h"
+#include "platform/render/LineBreaking.h"
 
 namespace platform::render {
 namespace {
@@ -16,11 +17,6 @@ namespace {
 constexpr std::uint64_t kTextKeepFrames = 180;
 
 SDL_Color toSdl(scene::Color c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
-
-bool isWideBreak(std::uint32_t cp) {
-    // CJK ideographs, kana, full-width forms: a line may break between any two.
-    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF);
-}
 
 }  // namespace
 
@@ -163,46 +159,8 @@ const std::vector<std::string>& SdlCanvas::layout(std::string_view text, float m
         it->second.usedAt = m_frame;
         return it->second.lines;
     }
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t nl = text.find('\n', start);
-        const std::string_view paragraph = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-        // Pieces a line may break after: a word with its trailing blank, or one wide character.
-        std::vector<std::string> pieces;
-        std::string piece;
-        for (std::uint32_t cp : decodeUtf8(paragraph)) {
-            if (isWideBreak(cp)) {
-                if (!piece.empty()) pieces.push_back(std::move(piece));
-                piece.clear();
-                pieces.push_back(encodeUtf8(cp));
-                continue;
-            }
-            piece += encodeUtf8(cp);
-            if (cp == ' ') {
-                pieces.push_back(std::move(piece));
-                piece.clear();
-            }
-        }
-        if (!piece.empty()) pieces.push_back(std::move(piece));
-        std::string line;
-        for (const std::string& p : pieces) {
-            std::string candidate = line + p;
-            std::string trimmed = candidate;
-            while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
-            if (!line.empty() && static_cast<float>(m_fonts.measure(trimmed, px, bold)) > maxWidth) {
-                while (!line.empty() && line.back() == ' ') line.pop_back();
-                lines.push_back(line);
-                line = p;
-            } else {
-                line = std::move(candidate);
-            }
-        }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        lines.push_back(line);
-        if (nl == std::string_view::npos) break;
-        start = nl + 1;
-    }
+    std::vector<std::string> lines =
+        breakLines(text, maxWidth, [&](const std::string& piece) { return m_fonts.measure(piece, px, bold); });
     auto& entry = m_layouts[key];
     entry.lines = std::move(lines);
     entry.usedAt = m_frame;

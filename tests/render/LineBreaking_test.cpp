@@ -1,0 +1,57 @@
+// How texts are broken into lines: with a measure of 10 px a character, so that a box
+// of 60 px holds six.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/render/FontSet.h"
+#include "platform/render/LineBreaking.h"
+
+namespace {
+
+using platform::render::breakLines;
+
+int tenPixelsACharacter(const std::string& text) {
+    return static_cast<int>(platform::render::decodeUtf8(text).size()) * 10;
+}
+
+TEST(LineBreakingTest, TextsBreakWhereALineMayEnd) {
+    struct Case {
+        const char* what;
+        const char* text;
+        float width;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", 60, {""}},
+        {"fits", "Ad", 60, {"Ad"}},
+        {"at blanks", "one two three", 60, {"one", "two", "three"}},
+        {"blanks kept inside a line", "a b c d", 60, {"a b c", "d"}},
+        {"at new lines, empty ones kept", "Ad\n\nends", 60, {"Ad", "", "ends"}},
+        {"between Chinese characters", "\xE6\xB5\x87\xE6\xB0\xB4\xE6\xA0\x91", 20,
+         {"\xE6\xB5\x87\xE6\xB0\xB4", "\xE6\xA0\x91"}},
+        {"a word wider than the box", "ca-app-pub-3940/1033", 60, {"ca-app", "-pub-3", "940/10", "33"}},
+        {"a long word after a short one", "id 1234567890", 60, {"id", "123456", "7890"}},
+        {"a box narrower than one character", "abc", 5, {"a", "b", "c"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(breakLines(c.text, c.width, tenPixelsACharacter), c.lines) << c.what;
+    }
+}
+
+TEST(LineBreakingTest, NoLineIsWiderThanTheBoxUnlessOneCharacterIs) {
+    const std::string text = "Admob\nInterstitial\nca-app-pub-3940256099942544/1033173712\nTest ad";
+    for (float width : {30.0f, 60.0f, 95.0f, 200.0f}) {
+        std::string joined;
+        for (const std::string& line : breakLines(text, width, tenPixelsACharacter)) {
+            EXPECT_LE(tenPixelsACharacter(line), width) << line;
+            joined += line;
+        }
+        // Every character is kept but the blanks that ended a line.
+        std::erase(joined, ' ');
+        EXPECT_EQ(joined, "AdmobInterstitialca-app-pub-3940256099942544/1033173712Testad") << width;
+    }
+}
+
+}  // namespace
