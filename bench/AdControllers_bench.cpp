@@ -2,6 +2,7 @@
 // thread to the controller on the main thread, and a whole AdMob load round trip.
 #include <benchmark/benchmark.h>
 
+#include "bench/NullSink.h"
 #include "platform/adnetworks/AdNetworks.h"
 #include "platform/core/Services.h"
 #include "sdk/advertisement/AdvertControllerFactory.h"
@@ -12,14 +13,9 @@ namespace {
 
 using namespace Mivo::advertisement;
 
-class NullSink final : public platform::LogSink {
-public:
-    void write(platform::LogLevel, std::string_view) override {}
-};
-
 std::shared_ptr<platform::adnetworks::ManualSandboxClock> wireQuietServices() {
     platform::Services s;
-    s.log = std::make_shared<NullSink>();
+    s.log = std::make_shared<benchsupport::NullSink>();
     auto clock = std::make_shared<platform::adnetworks::ManualSandboxClock>();
     platform::wire(std::move(s));
     platform::services().adNetworks = std::make_shared<platform::adnetworks::AdNetworks>(

@@ -4,16 +4,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bench/NullSink.h"
 #include "platform/core/Services.h"
 #include "sdk/MIVOUtil.h"
 
 namespace {
-
-// A log sink that drops lines, so the figure is the SDK's cost, not the terminal's.
-class NullSink final : public platform::LogSink {
-public:
-    void write(platform::LogLevel, std::string_view line) override { benchmark::DoNotOptimize(line.data()); }
-};
 
 std::filesystem::path benchFolder() {
     auto dir = std::filesystem::temp_directory_path() / "watertree-bench";
@@ -24,7 +19,7 @@ std::filesystem::path benchFolder() {
 
 void wireOnDisk() {
     platform::Services s;
-    s.log = std::make_shared<NullSink>();
+    s.log = std::make_shared<benchsupport::NullSink>();
     s.settings = platform::SettingsStore::open(benchFolder() / "settings.db");
     platform::wire(std::move(s));
 }

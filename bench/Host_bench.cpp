@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "bench/NullSink.h"
 #include "platform/core/Services.h"
 #include "platform/host/HostCallRecorder.h"
 #include "sdk/MIVOReport.h"
@@ -10,15 +11,9 @@
 
 namespace {
 
-// Drops lines, so the figure is the SDK's and the recorder's cost, not the terminal's.
-class NullSink final : public platform::LogSink {
-public:
-    void write(platform::LogLevel, std::string_view line) override { benchmark::DoNotOptimize(line.data()); }
-};
-
 void wireRecorder(const std::filesystem::path& recordFile) {
     platform::Services s;
-    s.log = std::make_shared<NullSink>();
+    s.log = std::make_shared<benchsupport::NullSink>();
     s.host = std::make_shared<platform::host::HostCallRecorder>(recordFile);
     platform::wire(std::move(s));
     Mivo::testing::resetProcessState();  // the reporter finds the class on this recorder

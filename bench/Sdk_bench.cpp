@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "bench/NullSink.h"
 #include "platform/adnetworks/AdNetworks.h"
 #include "platform/core/Services.h"
 #include "platform/host/CapturingHostBridge.h"
@@ -13,18 +14,13 @@
 
 namespace {
 
-class NullSink final : public platform::LogSink {
-public:
-    void write(platform::LogLevel, std::string_view line) override { benchmark::DoNotOptimize(line.data()); }
-};
-
 std::filesystem::path shippedAssets() { return std::filesystem::path(WATERTREE_SOURCE_DIR) / "assets"; }
 
 // A fresh process: services on the shipped assets, nothing stored, new sandbox networks.
 void freshProcess() {
     Mivo::testing::resetProcessState();
     platform::Services s;
-    s.log = std::make_shared<NullSink>();
+    s.log = std::make_shared<benchsupport::NullSink>();
     s.assets = std::make_shared<platform::AssetFolder>(shippedAssets());
     s.host = std::make_shared<platform::host::CapturingHostBridge>();
     s.device.dataFolder = std::filesystem::temp_directory_path() / "watertree-bench-sdk";

@@ -26,7 +26,7 @@ struct Findings {
     void warn(const std::string& text) { list.push_back({false, file, text}); }
 };
 
-std::string quoted(const std::string& s) { return Json(s).dump(); }
+std::string jsonQuoted(const std::string& s) { return Json(s).dump(); }
 
 }  // namespace
 
@@ -62,7 +62,7 @@ std::vector<CheckFinding> checkAdConfig(const std::string& file, const std::stri
                 registered.insert(name.value);
             }
             if (!kUsableSources.count(name.value))
-                f.warn(at + " " + quoted(name.value) + " is registered but no controller serves it");
+                f.warn(at + " " + jsonQuoted(name.value) + " is registered but no controller serves it");
             const bool notinit = JsonField::boolean(v, "notinit").valueOr(false);
             if (name.value == "TopOn" && notinit && appid.valueOr("").find('|') == std::string::npos)
                 f.warn(at + " TopOn \"appid\" holds no \"|\" and app key: it could not be started");
@@ -81,7 +81,7 @@ std::vector<CheckFinding> checkAdConfig(const std::string& file, const std::stri
                 f.warn(at + " has no \"name\": the place is skipped");
                 continue;
             }
-            const std::string where = at + " " + quoted(name.value);
+            const std::string where = at + " " + jsonQuoted(name.value);
             if (auto earlier = seen.find(name.value); earlier != seen.end()) {
                 f.warn(where + " repeats placeList[" + std::to_string(earlier->second) +
                        "]: its type, play model, launch time and show flag are ignored, its units are added");
@@ -91,12 +91,12 @@ std::vector<CheckFinding> checkAdConfig(const std::string& file, const std::stri
             const auto type = JsonField::text(p, "type");
             std::string typeText = type.valueOr("Splash");
             if (type.ok() && !kTypes.count(type.value)) {
-                f.warn(where + " \"type\" " + quoted(type.value) + " is not a known type: served as Splash");
+                f.warn(where + " \"type\" " + jsonQuoted(type.value) + " is not a known type: served as Splash");
                 typeText = "Splash";
             }
             const auto model = JsonField::text(p, "playModel");
             if (model.ok() && !kModels.count(model.value))
-                f.warn(where + " \"playModel\" " + quoted(model.value) + " is not a known play model: Priority");
+                f.warn(where + " \"playModel\" " + jsonQuoted(model.value) + " is not a known play model: Priority");
             const bool hasAds = p.contains("adList") && p["adList"].is_array();
             if (typeText == "Splash") {
                 f.warn(where + " is of type Splash: no controller serves it");
@@ -119,9 +119,9 @@ std::vector<CheckFinding> checkAdConfig(const std::string& file, const std::stri
                 if (!source.ok() || source.value.empty()) {
                     f.warn(adAt + " has no \"source\": no controller is made");
                 } else if (!registered.count(source.value)) {
-                    f.warn(adAt + " source " + quoted(source.value) + " is not registered by the vendor list: no controller is made");
+                    f.warn(adAt + " source " + jsonQuoted(source.value) + " is not registered by the vendor list: no controller is made");
                 } else if (!kUsableSources.count(source.value)) {
-                    f.warn(adAt + " source " + quoted(source.value) + " has no controllers: no controller is made");
+                    f.warn(adAt + " source " + jsonQuoted(source.value) + " has no controllers: no controller is made");
                 }
                 const auto seconds = JsonField::integer(a, "loadSecond");
                 if (seconds.ok() && seconds.value > 0 && seconds.value < 10000 && typeText != "Banner")

@@ -1,17 +1,14 @@
 #include "platform/world/Collider2D.h"
 
-#include <numbers>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/scene/ComponentSettings.h"
 #include "platform/scene/Engine.h"
+#include "platform/world/Angles.h"
 #include "platform/world/RigidBody2D.h"
 
 namespace platform::world {
 namespace {
-
-constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180.0f;
 
 // [[x, y], ...]; absent, with an error, when it is not a list of points.
 std::optional<std::vector<physics::Vec2>> readPoints(scene::ComponentSettings& s) {

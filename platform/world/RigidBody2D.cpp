@@ -1,16 +1,10 @@
 #include "platform/world/RigidBody2D.h"
 
-#include <numbers>
-
 #include "platform/scene/ComponentSettings.h"
 #include "platform/scene/Engine.h"
+#include "platform/world/Angles.h"
 
 namespace platform::world {
-namespace {
-
-constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180.0f;
-
-}  // namespace
 
 void RigidBody2D::configure(scene::ComponentSettings& s) {
     static const std::vector<std::string_view> kTypes = {"static", "kinematic", "dynamic"};

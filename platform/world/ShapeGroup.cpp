@@ -10,13 +10,13 @@
 #include "platform/scene/ComponentSettings.h"
 #include "platform/scene/DrawContext.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/world/Angles.h"
 
 namespace platform::world {
 namespace {
 
 using nlohmann::ordered_json;
 
-constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180.0f;
 // Segments per rounded corner: smooth at the sizes the game draws.
 constexpr int kCornerSegments = 6;
 

@@ -3,19 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <numbers>
 #include <string>
 
 #include "platform/scene/ComponentSettings.h"
 #include "platform/scene/DrawContext.h"
 #include "platform/scene/Engine.h"
+#include "platform/world/Angles.h"
 #include "platform/world/DropCollider.h"
 #include "platform/world/WaterDrop.h"
 
 namespace platform::world {
 namespace {
-
-constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180.0f;
 
 // Every spawner alive, oldest first.
 std::vector<scene::Handle<WaterSpawner>>& liveSpawners() {

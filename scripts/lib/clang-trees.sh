@@ -3,6 +3,7 @@
 #   build-asan/  AddressSanitizer + UndefinedBehaviorSanitizer + leak checker, and the
 #                libFuzzer targets; asserts on (-O1, line tables for the reports)
 #   build-tsan/  ThreadSanitizer, of which only the threading tests are built
+# Both are unity builds (WATERTREE_UNITY_BUILD): they are built whole, never file by file.
 
 jobs=$(nproc 2>/dev/null || echo 2)
 root=$(pwd)
@@ -19,7 +20,7 @@ clang_tree() {
   cmake -S . -B "$dir" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_C_FLAGS_DEBUG=-O1 -gline-tables-only" \
     "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only" \
-    -DWATERTREE_BUILD_BENCH=OFF -DWATERTREE_JVM_TESTS=OFF "$@" >/dev/null
+    -DWATERTREE_BUILD_BENCH=OFF -DWATERTREE_JVM_TESTS=OFF -DWATERTREE_UNITY_BUILD=ON "$@" >/dev/null
 }
 
 asan_tree() { clang_tree build-asan -DWATERTREE_SANITIZE=address -DWATERTREE_FUZZ=ON; }

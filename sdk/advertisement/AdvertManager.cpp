@@ -37,14 +37,11 @@ int AdvertManager::getPlayModelByConfig(const std::string& model) {
 #include "sdk/MIVOManager.h"
 #include "sdk/MIVOSecrets.h"
 #include "sdk/MIVOUtil.h"
+#include "sdk/advertisement/AdvertManagerLog.h"
 #include "sdk/advertisement/AdvertPlacement.h"
 
 namespace Mivo::advertisement {
 namespace {
-
-const std::string kTag = "AdvertManager";
-
-void logLine(int type, const std::string& message) { MIVOUtil::MIVOLog(type, kTag, message); }
 
 std::string boolText(bool b) { return b ? "True" : "False"; }
 
@@ -69,14 +66,14 @@ AdvertManager::AdvertManager(const std::optional<std::string>& appName, const st
       m_ifDebug(ifDebug) {
     std::error_code ec;
     std::filesystem::create_directories(m_localPath, ec);
-    if (ec) logLine(MIVOUtil::LOG_TYPE_ERROR, "create " + m_localPath.string() + " failed " + ec.message());
+    if (ec) advertManagerLog(MIVOUtil::LOG_TYPE_ERROR, "create " + m_localPath.string() + " failed " + ec.message());
 }
 
 AdvertManager::~AdvertManager() = default;
 
 AdvertManager* AdvertManager::Instance() {
     if (!m_Instance) {
-        logLine(MIVOUtil::LOG_TYPE_ERROR, "getInstance return null");
+        advertManagerLog(MIVOUtil::LOG_TYPE_ERROR, "getInstance return null");
         return nullptr;
     }
     return m_Instance.get();
@@ -94,18 +91,18 @@ AdvertManager* AdvertManager::getInstance(const std::optional<std::string>& appN
 
     std::optional<std::string> text = MIVOUtil::getPreferenceString(MIVOUtil::PREFERENCE_TAG_ADCONFIG);
     if (MIVOUtil::isNullorEmptyString(text)) {
-        logLine(MIVOUtil::LOG_TYPE_DEBUG, "getPreferenceString from Resources");
+        advertManagerLog(MIVOUtil::LOG_TYPE_DEBUG, "getPreferenceString from Resources");
         text = MIVOUtil::getStringFromStreamingAssets("adcfg.json");
     }
     if (MIVOUtil::isNullorEmptyString(text)) {
-        logLine(MIVOUtil::LOG_TYPE_ERROR, "Init config can not find config");
+        advertManagerLog(MIVOUtil::LOG_TYPE_ERROR, "Init config can not find config");
         return &self;
     }
-    logLine(MIVOUtil::LOG_TYPE_DEBUG, "Init config by " + MIVOSecrets::redactConfig(text));
+    advertManagerLog(MIVOUtil::LOG_TYPE_DEBUG, "Init config by " + MIVOSecrets::redactConfig(text));
     std::string error;
     const std::optional<Json> doc = JsonField::parseObject(*text, &error);
     if (!doc) {
-        logLine(MIVOUtil::LOG_TYPE_ERROR, "Init config refused: " + error);
+        advertManagerLog(MIVOUtil::LOG_TYPE_ERROR, "Init config refused: " + error);
         return &self;
     }
     self.libInitByJConfig(&*doc);
@@ -115,7 +112,7 @@ AdvertManager* AdvertManager::getInstance(const std::optional<std::string>& appN
 std::shared_ptr<AdvertPlacement> AdvertManager::createPlacement(int type, const std::optional<std::string>& position,
                                                                 int showType, int validLaunchTimes, bool ifShow) {
     if (MIVOUtil::isNullorEmptyString(position)) {
-        logLine(MIVOUtil::LOG_TYPE_ERROR, "createPlacement param error ");
+        advertManagerLog(MIVOUtil::LOG_TYPE_ERROR, "createPlacement param error ");
         return nullptr;
     }
     auto it = m_placementList.find(*position);
@@ -127,7 +124,7 @@ std::shared_ptr<AdvertPlacement> AdvertManager::createPlacement(int type, const 
 
 std::shared_ptr<AdvertPlacement> AdvertManager::getPlacement(const std::optional<std::string>& position) {
     if (MIVOUtil::isNullorEmptyString(position)) {
-        logLine(MIVOUtil::LOG_TYPE_ERROR, "createPlacement param error ");
+        advertManagerLog(MIVOUtil::LOG_TYPE_ERROR, "createPlacement param error ");
         return nullptr;
     }
     auto it = m_placementList.find(*position);
@@ -148,10 +145,11 @@ void AdvertManager::initVendorByAppID(const std::optional<std::string>& source, 
         const std::vector<std::string> fields = splitBars(appId.value_or(""));
         if (fields.size() > 1) MIVOSecrets::remember(fields[1]);
     }
-    logLine(MIVOUtil::LOG_TYPE_DEBUG, "initVendor source " + source.value_or("") + " appId " +
-                                          MIVOSecrets::redact(appId.value_or("")) + " notinit " + boolText(notinit));
+    advertManagerLog(MIVOUtil::LOG_TYPE_DEBUG, "initVendor source " + source.value_or("") + " appId " +
+                                                   MIVOSecrets::redact(appId.value_or("")) + " notinit " +
+                                                   boolText(notinit));
     if (MIVOUtil::isNullorEmptyString(source)) {
-        logLine(MIVOUtil::LOG_TYPE_ERROR, "initVendor error source");
+        advertManagerLog(MIVOUtil::LOG_TYPE_ERROR, "initVendor error source");
         return;
     }
     if (!notinit) {
@@ -165,20 +163,20 @@ void AdvertManager::initVendorByAppID(const std::optional<std::string>& source, 
             networks.topon().setChannel(channel);
             networks.topon().setLogDebug(m_ifDebug);
             networks.topon().initSDK(topOnId, topOnKey);
-            logLine(MIVOUtil::LOG_TYPE_DEBUG, "initVendor init TopOn channel " + channel.value_or("") + " appid " +
-                                                  topOnId.value_or("") + " appkey " +
-                                                  MIVOSecrets::redact(topOnKey.value_or("")) + " ifdebug " +
-                                                  boolText(m_ifDebug));
+            advertManagerLog(MIVOUtil::LOG_TYPE_DEBUG,
+                             "initVendor init TopOn channel " + channel.value_or("") + " appid " +
+                                 topOnId.value_or("") + " appkey " + MIVOSecrets::redact(topOnKey.value_or("")) +
+                                 " ifdebug " + boolText(m_ifDebug));
         } else if (*source == ADSOURCE_UNITY) {
             networks.video().initialize(appId, m_ifDebug);
         } else if (*source == ADSOURCE_ADMOB) {
             // One completion callback serves every AdMob start of the process.
             static const auto onAdmobStarted = [](const platform::adnetworks::admob::InitializationStatus& status) {
-                logLine(MIVOUtil::LOG_TYPE_DEBUG, "initVendor init admob status " + status.toString());
+                advertManagerLog(MIVOUtil::LOG_TYPE_DEBUG, "initVendor init admob status " + status.toString());
             };
             networks.admob().initialize(onAdmobStarted);
         } else {
-            logLine(MIVOUtil::LOG_TYPE_ERROR, "initVendor unknow adname " + *source);
+            advertManagerLog(MIVOUtil::LOG_TYPE_ERROR, "initVendor unknow adname " + *source);
         }
     }
     m_vendorList[*source] = appId.value_or("");
@@ -187,7 +185,7 @@ void AdvertManager::initVendorByAppID(const std::optional<std::string>& source, 
 void AdvertManager::initVendor(const std::optional<std::string>& source,
                                const std::map<std::string, std::map<std::string, std::string>>& param) {
     if (MIVOUtil::isNullorEmptyString(source)) {
-        logLine(MIVOUtil::LOG_TYPE_ERROR, "initVendor error source " + source.value_or(""));
+        advertManagerLog(MIVOUtil::LOG_TYPE_ERROR, "initVendor error source " + source.value_or(""));
         return;
     }
     auto entry = param.find(*source);
@@ -198,7 +196,7 @@ void AdvertManager::initVendor(const std::optional<std::string>& source,
             return;
         }
     }
-    logLine(MIVOUtil::LOG_TYPE_ERROR, "initVendor param error source " + *source);
+    advertManagerLog(MIVOUtil::LOG_TYPE_ERROR, "initVendor param error source " + *source);
 }
 
 std::vector<std::string> AdvertManager::checkConfig(const Json& config) {
@@ -284,18 +282,19 @@ std::vector<std::string> AdvertManager::checkConfig(const Json& config) {
 
 bool AdvertManager::libInitByJConfig(const Json* config) {
     if (config == nullptr || config->is_null()) {
-        logLine(MIVOUtil::LOG_TYPE_ERROR, "libInitByJConfig param null");
+        advertManagerLog(MIVOUtil::LOG_TYPE_ERROR, "libInitByJConfig param null");
         return false;
     }
     if (!config->is_object() || !config->contains(CFG_TAG_VENDORLIST)) {
-        logLine(MIVOUtil::LOG_TYPE_ERROR, "libInitByJConfig vendorlist null");
+        advertManagerLog(MIVOUtil::LOG_TYPE_ERROR, "libInitByJConfig vendorlist null");
         return false;
     }
     // Whole or not at all: nothing starts and no placement moves before the whole
     // document has been found sound.
     const std::vector<std::string> faults = checkConfig(*config);
     if (!faults.empty()) {
-        for (const auto& fault : faults) logLine(MIVOUtil::LOG_TYPE_ERROR, "libInitByJConfig refused: " + fault);
+        for (const auto& fault : faults)
+            advertManagerLog(MIVOUtil::LOG_TYPE_ERROR, "libInitByJConfig refused: " + fault);
         return false;
     }
     MIVOSecrets::rememberFrom(*config);
@@ -307,12 +306,12 @@ bool AdvertManager::libInitByJConfig(const Json* config) {
     }
 
     if (!config->contains(CFG_TAG_PLACEMENTLIST)) {
-        logLine(MIVOUtil::LOG_TYPE_ERROR, "libInitByJConfig placelist null");
+        advertManagerLog(MIVOUtil::LOG_TYPE_ERROR, "libInitByJConfig placelist null");
         return false;
     }
     if (!m_placementList.empty()) {
         if (m_bkplacementList) {
-            logLine(MIVOUtil::LOG_TYPE_ERROR, "libInitByJConfig placelist and bk placelist all not null");
+            advertManagerLog(MIVOUtil::LOG_TYPE_ERROR, "libInitByJConfig placelist and bk placelist all not null");
             return false;
         }
         m_bkplacementList = std::move(m_placementList);
@@ -331,7 +330,8 @@ bool AdvertManager::libInitByJConfig(const Json* config) {
         if (ads != place.end()) {
             for (const Json& ad : *ads) placement->addAdvertController(ad, JsonField::text(ad, CFG_TAG_ADSOURCE).get());
         } else {
-            logLine(MIVOUtil::LOG_TYPE_ERROR, "libInitByJConfig place " + name.value_or("") + " without adlist ");
+            advertManagerLog(MIVOUtil::LOG_TYPE_ERROR,
+                             "libInitByJConfig place " + name.value_or("") + " without adlist ");
         }
     }
     return true;

@@ -6,14 +6,11 @@
 #include "platform/core/StepTask.h"
 #include "sdk/MIVOUtil.h"
 #include "sdk/advertisement/AdvertManager.h"
+#include "sdk/advertisement/AdvertManagerLog.h"
 #include "sdk/advertisement/AdvertPlacement.h"
 
 namespace Mivo::advertisement {
 namespace {
-
-const std::string kTag = "AdvertManager";
-
-void logLine(int type, const std::string& message) { MIVOUtil::MIVOLog(type, kTag, message); }
 
 // One load-and-show of a fixed placement: created (0), suspended a frame after asking
 // the placement (1), finished (-1). What follows the ask lives in the placement and
@@ -41,7 +38,7 @@ protected:
         AdvertManager* manager = AdvertManager::Instance();
         const auto placement = manager != nullptr ? manager->getPlacement(m_position) : nullptr;
         if (!placement) {
-            logLine(MIVOUtil::LOG_TYPE_ERROR, m_missingMessage);
+            advertManagerLog(MIVOUtil::LOG_TYPE_ERROR, m_missingMessage);
             return false;
         }
         offer(placement->loadAndShow(m_sceneObject, m_listener));
@@ -62,7 +59,7 @@ bool closePlacement(const std::string& position, const std::string& missingMessa
     AdvertManager* manager = AdvertManager::Instance();
     if (const auto placement = manager != nullptr ? manager->getPlacement(position) : nullptr)
         return placement->close();
-    logLine(MIVOUtil::LOG_TYPE_ERROR, missingMessage);
+    advertManagerLog(MIVOUtil::LOG_TYPE_ERROR, missingMessage);
     return false;
 }
 
@@ -107,11 +104,12 @@ void AdvertManager::addNeededPermission(std::vector<std::string>& permissionList
 void AdvertManager::getNeededPermissionByAdSource(const std::optional<std::string>& source,
                                                   std::vector<std::string>& permissionList) {
     if (MIVOUtil::AppRunCount() < MinValidLaunchtime()) {
-        logLine(MIVOUtil::LOG_TYPE_DEBUG, "getNeededPermissionByAdSource launchtime lower then min valid launch time");
+        advertManagerLog(MIVOUtil::LOG_TYPE_DEBUG,
+                         "getNeededPermissionByAdSource launchtime lower then min valid launch time");
         return;
     }
     if (!source) {
-        logLine(MIVOUtil::LOG_TYPE_ERROR, "getNeededPermissionByAdSource without source");
+        advertManagerLog(MIVOUtil::LOG_TYPE_ERROR, "getNeededPermissionByAdSource without source");
         return;
     }
     if (*source == ADSOURCE_VIVO || *source == ADSOURCE_GDT || *source == ADSOURCE_TT) {

@@ -17,7 +17,7 @@ using platform::host::HostCall;
 using platform::host::NullObject;
 using Str = std::optional<std::string>;
 
-const std::string kHostClass = "com.quillo.tarvel.QLOInterfManager";
+using testsupport::kHostClass;
 
 class MIVOHostCallsTest : public testsupport::ServicesFixture {};
 

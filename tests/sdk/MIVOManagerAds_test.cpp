@@ -17,7 +17,7 @@ using Mivo::advertisement::AdvertPlacement;
 using platform::LogLevel;
 using testsupport::FakeController;
 
-const std::string kTag = "MIVOMSG MIVOManager adver ";
+using testsupport::kManagerTag;
 
 // A component of the caller's scene object that hears the placement.
 class ListeningComponent final : public platform::scene::Component, public testsupport::RecordingAdvertListener {};
@@ -61,7 +61,7 @@ TEST_F(FacadeTest, BeforeInitEveryOperationSaysSoAndReturnsFalse) {
     for (const auto& [name, op] : ops) {
         log().clear();
         EXPECT_FALSE(op()) << name;
-        EXPECT_EQ(log().lines(), std::vector<std::string>{kTag + name +
+        EXPECT_EQ(log().lines(), std::vector<std::string>{kManagerTag + name +
                                                          " placement levelend_it before MIVOManager init, the SDK is not started"});
     }
     EXPECT_TRUE(hostCalls().empty()) << "no event before the SDK is started";
@@ -70,14 +70,14 @@ TEST_F(FacadeTest, BeforeInitEveryOperationSaysSoAndReturnsFalse) {
 TEST_F(FacadeTest, UnknownPlacements) {
     start();
     EXPECT_FALSE(MIVOManager::isLoadAdvertment("x"));
-    EXPECT_EQ(log().lines(), std::vector<std::string>{kTag + "can not find placement name x"});
+    EXPECT_EQ(log().lines(), std::vector<std::string>{kManagerTag + "can not find placement name x"});
     log().clear();
     EXPECT_FALSE(MIVOManager::showOrLoadAdvertment("x", nullptr, m_listener));
-    EXPECT_EQ(log().count(kTag + "can not find placement name x"), 2u);
+    EXPECT_EQ(log().count(kManagerTag + "can not find placement name x"), 2u);
     EXPECT_EQ(events(), std::vector<std::string>{"ADSHOW_x_load"});
     log().clear();
     EXPECT_FALSE(MIVOManager::loadAdvertmentIfNot("x", nullptr));
-    EXPECT_EQ(log().count(kTag + "can not find placement name x"), 2u);
+    EXPECT_EQ(log().count(kManagerTag + "can not find placement name x"), 2u);
 }
 
 TEST_F(FacadeTest, ShowOrLoadShowsWhenLoadedAndLoadsOtherwise) {
@@ -85,7 +85,7 @@ TEST_F(FacadeTest, ShowOrLoadShowsWhenLoadedAndLoadsOtherwise) {
     EXPECT_FALSE(MIVOManager::showOrLoadAdvertment("levelend_it", nullptr, m_listener));
     EXPECT_EQ(events(), std::vector<std::string>{"ADSHOW_levelend_it_load"});
     EXPECT_EQ(unit().loads, 1);
-    EXPECT_TRUE(log().contains(kTag + "isLoadAdvertment placement levelend_it return False"));
+    EXPECT_TRUE(log().contains(kManagerTag + "isLoadAdvertment placement levelend_it return False"));
 
     unit().networkLoaded();
     host().clear();

@@ -10,7 +10,7 @@ using Mivo::MIVOManager;
 using Mivo::testing::Access;
 using platform::LogLevel;
 
-const std::string kTag = "MIVOMSG MIVOManager adver ";
+using testsupport::kManagerTag;
 
 class GlobalConfigTest : public testsupport::ServicesFixture {};
 
@@ -27,7 +27,7 @@ TEST_F(GlobalConfigTest, ReadsTheMembersAndLogsTheText) {
         R"({"appname":"Thirsty Tree","appdesc":"Water it","channel":7,"debug":"true","uselocal":1,)"
         R"("base_application_id":"com.example.other","advertparam_x":"3","flag":false,"nested":{"a":[1]},"nil":null})";
     EXPECT_TRUE(Access::readGbConfig(text));
-    EXPECT_TRUE(log().contains(LogLevel::Info, kTag + "read gbcfg " + text));
+    EXPECT_TRUE(log().contains(LogLevel::Info, kManagerTag + "read gbcfg " + text));
     EXPECT_EQ(Access::appname(), "Thirsty Tree");
     EXPECT_EQ(Access::appdesc(), "Water it");
     EXPECT_EQ(MIVOManager::channel(), "7") << "a number is read as its decimal text";
@@ -72,8 +72,8 @@ TEST_F(GlobalConfigTest, EmptyAndFaultyTextsChangeNothing) {
     for (const auto& c : cases) {
         log().clear();
         EXPECT_FALSE(Access::readGbConfig(c.text));
-        EXPECT_TRUE(log().contains(LogLevel::Info, kTag + "read gbcfg " + c.text.value_or("")));
-        for (const auto& e : c.errors) EXPECT_TRUE(log().contains(LogLevel::Error, kTag + e)) << e;
+        EXPECT_TRUE(log().contains(LogLevel::Info, kManagerTag + "read gbcfg " + c.text.value_or("")));
+        for (const auto& e : c.errors) EXPECT_TRUE(log().contains(LogLevel::Error, kManagerTag + e)) << e;
         EXPECT_EQ(log().entries().size(), 1 + c.errors.size());
         EXPECT_EQ(MIVOManager::channel(), "gp");
         EXPECT_TRUE(MIVOManager::ifDebug());

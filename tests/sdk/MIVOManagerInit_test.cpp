@@ -16,7 +16,7 @@ using Mivo::MIVOUtil;
 using Mivo::advertisement::AdvertManager;
 using platform::LogLevel;
 
-const std::string kTag = "MIVOMSG MIVOManager adver ";
+using testsupport::kManagerTag;
 
 class InitTest : public testsupport::ServicesFixture {
 protected:
@@ -28,7 +28,7 @@ protected:
     std::vector<std::string> lines() const {
         std::vector<std::string> out;
         for (const auto& l : m_log->lines())
-            if (l.rfind(kTag, 0) == 0) out.push_back(l.substr(kTag.size()));
+            if (l.rfind(kManagerTag, 0) == 0) out.push_back(l.substr(kManagerTag.size()));
         return out;
     }
     static std::string cfg(const std::string& channel, const std::string& name = "Thirsty Tree") {
@@ -88,20 +88,21 @@ TEST_F(InitTest, TheStoredCopyAgainstTheAsset) {
         EXPECT_EQ(MIVOManager::channel(), c.expectedChannel);
         std::vector<std::string> errors;
         for (const auto& e : m_log->entries())
-            if (e.level == LogLevel::Error && e.line.rfind(kTag, 0) == 0) errors.push_back(e.line.substr(kTag.size()));
+            if (e.level == LogLevel::Error && e.line.rfind(kManagerTag, 0) == 0)
+                errors.push_back(e.line.substr(kManagerTag.size()));
         EXPECT_EQ(errors, c.errors);
         EXPECT_EQ(MIVOUtil::getPreferenceString("gbconfig"), c.stored) << "init never changes the stored copy";
         if (c.asset.empty()) {
             EXPECT_FALSE(log().containsFragment("read localChannel"));
         } else {
-            EXPECT_TRUE(log().containsFragment(kTag + "MIVOManager read assetsCFG "));
+            EXPECT_TRUE(log().containsFragment(kManagerTag + "MIVOManager read assetsCFG "));
         }
     }
 }
 
 TEST_F(InitTest, NothingToReadStillStartsTheAdManager) {
     EXPECT_TRUE(MIVOManager::init());
-    EXPECT_TRUE(log().contains(LogLevel::Error, kTag + "Can not find gbcfg.json"));
+    EXPECT_TRUE(log().contains(LogLevel::Error, kManagerTag + "Can not find gbcfg.json"));
     ASSERT_NE(AdvertManager::Instance(), nullptr);
     EXPECT_EQ(AdvertManager::Instance()->AppName(), std::string());
     EXPECT_FALSE(MIVOManager::getGBConfigString("appname"));

@@ -20,7 +20,7 @@ using platform::kTicksPerSecond;
 using platform::LogLevel;
 using testsupport::FakeController;
 
-const std::string kTag = "MIVOMSG MIVOManager adver ";
+using testsupport::kManagerTag;
 const std::string kCountdownKey = "advertparam_levelend_it_levelinterval";
 
 // The level operations with the level-end interstitial served by one fake unit.
@@ -80,7 +80,7 @@ TEST_F(LevelTest, WithoutPacingParametersEveryLevelEndTriesAndTriggersWhenTheAdW
     EXPECT_EQ(events(), (std::vector<std::string>{"um_plus_game_level", "levelL2_success", "iner_arrive",
                                                   "ADSHOW_levelend_it_show", "iner_trigger"}));
     EXPECT_TRUE(winLevel(3)) << "no interval, no cooling: every end tries";
-    EXPECT_TRUE(log().contains(kTag + "ifAdvertShowCooled not set return true levelend_it"));
+    EXPECT_TRUE(log().contains(kManagerTag + "ifAdvertShowCooled not set return true levelend_it"));
 
     host().clear();
     MIVOManager::levelSuccess(nullptr, "L4", 4, "1000", "u", false);
@@ -95,8 +95,9 @@ TEST_F(LevelTest, BelowTheLowestLevelNothingIsTriedOrStored) {
         EXPECT_FALSE(reported("ADSHOW_levelend_it_show")) << level;
         EXPECT_EQ(countdown(), -1) << "the countdown is untouched at level " << level;
     }
-    EXPECT_TRUE(log().contains(
-        kTag + "showOrLoadAdvertmentByParam advert param lowerlevel 3 levelinterval 0 level 2 placement levelend_it"));
+    EXPECT_TRUE(log().contains(kManagerTag +
+                               "showOrLoadAdvertmentByParam advert param lowerlevel 3 levelinterval 0 level 2 "
+                               "placement levelend_it"));
     EXPECT_TRUE(winLevel(3));
     EXPECT_EQ(unit().shows, 1);
 }
@@ -112,7 +113,7 @@ TEST_F(LevelTest, IntervalThreeShowsAtEligibleEndsOneFourSeven) {
         EXPECT_EQ(countdown(), expected[i].second) << "stored after end " << end;
     }
     EXPECT_EQ(unit().shows, 3);
-    EXPECT_TRUE(log().contains(kTag + "showOrLoadAdvertmentByParam interval is 2"));
+    EXPECT_TRUE(log().contains(kManagerTag + "showOrLoadAdvertmentByParam interval is 2"));
 }
 
 TEST_F(LevelTest, TheCountdownFallsWhileTheAdIsNotReady) {
@@ -132,9 +133,10 @@ TEST_F(LevelTest, CoolingSixtySecondsIsStrictlyMoreThanSixtyWholeSeconds) {
     start(R"("advertparam_levelend_it_levelcoolingtime":60)");
     unit().networkLoaded();
     EXPECT_TRUE(winLevel(1)) << "the first check passes";
-    EXPECT_TRUE(log().contains(kTag + "ifAdvertShowCooled first check return true levelend_it"));
+    EXPECT_TRUE(log().contains(kManagerTag + "ifAdvertShowCooled first check return true levelend_it"));
     const platform::Ticks t = m_clock->now();
-    EXPECT_TRUE(log().contains(kTag + "setAdvertShowCoolingTime " + std::to_string(t) + " placement levelend_it"));
+    EXPECT_TRUE(
+        log().contains(kManagerTag + "setAdvertShowCoolingTime " + std::to_string(t) + " placement levelend_it"));
     EXPECT_EQ(Access::advertCoolingTimeTable()->at("levelend_it"), t);
 
     m_clock->set(t + 30 * kTicksPerSecond);
@@ -143,7 +145,7 @@ TEST_F(LevelTest, CoolingSixtySecondsIsStrictlyMoreThanSixtyWholeSeconds) {
     m_clock->set(t + 60 * kTicksPerSecond + kTicksPerSecond / 2);
     log().clear();
     EXPECT_FALSE(winLevel(3));
-    EXPECT_TRUE(log().contains(kTag + "ifAdvertShowCooled elapse 60 seconds coolingtime 60"));
+    EXPECT_TRUE(log().contains(kManagerTag + "ifAdvertShowCooled elapse 60 seconds coolingtime 60"));
     EXPECT_EQ(countdown(), 1);
     m_clock->set(t + 61 * kTicksPerSecond);
     EXPECT_TRUE(winLevel(4));
@@ -206,11 +208,11 @@ TEST_F(LevelTest, LevelTextAndDurationOfALevelEnd) {
         EXPECT_TRUE(log().containsFragment(" level " + std::to_string(c.pacingLevel) + " placement levelend_it"))
             << c.event;
     }
-    EXPECT_TRUE(log().contains(kTag + "levelsuccess level forest duration 42 ifShowAd True"));
+    EXPECT_TRUE(log().contains(kManagerTag + "levelsuccess level forest duration 42 ifShowAd True"));
 
     host().clear();
     MIVOManager::levelFailure(nullptr, "forest", 3, std::nullopt, "u7", false);
-    EXPECT_TRUE(log().contains(kTag + "levelfailure level forest duration 1500 ifShowAd False"));
+    EXPECT_TRUE(log().contains(kManagerTag + "levelfailure level forest duration 1500 ifShowAd False"));
     EXPECT_EQ(lastLevelReport(), "reporter,unity|game_level,forest|game_status,-1|game_duration,1500|game_user_level,u7");
     EXPECT_EQ(events(), (std::vector<std::string>{"um_plus_game_level", "levelforest_fail"}));
 
@@ -232,14 +234,14 @@ TEST_F(LevelTest, LevelStartPreloadsTheInterstitialOnlyWhenItIsNotLoaded) {
     MIVOManager::levelStart(nullptr, "2", 2, "u");
     EXPECT_EQ(unit().loads, 1) << "already loaded";
     EXPECT_EQ(events(), (std::vector<std::string>{"um_plus_game_level", "level2_enter"}));
-    EXPECT_TRUE(log().contains(kTag + "levelstart level 2"));
+    EXPECT_TRUE(log().contains(kManagerTag + "levelstart level 2"));
 
     // Without a name the level is known by its number, so its end finds the start.
     MIVOManager::levelStart(nullptr, std::nullopt, 5, "u");
     EXPECT_TRUE(reported("level5_enter"));
     m_clock->advance(2 * kTicksPerSecond);
     MIVOManager::levelSuccess(nullptr, std::nullopt, -1, std::nullopt, "u", false);
-    EXPECT_TRUE(log().contains(kTag + "levelsuccess level 5 duration 2000 ifShowAd False"));
+    EXPECT_TRUE(log().contains(kManagerTag + "levelsuccess level 5 duration 2000 ifShowAd False"));
 }
 
 TEST_F(LevelTest, PacingValuesThatAreNotIntegersCountAsZeroWithALine) {
@@ -255,7 +257,7 @@ TEST_F(LevelTest, PacingValuesThatAreNotIntegersCountAsZeroWithALine) {
         {"m", "the text \"\""}};
     for (const auto& [name, what] : bad) {
         EXPECT_EQ(Access::getAdvertIntParam("advertparam_" + name), 0) << name;
-        EXPECT_EQ(log().count(kTag + "readAdvertParam advertparam_" + name + " is " + what +
+        EXPECT_EQ(log().count(kManagerTag + "readAdvertParam advertparam_" + name + " is " + what +
                               ", not an integer: counts as 0"),
                   1u)
             << "named once, when collected: " << name;
@@ -275,8 +277,8 @@ TEST_F(LevelTest, AFaultyPacingValueLeavesThePlacementUnpaced) {
     EXPECT_TRUE(winLevel(0));
     EXPECT_TRUE(winLevel(1));
     EXPECT_EQ(countdown(), 0);
-    EXPECT_EQ(log().count(kTag + "readAdvertParam advertparam_levelend_it_lowerlevel is the text \"three\", not an "
-                                 "integer: counts as 0"),
+    EXPECT_EQ(log().count(kManagerTag + "readAdvertParam advertparam_levelend_it_lowerlevel is the text \"three\", "
+                                        "not an integer: counts as 0"),
               1u);
 }
 
@@ -289,11 +291,11 @@ TEST_F(LevelTest, BeforeInitEachOperationSaysSoAndLeavesEverythingAsItWas) {
     MIVOManager::setAdvertShowCoolingTime("levelend_it");
     const std::string tail = " before MIVOManager init, the SDK is not started";
     EXPECT_EQ(log().lines(), (std::vector<std::string>{
-                                 kTag + "levelStart level forest" + tail,
-                                 kTag + "levelSuccess level forest" + tail,
-                                 kTag + "levelFailure level 2" + tail,
-                                 kTag + "showOrLoadAdvertmentByParam placement levelend_it" + tail,
-                                 kTag + "setAdvertShowCoolingTime placement levelend_it" + tail,
+                                 kManagerTag + "levelStart level forest" + tail,
+                                 kManagerTag + "levelSuccess level forest" + tail,
+                                 kManagerTag + "levelFailure level 2" + tail,
+                                 kManagerTag + "showOrLoadAdvertmentByParam placement levelend_it" + tail,
+                                 kManagerTag + "setAdvertShowCoolingTime placement levelend_it" + tail,
                              }));
     for (const auto& line : log().lines()) EXPECT_TRUE(log().contains(LogLevel::Error, line));
     EXPECT_TRUE(hostCalls().empty()) << "nothing reported";
@@ -316,10 +318,10 @@ TEST_F(LevelTest, BeforeInitEachOperationSaysSoAndLeavesEverythingAsItWas) {
 TEST_F(LevelTest, ALevelEndForAPlacementTheConfigurationLacksIsNotTriggered) {
     start("");
     EXPECT_FALSE(MIVOManager::showOrLoadAdvertmentByParam("nothing", nullptr, 1));
-    EXPECT_EQ(log().count(kTag + "can not find placement name nothing"), 2u);
+    EXPECT_EQ(log().count(kManagerTag + "can not find placement name nothing"), 2u);
     EXPECT_EQ(MIVOUtil::getPreferenceInt("advertparam_nothing_levelinterval"), -2);
     EXPECT_FALSE(MIVOManager::showOrLoadAdvertmentByParam(std::nullopt, nullptr, 1));
-    EXPECT_TRUE(log().contains(kTag + "showOrLoadAdvertmentByParam without placement"));
+    EXPECT_TRUE(log().contains(kManagerTag + "showOrLoadAdvertmentByParam without placement"));
 }
 
 }  // namespace

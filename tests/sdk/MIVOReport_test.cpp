@@ -18,7 +18,7 @@ using platform::host::HostCall;
 using platform::host::NullObject;
 using Str = std::optional<std::string>;
 
-const std::string kHostClass = "com.quillo.tarvel.QLOInterfManager";
+using testsupport::kHostClass;
 
 HostCall reportEventCall(const std::string& eventName, const std::string& param) {
     return HostCall{kHostClass, "reportEvent", {NullObject{}, Str("umeng"), Str(eventName), Str(param)}};

@@ -20,7 +20,7 @@ using platform::host::HostCall;
 using platform::host::NullObject;
 using Str = std::optional<std::string>;
 
-const std::string kHostClass = "com.quillo.tarvel.QLOInterfManager";
+using testsupport::kHostClass;
 
 HostCall share(Str subject, Str body) {
     return HostCall{kHostClass, "shareString", {NullObject{}, HostArg(subject), HostArg(body)}};

@@ -12,6 +12,14 @@
 
 namespace testsupport {
 
+// The host class that the SDK's host calls name.
+inline const std::string kHostClass = "com.quillo.tarvel.QLOInterfManager";
+// How the SDK's log lines start, as the captured log holds them: the SDK manager's, the
+// advertisement manager's and a placement's.
+inline const std::string kManagerTag = "MIVOMSG MIVOManager adver ";
+inline const std::string kAdvertManagerTag = "MIVOMSG AdvertManager ";
+inline const std::string kPlacementTag = "MIVOMSG AdvertPlacement adver ";
+
 // Wires fake platform services for one test and starts the SDK from a fresh
 // process state: a captured log, a settings store in memory, resources in a map,
 // an asset folder and a data folder of the test's own, a manual clock, an

@@ -9,7 +9,7 @@ namespace Mivo::advertisement {
 namespace admob = platform::adnetworks::admob;
 
 namespace {
-void debugLine(const std::string& text) {
+void admobInterstitialDebug(const std::string& text) {
     MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, AdvertAdmobInterstitialController::TAG, text);
 }
 }  // namespace
@@ -57,7 +57,7 @@ bool AdvertAdmobInterstitialController::load(const SceneObjectRef& sceneObject, 
     destroyInterstitialAd();
     m_InterstitialAd = m_networks->admob().createInterstitialAd(ID());
     m_adEvents = m_relay.newStream();
-    debugLine("MIVOAdAdmobInterstitialController load with " + ID().value_or(""));
+    admobInterstitialDebug("MIVOAdAdmobInterstitialController load with " + ID().value_or(""));
     using C = AdvertAdmobInterstitialController;
     m_InterstitialAd->onAdLoaded().attach(m_adEvents.relay(this, &C::HandleOnAdLoaded));
     m_InterstitialAd->onAdFailedToLoad().attach(m_adEvents.relay(this, &C::HandleOnAdFailedToLoad));
@@ -89,7 +89,7 @@ bool AdvertAdmobInterstitialController::close() { return AdvertBaseController::c
 
 void AdvertAdmobInterstitialController::HandleOnAdLoaded(const admob::EventArgs& args) {
     (void)args;
-    debugLine("Interstitial onInteractionAdLoad");
+    admobInterstitialDebug("Interstitial onInteractionAdLoad");
     baseOnLoaded();
 }
 
@@ -100,14 +100,14 @@ void AdvertAdmobInterstitialController::HandleOnAdFailedToLoad(const admob::AdEr
 
 void AdvertAdmobInterstitialController::HandleOnAdOpened(const admob::EventArgs& args) {
     (void)args;
-    debugLine("Interstitial onAdShow");
+    admobInterstitialDebug("Interstitial onAdShow");
     m_onScreen = true;
     baseOnShowed();
 }
 
 void AdvertAdmobInterstitialController::HandleOnAdClosed(const admob::EventArgs& args) {
     (void)args;
-    debugLine("Interstitial onAdClosed");
+    admobInterstitialDebug("Interstitial onAdClosed");
     m_onScreen = false;
     baseOnFinish("AdClosed");
     destroyRetiredAd();
@@ -115,7 +115,7 @@ void AdvertAdmobInterstitialController::HandleOnAdClosed(const admob::EventArgs&
 
 void AdvertAdmobInterstitialController::HandleOnAdLeavingApplication(const admob::EventArgs& args) {
     (void)args;
-    debugLine("Interstitial onAdLeftApplication");
+    admobInterstitialDebug("Interstitial onAdLeftApplication");
     baseOnClicked();
 }
 

@@ -9,10 +9,10 @@ namespace Mivo::advertisement {
 namespace admob = platform::adnetworks::admob;
 
 namespace {
-void debugLine(const std::string& text) {
+void admobRewardedDebug(const std::string& text) {
     MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, AdvertAdmobRewardedVideoController::TAG, text);
 }
-void errorLine(const std::string& text) {
+void admobRewardedError(const std::string& text) {
     MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, AdvertAdmobRewardedVideoController::TAG, text);
 }
 }  // namespace
@@ -39,7 +39,7 @@ bool AdvertAdmobRewardedVideoController::load(const SceneObjectRef& sceneObject,
     if (m_state == STATE_LOADING) return true;
     m_state = STATE_LOADING;
     m_RewardedAd = m_networks->admob().createRewardedAd(ID());
-    debugLine("MIVOAdAdmobRewardVideoController load with " + ID().value_or(""));
+    admobRewardedDebug("MIVOAdAdmobRewardVideoController load with " + ID().value_or(""));
     using C = AdvertAdmobRewardedVideoController;
     const MainThreadRelay::Stream& events = m_relay.stream();
     m_RewardedAd->onAdLoaded().attach(events.relay(this, &C::HandleRewardedAdLoaded));
@@ -72,34 +72,34 @@ bool AdvertAdmobRewardedVideoController::close() { return AdvertBaseController::
 
 void AdvertAdmobRewardedVideoController::HandleRewardedAdLoaded(const admob::EventArgs& args) {
     (void)args;
-    debugLine("RewardVideo onInteractionAdLoad");
+    admobRewardedDebug("RewardVideo onInteractionAdLoad");
     baseOnLoaded();
 }
 
 void AdvertAdmobRewardedVideoController::HandleRewardedAdFailedToLoad(const admob::AdErrorEventArgs& args) {
-    errorLine("RewardVideo onError message " + args.message);
+    admobRewardedError("RewardVideo onError message " + args.message);
     baseOnError(args.message);
 }
 
 void AdvertAdmobRewardedVideoController::HandleRewardedAdOpening(const admob::EventArgs& args) {
     (void)args;
-    debugLine("Rewardvideo onAdShow");
+    admobRewardedDebug("Rewardvideo onAdShow");
     baseOnShowed();
 }
 
 void AdvertAdmobRewardedVideoController::HandleRewardedAdFailedToShow(const admob::AdErrorEventArgs& args) {
-    errorLine("Rewardvideo onErrorShow message " + args.message);
+    admobRewardedError("Rewardvideo onErrorShow message " + args.message);
     baseOnError(args.message);
 }
 
 void AdvertAdmobRewardedVideoController::HandleUserEarnedReward(const admob::Reward& args) {
-    debugLine("Rewardvideo onAdReward");
+    admobRewardedDebug("Rewardvideo onAdReward");
     baseOnRewarded(args.toString());
 }
 
 void AdvertAdmobRewardedVideoController::HandleRewardedAdClosed(const admob::EventArgs& args) {
     (void)args;
-    debugLine("Rewardvideo onAdClosed");
+    admobRewardedDebug("Rewardvideo onAdClosed");
     baseOnFinish("AdClosed");
 }
 

@@ -9,10 +9,10 @@ namespace Mivo::advertisement {
 namespace topon = platform::adnetworks::topon;
 
 namespace {
-void debugLine(const std::string& text) {
+void toponInterstitialDebug(const std::string& text) {
     MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, AdvertTopOnInterstitialController::TAG, text);
 }
-void errorLine(const std::string& text) {
+void toponInterstitialError(const std::string& text) {
     MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, AdvertTopOnInterstitialController::TAG, text);
 }
 }  // namespace
@@ -36,7 +36,7 @@ bool AdvertTopOnInterstitialController::load(const SceneObjectRef& sceneObject, 
     if (m_state == STATE_LOADING) return true;
     m_state = STATE_LOADING;
     m_networks->topon().interstitial().loadInterstitialAd(ID(), topon::Extras{});
-    debugLine("MIVOTopOnInterstitialController load with " + ID().value_or(""));
+    toponInterstitialDebug("MIVOTopOnInterstitialController load with " + ID().value_or(""));
     baseOnRequest();
     return true;
 }
@@ -57,7 +57,7 @@ bool AdvertTopOnInterstitialController::close() { return AdvertBaseController::c
 
 void AdvertTopOnInterstitialController::onInterstitialLoaded(const std::string& unitId) {
     m_relay.post([this, unitId] {
-        debugLine("Interstitial onInteractionAdLoad " + unitId);
+        toponInterstitialDebug("Interstitial onInteractionAdLoad " + unitId);
         baseOnLoaded();
     });
 }
@@ -67,7 +67,7 @@ void AdvertTopOnInterstitialController::onInterstitialLoadFailed(const std::stri
     (void)unitId;
     (void)code;
     m_relay.post([this, message] {
-        errorLine("Interstitial onError message " + message);
+        toponInterstitialError("Interstitial onError message " + message);
         baseOnError(message);
     });
 }
@@ -75,19 +75,19 @@ void AdvertTopOnInterstitialController::onInterstitialLoadFailed(const std::stri
 void AdvertTopOnInterstitialController::onInterstitialShown(const std::string& unitId, const topon::AdInfo& info) {
     (void)info;
     m_relay.post([this, unitId] {
-        debugLine("Interstitial onAdShow " + unitId);
+        toponInterstitialDebug("Interstitial onAdShow " + unitId);
         baseOnShowed();
     });
 }
 
 void AdvertTopOnInterstitialController::onInterstitialFailedToShow(const std::string& unitId) {
-    m_relay.post([unitId] { errorLine("Developer callback onInterstitialAdFailedToShow :" + unitId); });
+    m_relay.post([unitId] { toponInterstitialError("Developer callback onInterstitialAdFailedToShow :" + unitId); });
 }
 
 void AdvertTopOnInterstitialController::onInterstitialClosed(const std::string& unitId, const topon::AdInfo& info) {
     (void)info;
     m_relay.post([this, unitId] {
-        debugLine("Interstitial onAdClosed " + unitId);
+        toponInterstitialDebug("Interstitial onAdClosed " + unitId);
         baseOnFinish("AdClosed");
     });
 }
@@ -95,7 +95,7 @@ void AdvertTopOnInterstitialController::onInterstitialClosed(const std::string& 
 void AdvertTopOnInterstitialController::onInterstitialClicked(const std::string& unitId, const topon::AdInfo& info) {
     (void)info;
     m_relay.post([this, unitId] {
-        debugLine("Interstitial onAdLeftApplication " + unitId);
+        toponInterstitialDebug("Interstitial onAdLeftApplication " + unitId);
         baseOnClicked();
     });
 }
@@ -103,20 +103,20 @@ void AdvertTopOnInterstitialController::onInterstitialClicked(const std::string&
 void AdvertTopOnInterstitialController::onInterstitialVideoStarted(const std::string& unitId,
                                                                    const topon::AdInfo& info) {
     (void)info;
-    m_relay.post([unitId] { debugLine("Developer callback onInterstitialAdStartPlayingVideo :" + unitId); });
+    m_relay.post([unitId] { toponInterstitialDebug("Developer callback onInterstitialAdStartPlayingVideo :" + unitId); });
 }
 
 void AdvertTopOnInterstitialController::onInterstitialVideoEnded(const std::string& unitId,
                                                                  const topon::AdInfo& info) {
     (void)info;
-    m_relay.post([unitId] { debugLine("Developer callback onInterstitialAdEndPlayingVideo :" + unitId); });
+    m_relay.post([unitId] { toponInterstitialDebug("Developer callback onInterstitialAdEndPlayingVideo :" + unitId); });
 }
 
 void AdvertTopOnInterstitialController::onInterstitialVideoFailed(const std::string& unitId, const std::string& code,
                                                                   const std::string& message) {
     m_relay.post([unitId, code, message] {
-        errorLine("Developer callback onInterstitialAdFailedToPlayVideo :" + unitId + "--code:" + code +
-                  "--msg:" + message);
+        toponInterstitialError("Developer callback onInterstitialAdFailedToPlayVideo :" + unitId + "--code:" + code +
+                               "--msg:" + message);
     });
 }
 

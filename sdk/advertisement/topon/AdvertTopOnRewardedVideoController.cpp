@@ -9,10 +9,10 @@ namespace Mivo::advertisement {
 namespace topon = platform::adnetworks::topon;
 
 namespace {
-void debugLine(const std::string& text) {
+void toponRewardedDebug(const std::string& text) {
     MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, AdvertTopOnRewardedVideoController::TAG, text);
 }
-void errorLine(const std::string& text) {
+void toponRewardedError(const std::string& text) {
     MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, AdvertTopOnRewardedVideoController::TAG, text);
 }
 }  // namespace
@@ -37,14 +37,14 @@ bool AdvertTopOnRewardedVideoController::load(const SceneObjectRef& sceneObject,
     if (m_state == STATE_LOADING) return true;
     m_state = STATE_LOADING;
     m_networks->topon().rewardedVideo().loadVideoAd(ID(), topon::Extras{});
-    debugLine("MIVOTopOnRewardVideoController load with " + ID().value_or(""));
+    toponRewardedDebug("MIVOTopOnRewardVideoController load with " + ID().value_or(""));
     baseOnRequest();
     return true;
 }
 
 bool AdvertTopOnRewardedVideoController::Loaded() {
-    debugLine("MIVOTopOnRewardVideoController ID " + ID().value_or("") + " isLoaded called state " +
-              std::to_string(m_state));
+    toponRewardedDebug("MIVOTopOnRewardVideoController ID " + ID().value_or("") + " isLoaded called state " +
+                       std::to_string(m_state));
     return AdvertBaseController::Loaded() && m_state > STATE_LOADING;
 }
 
@@ -62,7 +62,7 @@ bool AdvertTopOnRewardedVideoController::close() { return AdvertBaseController::
 
 void AdvertTopOnRewardedVideoController::onRewardedVideoLoaded(const std::string& unitId) {
     m_relay.post([this, unitId] {
-        debugLine("RewardVideo onInteractionAdLoad " + unitId);
+        toponRewardedDebug("RewardVideo onInteractionAdLoad " + unitId);
         baseOnLoaded();
     });
 }
@@ -72,7 +72,7 @@ void AdvertTopOnRewardedVideoController::onRewardedVideoLoadFailed(const std::st
     (void)unitId;
     (void)code;
     m_relay.post([this, message] {
-        errorLine("RewardVideo onError message " + message);
+        toponRewardedError("RewardVideo onError message " + message);
         baseOnError(message);
     });
 }
@@ -81,7 +81,7 @@ void AdvertTopOnRewardedVideoController::onRewardedVideoPlayStarted(const std::s
                                                                     const topon::AdInfo& info) {
     (void)info;
     m_relay.post([this, unitId] {
-        debugLine("Rewardvideo onAdShow " + unitId);
+        toponRewardedDebug("Rewardvideo onAdShow " + unitId);
         baseOnShowed();
     });
 }
@@ -89,7 +89,7 @@ void AdvertTopOnRewardedVideoController::onRewardedVideoPlayStarted(const std::s
 void AdvertTopOnRewardedVideoController::onRewardedVideoPlayEnded(const std::string& unitId,
                                                                   const topon::AdInfo& info) {
     (void)info;
-    m_relay.post([unitId] { debugLine("Developer onRewardedVideoAdPlayEnd------ " + unitId); });
+    m_relay.post([unitId] { toponRewardedDebug("Developer onRewardedVideoAdPlayEnd------ " + unitId); });
 }
 
 void AdvertTopOnRewardedVideoController::onRewardedVideoPlayFailed(const std::string& unitId, const std::string& code,
@@ -97,7 +97,7 @@ void AdvertTopOnRewardedVideoController::onRewardedVideoPlayFailed(const std::st
     (void)unitId;
     (void)code;
     m_relay.post([this, message] {
-        errorLine("Rewardvideo onErrorShow message " + message);
+        toponRewardedError("Rewardvideo onErrorShow message " + message);
         baseOnError(message);
     });
 }
@@ -107,7 +107,7 @@ void AdvertTopOnRewardedVideoController::onRewardedVideoClosed(const std::string
     (void)rewarded;
     (void)info;
     m_relay.post([this, unitId] {
-        debugLine("Rewardvideo onAdClosed " + unitId);
+        toponRewardedDebug("Rewardvideo onAdClosed " + unitId);
         baseOnFinish("onRewardedVideoAdPlayClosed");
     });
 }
@@ -116,7 +116,7 @@ void AdvertTopOnRewardedVideoController::onRewardedVideoClicked(const std::strin
                                                                 const topon::AdInfo& info) {
     (void)info;
     m_relay.post([this, unitId] {
-        debugLine("Rewardvideo onAdClicked " + unitId);
+        toponRewardedDebug("Rewardvideo onAdClicked " + unitId);
         baseOnClicked();
     });
 }
@@ -124,7 +124,7 @@ void AdvertTopOnRewardedVideoController::onRewardedVideoClicked(const std::strin
 void AdvertTopOnRewardedVideoController::onRewardedVideoReward(const std::string& unitId, const topon::AdInfo& info) {
     (void)info;
     m_relay.post([this, unitId] {
-        debugLine("Rewardvideo onAdReward " + unitId);
+        toponRewardedDebug("Rewardvideo onAdReward " + unitId);
         baseOnRewarded("onReward");
     });
 }

@@ -7,7 +7,9 @@
 
 #include "tests/support/TestServices.h"
 
-namespace {
+// A namespace of its own, not an anonymous one: its using-directives stay out of the other
+// test files of a unity build.
+namespace physicsworldtest {
 
 using namespace platform::physics;
 
@@ -145,4 +147,4 @@ TEST(PhysicsBodyTest, AHandleOutlivingItsWorldIsHarmless) {
     body.reset();
 }
 
-}  // namespace
+}  // namespace physicsworldtest

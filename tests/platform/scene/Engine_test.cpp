@@ -6,7 +6,9 @@
 #include "platform/ui/Button.h"
 #include "tests/support/EngineFixture.h"
 
-namespace {
+// A namespace of its own, not an anonymous one: its using-directives stay out of the other
+// test files of a unity build.
+namespace enginetest {
 
 using namespace platform::scene;
 
@@ -390,4 +392,4 @@ TEST_F(EngineTest, FindsObjectsByNameAndPath) {
     EXPECT_EQ(m_journal, (std::vector<std::string>{"probe:awake", "probe:start", "probe:update"}));
 }
 
-}  // namespace
+}  // namespace enginetest

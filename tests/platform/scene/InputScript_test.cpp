@@ -6,7 +6,9 @@
 #include "platform/ui/UiSystem.h"
 #include "tests/support/EngineFixture.h"
 
-namespace {
+// A namespace of its own, not an anonymous one: its using-directives stay out of the other
+// test files of a unity build.
+namespace inputscripttest {
 
 using namespace platform::scene;
 
@@ -90,4 +92,4 @@ TEST_F(InputScriptTest, ClicksNamedButtonsAndReportsMissingOnes) {
     EXPECT_TRUE(log().containsFragment("input script: no button \"Nowhere\""));
 }
 
-}  // namespace
+}  // namespace inputscripttest

@@ -11,7 +11,9 @@
 #include "tests/support/EngineFixture.h"
 #include "tests/support/RecordingCanvas.h"
 
-namespace {
+// A namespace of its own, not an anonymous one: its using-directives stay out of the other
+// test files of a unity build.
+namespace uitest {
 
 using namespace platform::scene;
 using platform::ui::Button;
@@ -179,4 +181,4 @@ TEST_F(UiTest, OverlaysStayAboveTheSceneAcrossLoadsAndCloseOnTheirButton) {
     EXPECT_TRUE(overlays.shown().empty());
 }
 
-}  // namespace
+}  // namespace uitest

@@ -9,7 +9,9 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/water/WaterKit.h"
 
-namespace {
+// A namespace of its own, not an anonymous one: its using-directives stay out of the other
+// test files of a unity build.
+namespace watercollisiontest {
 
 using namespace platform::water;
 using namespace platform::physics;
@@ -111,4 +113,4 @@ TEST(WaterCollisionTest, ABowlOfManySegmentsHoldsFastWater) {
     }
 }
 
-}  // namespace
+}  // namespace watercollisiontest

@@ -4,7 +4,9 @@
 
 #include "tests/support/TestServices.h"
 
-namespace {
+// A namespace of its own, not an anonymous one: its using-directives stay out of the other
+// test files of a unity build.
+namespace waterkittest {
 
 using namespace platform::water;
 using platform::physics::PhysicsWorld;
@@ -210,4 +212,4 @@ TEST_F(WaterKitSettingsTest, FaultySettingsAreRefusedWholeWithALinePerFault) {
     EXPECT_EQ(kit.defaultDropCount(), 200);
 }
 
-}  // namespace
+}  // namespace waterkittest

@@ -10,7 +10,9 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/water/WaterKit.h"
 
-namespace {
+// A namespace of its own, not an anonymous one: its using-directives stay out of the other
+// test files of a unity build.
+namespace waterscenetest {
 
 using namespace platform::water;
 using namespace platform::physics;
@@ -209,4 +211,4 @@ TEST(WaterSceneTest, TwoRunsOfTheSameSceneGiveTheSamePositions) {
     EXPECT_EQ(a.second, b.second);
 }
 
-}  // namespace
+}  // namespace waterscenetest

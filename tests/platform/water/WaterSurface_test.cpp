@@ -9,7 +9,9 @@
 #include "platform/water/WaterKit.h"
 #include "tests/support/TempDir.h"
 
-namespace {
+// A namespace of its own, not an anonymous one: its using-directives stay out of the other
+// test files of a unity build.
+namespace watersurfacetest {
 
 using namespace platform::water;
 
@@ -60,4 +62,4 @@ TEST(WaterSurfaceTest, DrawsTheDropsInPlayAsOneBodyAndWritesAPng) {
     EXPECT_EQ(bytes[23], 200);  // height
 }
 
-}  // namespace
+}  // namespace watersurfacetest

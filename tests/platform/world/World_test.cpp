@@ -18,7 +18,9 @@
 #include "tests/support/EngineFixture.h"
 #include "tests/support/RecordingCanvas.h"
 
-namespace {
+// A namespace of its own, not an anonymous one: its using-directives stay out of the other
+// test files of a unity build.
+namespace worldtest {
 
 using namespace platform::scene;
 using platform::world::WaterSpawner;
@@ -269,4 +271,4 @@ TEST_F(WorldTest, FaultyWorldSettingsRefuseTheScene) {
     }
 }
 
-}  // namespace
+}  // namespace worldtest

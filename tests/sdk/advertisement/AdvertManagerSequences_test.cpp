@@ -19,7 +19,7 @@ using platform::LogLevel;
 using platform::StepTask;
 using testsupport::FakeController;
 
-const std::string kTag = "MIVOMSG AdvertManager ";
+using testsupport::kAdvertManagerTag;
 
 std::string place(const std::string& name, const std::string& type, int launchTime) {
     return R"({"name":")" + name + R"(","type":")" + type + R"(","launchTime":)" + std::to_string(launchTime) +
@@ -74,8 +74,8 @@ TEST_F(SequenceTest, MissingPlacementsEndTheTaskInItsFirstStepWithTheirLine) {
         log().clear();
         EXPECT_TRUE(std::holds_alternative<std::monostate>(run(c.task))) << "no value: " << c.line;
         EXPECT_TRUE(c.task->finished()) << c.line;
-        EXPECT_EQ(log().lines(), std::vector<std::string>{kTag + c.line});
-        EXPECT_TRUE(log().contains(LogLevel::Error, kTag + c.line));
+        EXPECT_EQ(log().lines(), std::vector<std::string>{kAdvertManagerTag + c.line});
+        EXPECT_TRUE(log().contains(LogLevel::Error, kAdvertManagerTag + c.line));
         EXPECT_FALSE(c.task->step()) << "a finished task does nothing";
     }
     EXPECT_EQ(m_runner.runningCount(), 0u);
@@ -83,8 +83,8 @@ TEST_F(SequenceTest, MissingPlacementsEndTheTaskInItsFirstStepWithTheirLine) {
     log().clear();
     EXPECT_FALSE(m.closeSplash());
     EXPECT_FALSE(m.CloseSetupBanner());
-    EXPECT_EQ(log().lines(), (std::vector<std::string>{kTag + "closesplash can not find placement",
-                                                       kTag + "LoadBanner can not find placement"}));
+    EXPECT_EQ(log().lines(), (std::vector<std::string>{kAdvertManagerTag + "closesplash can not find placement",
+                                                       kAdvertManagerTag + "LoadBanner can not find placement"}));
 }
 
 TEST_F(SequenceTest, ASplashTypePlacementHasNoControllersSoTheTaskOffersFalse) {
@@ -164,8 +164,8 @@ TEST_F(SequenceTest, PermissionsWaitForTheEarliestPlacementsLaunchTime) {
     std::vector<std::string> list;
     m.getNeededPermissionByAdSource("GDT", list);
     EXPECT_TRUE(list.empty());
-    EXPECT_TRUE(log().contains(LogLevel::Info,
-                               kTag + "getNeededPermissionByAdSource launchtime lower then min valid launch time"));
+    EXPECT_TRUE(log().contains(LogLevel::Info, kAdvertManagerTag + "getNeededPermissionByAdSource launchtime lower "
+                                                                   "then min valid launch time"));
 
     MIVOUtil::AppRunCount(1);
     const std::vector<std::string> both = {"android.permission.READ_PHONE_STATE",
@@ -185,7 +185,7 @@ TEST_F(SequenceTest, PermissionsWaitForTheEarliestPlacementsLaunchTime) {
 
     log().clear();
     m.getNeededPermissionByAdSource(std::nullopt, tt);
-    EXPECT_TRUE(log().contains(LogLevel::Error, kTag + "getNeededPermissionByAdSource without source"));
+    EXPECT_TRUE(log().contains(LogLevel::Error, kAdvertManagerTag + "getNeededPermissionByAdSource without source"));
     EXPECT_EQ(tt, both);
 }
 

@@ -18,7 +18,7 @@ using Mivo::MIVOUtil;
 using Mivo::testing::Access;
 using platform::LogLevel;
 
-const std::string kTag = "MIVOMSG AdvertManager ";
+using testsupport::kAdvertManagerTag;
 
 class AdvertManagerTest : public testsupport::ServicesFixture {
 protected:
@@ -36,18 +36,18 @@ protected:
     std::vector<std::string> lines() const {
         std::vector<std::string> out;
         for (const auto& l : m_log->lines())
-            if (l.rfind(kTag, 0) == 0) out.push_back(l.substr(kTag.size()));
+            if (l.rfind(kAdvertManagerTag, 0) == 0) out.push_back(l.substr(kAdvertManagerTag.size()));
         return out;
     }
 };
 
 TEST_F(AdvertManagerTest, InstanceIsNullBeforeGetInstanceAndTheFolderIsMade) {
     EXPECT_EQ(AdvertManager::Instance(), nullptr);
-    EXPECT_TRUE(log().contains(LogLevel::Error, kTag + "getInstance return null"));
+    EXPECT_TRUE(log().contains(LogLevel::Error, kAdvertManagerTag + "getInstance return null"));
     AdvertManager& m = empty();
     EXPECT_EQ(AdvertManager::Instance(), &m);
     EXPECT_TRUE(std::filesystem::is_directory(m_dir / "data" / "Mivo"));
-    EXPECT_TRUE(log().contains(LogLevel::Error, kTag + "Init config can not find config"));
+    EXPECT_TRUE(log().contains(LogLevel::Error, kAdvertManagerTag + "Init config can not find config"));
     EXPECT_EQ(AdvertManager::getInstance(std::nullopt, "new desc", false), &m);
     EXPECT_EQ(m.AppName(), "app") << "an absent name keeps the one in use";
     EXPECT_EQ(m.AppDesc(), "new desc");
@@ -82,13 +82,13 @@ TEST_F(AdvertManagerTest, VendorStartUpCases) {
 
     log().clear();
     Access::initVendorByAppID(m, "vivo", "v1", false);
-    EXPECT_TRUE(log().contains(LogLevel::Error, kTag + "initVendor unknow adname vivo"));
+    EXPECT_TRUE(log().contains(LogLevel::Error, kAdvertManagerTag + "initVendor unknow adname vivo"));
     EXPECT_EQ(m.getAppId("vivo"), "v1");
 
     log().clear();
     Access::initVendorByAppID(m, "", "x", false);
     Access::initVendorByAppID(m, std::nullopt, "x", false);
-    EXPECT_EQ(log().count(kTag + "initVendor error source"), 2u);
+    EXPECT_EQ(log().count(kAdvertManagerTag + "initVendor error source"), 2u);
     EXPECT_FALSE(m.getAppId(""));
 
     log().clear();
@@ -99,7 +99,7 @@ TEST_F(AdvertManagerTest, VendorStartUpCases) {
         services().mainQueue->runPending();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    EXPECT_TRUE(log().containsFragment(kTag + "initVendor init admob status InitializationStatus("));
+    EXPECT_TRUE(log().containsFragment(kAdvertManagerTag + "initVendor init admob status InitializationStatus("));
 
     log().clear();
     Access::initVendor(m, "", {});
@@ -134,8 +134,8 @@ TEST_F(AdvertManagerTest, AFreshInstallReadsTheAssetAndBuildsInListOrder) {
     EXPECT_EQ(l[1], std::string("Init config by ") + kConfig);
     EXPECT_EQ(l[2], "initVendor source Admob appId admob notinit False");
     EXPECT_EQ(l[3], "initVendor source Unity appId 1000001 notinit False");
-    EXPECT_TRUE(log().contains(LogLevel::Error, kTag + "libInitByJConfig place typo without adlist "));
-    EXPECT_TRUE(log().contains(LogLevel::Error, kTag + "createPlacement param error "));
+    EXPECT_TRUE(log().contains(LogLevel::Error, kAdvertManagerTag + "libInitByJConfig place typo without adlist "));
+    EXPECT_TRUE(log().contains(LogLevel::Error, kAdvertManagerTag + "createPlacement param error "));
 
     ASSERT_EQ(m.placementList().size(), 3u);
     auto it = m.getPlacement("levelend_it");
@@ -154,14 +154,14 @@ TEST_F(AdvertManagerTest, AFreshInstallReadsTheAssetAndBuildsInListOrder) {
     EXPECT_EQ(m.getPlacement("nowhere"), nullptr);
     EXPECT_TRUE(log().entries().empty());
     EXPECT_EQ(m.getPlacement(""), nullptr);
-    EXPECT_TRUE(log().contains(LogLevel::Error, kTag + "createPlacement param error "));
+    EXPECT_TRUE(log().contains(LogLevel::Error, kAdvertManagerTag + "createPlacement param error "));
 }
 
 TEST_F(AdvertManagerTest, AStoredCopyWinsAndTheAssetIsNotRead) {
     writeAsset("adcfg.json", "{ this would be refused");
     MIVOUtil::setPreferenceString("adconfig", R"({"vendorList":[],"placeList":[{"name":"stored","launchTime":0,"show":true}]})");
     AdvertManager& m = *AdvertManager::getInstance("app", "desc", false);
-    EXPECT_FALSE(log().contains(kTag + "getPreferenceString from Resources"));
+    EXPECT_FALSE(log().contains(kAdvertManagerTag + "getPreferenceString from Resources"));
     EXPECT_NE(m.getPlacement("stored"), nullptr);
 }
 
@@ -179,7 +179,8 @@ TEST_F(AdvertManagerTest, ASecondConfigurationMovesPlacementsAsideAndAThirdIsRef
     networks().video().clearRecords();
     log().clear();
     EXPECT_FALSE(m.libInitByJConfig(&second));
-    EXPECT_TRUE(log().contains(LogLevel::Error, kTag + "libInitByJConfig placelist and bk placelist all not null"));
+    EXPECT_TRUE(log().contains(LogLevel::Error,
+                               kAdvertManagerTag + "libInitByJConfig placelist and bk placelist all not null"));
     EXPECT_FALSE(networks().video().callTexts().empty()) << "the networks were started again first";
 }
 
@@ -243,7 +244,8 @@ TEST_F(AdvertManagerTest, AFaultyConfigurationIsRefusedWholeWithEveryFaultNamed)
 TEST_F(AdvertManagerTest, AConfigurationTextThatIsNotAnObjectIsRefused) {
     writeAsset("adcfg.json", "[1,2,3]");
     AdvertManager& m = *AdvertManager::getInstance("app", "desc", false);
-    EXPECT_TRUE(log().contains(LogLevel::Error, kTag + "Init config refused: not a JSON object but an array"));
+    EXPECT_TRUE(
+        log().contains(LogLevel::Error, kAdvertManagerTag + "Init config refused: not a JSON object but an array"));
     EXPECT_TRUE(m.placementList().empty());
 }
 
@@ -252,7 +254,8 @@ TEST_F(AdvertManagerTest, TheTopOnKeyIsRedactedInTheConfigurationText) {
         R"({"vendorList":[{"name":"TopOn","appid":"a62b|f00dfeedc0ffee"}],"placeList":[]})";
     writeAsset("adcfg.json", cfg);
     AdvertManager::getInstance("app", "desc", false);
-    EXPECT_TRUE(log().contains(kTag + R"(Init config by {"vendorList":[{"name":"TopOn","appid":"a62b|****"}],"placeList":[]})"));
+    EXPECT_TRUE(log().contains(kAdvertManagerTag +
+                               R"(Init config by {"vendorList":[{"name":"TopOn","appid":"a62b|****"}],"placeList":[]})"));
     for (const auto& l : m_log->lines()) EXPECT_EQ(l.find("f00dfeedc0ffee"), std::string::npos) << l;
     EXPECT_EQ(Mivo::MIVOSecrets::redact("key f00dfeedc0ffee and f00dfeedc0ffee"), "key **** and ****");
 }

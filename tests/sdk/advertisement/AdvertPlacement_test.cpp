@@ -17,7 +17,7 @@ using Mivo::testing::Access;
 using platform::LogLevel;
 using testsupport::FakeController;
 
-const std::string kTag = "MIVOMSG AdvertPlacement adver ";
+using testsupport::kPlacementTag;
 
 Json unit(const std::string& source, const std::string& adid) {
     return {{"source", source}, {"adid", adid}, {"loadSecond", 0}, {"showTimes", 0}};
@@ -91,13 +91,13 @@ TEST_F(AdvertPlacementTest, RefusalsAndTheirLines) {
     for (const auto& c : cases) {
         log().clear();
         EXPECT_FALSE(c.call()) << c.name;
-        EXPECT_TRUE(log().contains(c.level, kTag + c.line)) << c.name;
+        EXPECT_TRUE(log().contains(c.level, kPlacementTag + c.line)) << c.name;
     }
     EXPECT_TRUE(off->isLoaded()) << "isLoaded does not look at the show flag";
     EXPECT_EQ(fake(*off, 0).loads, 0);
     log().clear();
     EXPECT_FALSE(m.getPlacement("bare")->isLoaded());
-    EXPECT_TRUE(log().contains(LogLevel::Error, kTag + "isLoaded no controller "));
+    EXPECT_TRUE(log().contains(LogLevel::Error, kPlacementTag + "isLoaded no controller "));
 
     MIVOUtil::AppRunCount(3);
     EXPECT_TRUE(m.getPlacement("later")->load(nullptr, {})) << "run count 3 reaches launch time 3";
@@ -118,9 +118,9 @@ TEST_F(AdvertPlacementTest, PrioritySkipsUnloadedUnitsAndAsksThemToLoad) {
     fake(*p, 2).ready = true;
     log().clear();
     EXPECT_TRUE(p->show(nullptr, m_listener));
-    EXPECT_TRUE(log().contains(kTag + "AdvertPlacement show get show index 0"));
-    EXPECT_TRUE(log().contains(kTag + "AdvertPlacement show index 0 Loaded false"));
-    EXPECT_TRUE(log().contains(kTag + "AdvertPlacement show index 1 Loaded false"));
+    EXPECT_TRUE(log().contains(kPlacementTag + "AdvertPlacement show get show index 0"));
+    EXPECT_TRUE(log().contains(kPlacementTag + "AdvertPlacement show index 0 Loaded false"));
+    EXPECT_TRUE(log().contains(kPlacementTag + "AdvertPlacement show index 1 Loaded false"));
     EXPECT_EQ(fake(*p, 0).loads, 1);
     EXPECT_EQ(fake(*p, 1).loads, 1);
     EXPECT_EQ(fake(*p, 2).shows, 1);
@@ -196,11 +196,11 @@ TEST_F(AdvertPlacementTest, CallbacksReachTheLastListenerWithTypeAndName) {
     fake(*p, 1).networkError("no fill");
     EXPECT_EQ(m_listener->heard, (std::vector<std::string>{"loaded 6 fv", "showed 6 fv", "clicked 6 fv",
                                                           "rewarded 6 fv", "finished 6 fv"}));
-    EXPECT_TRUE(log().contains(LogLevel::Error, kTag + " placement fv onAdError no fill"));
+    EXPECT_TRUE(log().contains(LogLevel::Error, kPlacementTag + " placement fv onAdError no fill"));
 
     log().clear();
     fake(*p, 0).networkShowed();
-    EXPECT_TRUE(log().contains(LogLevel::Info, kTag + " placement fv onAdShowed"));
+    EXPECT_TRUE(log().contains(LogLevel::Info, kPlacementTag + " placement fv onAdShowed"));
 
     m_listener.reset();  // the listener's scene was unloaded
     fake(*p, 0).networkShowed();
@@ -213,10 +213,11 @@ TEST_F(AdvertPlacementTest, TheFactoryRefusesWhatItCannotServe) {
                                  {{"adid", "nosource"}, {"loadSecond", 0}, {"showTimes", 0}}})}},
         place("splash", "Splash", "Priority", 0, true, 1),
     }));
-    EXPECT_TRUE(log().contains(LogLevel::Error, kTag + "addAdvertController not init")) << "TopOn is not registered";
-    EXPECT_TRUE(log().contains(LogLevel::Error, kTag + "addAdvertController unknow source vivo"));
-    EXPECT_EQ(log().count(kTag + "addAdvertController param invalid"), 2u);
-    EXPECT_TRUE(log().contains(LogLevel::Error, kTag + "addAdvertController Admob unknow type 1"));
+    EXPECT_TRUE(log().contains(LogLevel::Error, kPlacementTag + "addAdvertController not init"))
+        << "TopOn is not registered";
+    EXPECT_TRUE(log().contains(LogLevel::Error, kPlacementTag + "addAdvertController unknow source vivo"));
+    EXPECT_EQ(log().count(kPlacementTag + "addAdvertController param invalid"), 2u);
+    EXPECT_TRUE(log().contains(LogLevel::Error, kPlacementTag + "addAdvertController Admob unknow type 1"));
     auto mixed = m.getPlacement("mixed");
     ASSERT_EQ(mixed->controllerCount(), 1u);
     EXPECT_EQ(mixed->controller(0)->source(), "Unity");

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <numbers>
+
+namespace platform::world {
+
+// Scene files and scene objects turn in degrees, the physics world in radians.
+inline constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180.0f;
+
+}  // namespace platform::world
