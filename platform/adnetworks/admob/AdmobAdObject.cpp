@@ -1,5 +1,7 @@
 #include "platform/adnetworks/admob/AdmobAdObject.h"
 
+#include "platform/adnetworks/admob/AdmobText.h"
+
 namespace platform::adnetworks::admob {
 
 // The failure of a request without a unit id, as AdMob numbers it.
@@ -52,6 +54,31 @@ void AdmobAdObject::scheduleAnswer(std::function<void(bool filled, const UnitBeh
     }
     const auto draw = c->drawLoad(*m_unitId);
     later(draw.latencyMs, [answer = std::move(answer), draw] { answer(draw.filled, draw.behaviour); });
+}
+
+void AdmobAdObject::loadFullScreen(const AdRequest& request, AdEvent<EventArgs>& loaded,
+                                   AdEvent<AdErrorEventArgs>& failed) {
+    record("loadAd", {text::request(request)});
+    if (!beginLoad()) return;
+    scheduleAnswer([this, &loaded, &failed](bool filled, const UnitBehaviour& b) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_loading = false;
+            if (filled && !m_destroyed) m_ready = true;
+        }
+        if (filled) {
+            raise(loaded, "onAdLoaded()", EventArgs{});
+        } else {
+            const AdErrorEventArgs e{b.errorCode, b.error};
+            raise(failed, text::error("onAdFailedToLoad", e), e);
+        }
+    });
+}
+
+bool AdmobAdObject::fullScreenLoaded() const {
+    record("isLoaded");
+    std::lock_guard lock(m_mutex);
+    return m_ready && !m_destroyed;
 }
 
 bool AdmobAdObject::markDestroyed() {

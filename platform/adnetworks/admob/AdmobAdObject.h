@@ -10,6 +10,8 @@
 
 #include "platform/adnetworks/SandboxCore.h"
 #include "platform/adnetworks/admob/AdEvent.h"
+#include "platform/adnetworks/admob/AdRequest.h"
+#include "platform/adnetworks/admob/AdmobTypes.h"
 
 namespace platform::adnetworks::admob {
 
@@ -44,6 +46,12 @@ protected:
     bool beginLoad();
     // Schedules the answer of the load just begun.
     void scheduleAnswer(std::function<void(bool filled, const UnitBehaviour&)> answer);
+    // The load of a full-screen ad (interstitial, rewarded): recorded as "loadAd"; once
+    // answered, the ad is ready (unless destroyed meanwhile) and `loaded` is raised, or
+    // `failed` with the network's error.
+    void loadFullScreen(const AdRequest& request, AdEvent<EventArgs>& loaded, AdEvent<AdErrorEventArgs>& failed);
+    // Recorded as "isLoaded": whether a loaded full-screen ad waits to be shown.
+    bool fullScreenLoaded() const;
     // Marks destroyed; false when it already was. Waits for a running handler.
     bool markDestroyed();
 

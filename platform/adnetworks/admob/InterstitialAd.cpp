@@ -1,33 +1,12 @@
 #include "platform/adnetworks/admob/InterstitialAd.h"
 
 #include "platform/adnetworks/admob/AdmobSdk.h"
-#include "platform/adnetworks/admob/AdmobText.h"
 
 namespace platform::adnetworks::admob {
 
-void InterstitialAd::loadAd(const AdRequest& request) {
-    record("loadAd", {text::request(request)});
-    if (!beginLoad()) return;
-    scheduleAnswer([this](bool filled, const UnitBehaviour& b) {
-        {
-            std::lock_guard lock(m_mutex);
-            m_loading = false;
-            if (filled && !m_destroyed) m_ready = true;
-        }
-        if (filled) {
-            raise(m_onAdLoaded, "onAdLoaded()", EventArgs{});
-        } else {
-            const AdErrorEventArgs e{b.errorCode, b.error};
-            raise(m_onAdFailedToLoad, text::error("onAdFailedToLoad", e), e);
-        }
-    });
-}
+void InterstitialAd::loadAd(const AdRequest& request) { loadFullScreen(request, m_onAdLoaded, m_onAdFailedToLoad); }
 
-bool InterstitialAd::isLoaded() const {
-    record("isLoaded");
-    std::lock_guard lock(m_mutex);
-    return m_ready && !m_destroyed;
-}
+bool InterstitialAd::isLoaded() const { return fullScreenLoaded(); }
 
 void InterstitialAd::show() {
     record("show");
