@@ -5,6 +5,7 @@
 #include <set>
 
 #include "game/GameSetup.h"
+#include "game/LevelProgress.h"
 #include "game/TreeWater.h"
 #include "platform/core/EmbeddedResources.h"
 #include "platform/core/FileUtil.h"
@@ -80,6 +81,8 @@ LevelPlayer::LevelPlayer(int level, int screenWidth, int screenHeight)
         m_error = "no level " + std::to_string(level) + " in the build list";
         return;
     }
+    // As for a player who has come this far: the level screen's title names the stored level.
+    platform::services().settings->setInt(game::LevelProgress::kKey, level);
     // The app's first scene comes first, so whatever it sets up for good is there.
     if (!m_engine->start() || !m_engine->loadSceneNow(list[static_cast<std::size_t>(level)])) {
         m_error = "level " + std::to_string(level) + " does not load";
