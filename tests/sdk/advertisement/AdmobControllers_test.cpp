@@ -24,16 +24,6 @@ using ::testing::Not;
 
 class AdmobControllersTest : public ControllerRig {
 protected:
-    void load(AdvertBaseController& c) { c.load(nullptr, placement()); }
-    void loaded(AdvertBaseController& c) {
-        load(c);
-        run(500);
-    }
-    void shown(AdvertBaseController& c) {
-        loaded(c);
-        c.show(nullptr, placement());
-        frame();
-    }
     static void noFill(UnitBehaviour& b) {
         b.fill = 0;
         b.errorCode = 3;

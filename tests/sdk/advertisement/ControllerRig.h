@@ -104,6 +104,19 @@ protected:
         }
     }
 
+    // What a placement does with a controller: asks for a load; waits for its answer
+    // (sandbox time run on); shows the loaded ad.
+    void load(AdvertBaseController& c) { c.load(nullptr, placement()); }
+    void loaded(AdvertBaseController& c) {
+        load(c);
+        run(500);
+    }
+    void shown(AdvertBaseController& c) {
+        loaded(c);
+        c.show(nullptr, placement());
+        frame();
+    }
+
     // The SDK's lines (without the analytics reporter's), as "I " or "E " + line.
     std::vector<std::string> lines() const {
         std::vector<std::string> out;

@@ -19,19 +19,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-class TopOnControllersTest : public ControllerRig {
-protected:
-    void load(AdvertBaseController& c) { c.load(nullptr, placement()); }
-    void loaded(AdvertBaseController& c) {
-        load(c);
-        run(500);
-    }
-    void shown(AdvertBaseController& c) {
-        loaded(c);
-        c.show(nullptr, placement());
-        frame();
-    }
-};
+class TopOnControllersTest : public ControllerRig {};
 
 TEST_F(TopOnControllersTest, BannerCallbacks) {
     const Voice v{"TopOnBannerController adver", "b1", "TopOn"};

@@ -16,11 +16,9 @@ using ::testing::IsEmpty;
 
 class UnityControllersTest : public ControllerRig {
 protected:
-    void load(AdvertBaseController& c) { c.load(nullptr, placement()); }
     void ready(AdvertBaseController& c) {
         startVideo();
-        load(c);
-        run(500);
+        loaded(c);
     }
     void started(AdvertBaseController& c) {
         ready(c);
