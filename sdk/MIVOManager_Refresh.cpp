@@ -1,7 +1,6 @@
 #include "platform/http/HttpClient.h"
 #include "sdk/MIVOHostCalls.h"
 #include "sdk/MIVOManager.h"
-#include "sdk/MIVOSecrets.h"
 #include "sdk/MIVOServer.h"
 #include "sdk/MIVOUtil.h"
 #include "sdk/advertisement/AdvertManager.h"
@@ -22,7 +21,6 @@ std::shared_ptr<platform::StepTask> MIVOManager::updateRemoteConfig() {
         case 1: {
             const platform::http::Response& response = state->request->response();
             if (MIVOServer::classify(response, MIVOUtil::PREFERENCE_TAG_GBCONFIG, TAG) == MIVOServer::Answer::New) {
-                MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "get remote config " + MIVOSecrets::redactConfig(response.body));
                 // A body that is refused is neither stored nor handed on, and the
                 // advertisement refresh does not run on it.
                 if (!readGbConfig(response.body)) return false;

@@ -1,6 +1,7 @@
 #include "sdk/MIVOServer.h"
 
 #include "platform/core/Services.h"
+#include "sdk/MIVOSecrets.h"
 #include "sdk/MIVOUtil.h"
 
 namespace Mivo {
@@ -35,6 +36,7 @@ MIVOServer::Answer MIVOServer::classify(const platform::http::Response& response
         MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, tag, "get remote config same with local");
         return Answer::SameAsStored;
     }
+    MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, tag, "get remote config " + MIVOSecrets::redactConfig(response.body));
     return Answer::New;
 }
 

@@ -32,7 +32,7 @@ public:
         New,           // a body to take
     };
     // Sorts an ended configuration request against the copy stored under storedKey,
-    // writing, under tag, the line of every outcome but New.
+    // writing, under tag, the line of its outcome (a new body's with its secrets masked).
     static Answer classify(const platform::http::Response& response, const std::string& storedKey,
                            const std::string& tag);
 };

@@ -1,6 +1,5 @@
 #include "platform/core/StepTask.h"
 #include "platform/http/HttpClient.h"
-#include "sdk/MIVOSecrets.h"
 #include "sdk/MIVOServer.h"
 #include "sdk/MIVOUtil.h"
 #include "sdk/advertisement/AdvertManager.h"
@@ -23,7 +22,6 @@ std::shared_ptr<platform::StepTask> AdvertManager::updateRemoteConfig(const std:
         if (MIVOServer::classify(response, MIVOUtil::PREFERENCE_TAG_ADCONFIG, TAG) != MIVOServer::Answer::New) {
             return false;
         }
-        MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "get remote config " + MIVOSecrets::redactConfig(response.body));
         std::string error;
         const std::optional<Json> config = JsonField::parseObject(response.body, &error);
         if (!config) {
