@@ -7,52 +7,15 @@
 #include "platform/scene/Engine.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "tests/game/GameFixture.h"
 #include "tests/support/TestServices.h"
 
 namespace {
 
 using platform::scene::Engine;
 
-class GameTest : public testsupport::ServicesFixture {
+class GameTest : public gametest::GameFixture {
 protected:
-    void SetUp() override {
-        ServicesFixture::SetUp();
-        services().resources = std::make_shared<platform::EmbeddedResources>(platform::embeddedResourceTable());
-        m_app = std::make_shared<platform::HeadlessAppControl>(720, 1280);
-        services().app = m_app;
-        m_engine = std::make_unique<Engine>();
-        m_engine->setScreenSize(720, 1280);
-        game::setUpEngine(*m_engine);
-    }
-    void TearDown() override {
-        m_engine.reset();
-        ServicesFixture::TearDown();
-    }
-
-    void frames(int count, double seconds = 1.0 / 60.0) {
-        for (int i = 0; i < count; ++i) {
-            m_engine->input().beginFrame();
-            m_engine->frame(seconds);
-        }
-    }
-    void pressBack() {
-        m_engine->input().beginFrame();
-        m_engine->input().keyEvent(platform::scene::Key::Escape, true);
-        m_engine->frame(1.0 / 60.0);
-        m_engine->input().beginFrame();
-        m_engine->input().keyEvent(platform::scene::Key::Escape, false);
-        m_engine->frame(1.0 / 60.0);
-    }
-    void click(const std::string& name) {
-        auto at = platform::ui::UiSystem::centerOf(*m_engine, name);
-        ASSERT_TRUE(at) << name;
-        m_engine->input().beginFrame();
-        m_engine->input().pointerEvent(true, *at);
-        m_engine->frame(1.0 / 60.0);
-        m_engine->input().beginFrame();
-        m_engine->input().pointerEvent(false, *at);
-        m_engine->frame(1.0 / 60.0);
-    }
     // Opens the menu as the app does after the splash, with its first frame run.
     game::MenuManager& openMenu() {
         EXPECT_TRUE(m_engine->loadSceneNow("Menu"));
@@ -66,8 +29,6 @@ protected:
         return t ? t->text() : "(no text)";
     }
 
-    std::shared_ptr<platform::HeadlessAppControl> m_app;
-    std::unique_ptr<Engine> m_engine;
 };
 
 TEST_F(GameTest, BuildListHasTheSplashTheTenLevelsAndThenTheMenu) {

@@ -21,6 +21,7 @@
 #include "platform/world/Collider2D.h"
 #include "platform/world/RigidBody2D.h"
 #include "platform/world/WaterSpawner.h"
+#include "tests/game/GameFixture.h"
 #include "tests/support/TestServices.h"
 
 namespace {
@@ -30,7 +31,6 @@ using platform::scene::SceneObject;
 using platform::scene::Vec2;
 using platform::world::WaterSpawner;
 
-constexpr double kFrame = 1.0 / 60.0;
 
 // Whatever 2D contacts its object is told of.
 class Toucher : public platform::scene::Component {
@@ -39,55 +39,8 @@ public:
     void onContactBegin2D(SceneObject&) override { ++touches; }
 };
 
-class PuzzleTest : public testsupport::ServicesFixture {
+class PuzzleTest : public gametest::GameFixture {
 protected:
-    void SetUp() override {
-        ServicesFixture::SetUp();
-        services().resources = std::make_shared<platform::EmbeddedResources>(platform::embeddedResourceTable());
-        m_app = std::make_shared<platform::HeadlessAppControl>(720, 1280);
-        services().app = m_app;
-        m_engine = std::make_unique<Engine>();
-        m_engine->setScreenSize(720, 1280);
-        game::setUpEngine(*m_engine);
-    }
-    void TearDown() override {
-        m_engine.reset();
-        ServicesFixture::TearDown();
-    }
-
-    void frames(int count, double seconds = kFrame) {
-        for (int i = 0; i < count; ++i) {
-            m_engine->input().beginFrame();
-            m_engine->frame(seconds);
-        }
-    }
-    // Holds the pointer at a screen point for `count` frames.
-    void hold(Vec2 at, int count, double seconds = kFrame) {
-        for (int i = 0; i < count; ++i) {
-            m_engine->input().beginFrame();
-            m_engine->input().pointerEvent(true, at);
-            m_engine->frame(seconds);
-        }
-    }
-    void letGo(Vec2 at) {
-        m_engine->input().beginFrame();
-        m_engine->input().pointerEvent(false, at);
-        m_engine->frame(kFrame);
-    }
-    void click(const std::string& name) {
-        auto at = platform::ui::UiSystem::centerOf(*m_engine, name);
-        ASSERT_TRUE(at) << name;
-        hold(*at, 1);
-        letGo(*at);
-    }
-    void pressBack() {
-        m_engine->input().beginFrame();
-        m_engine->input().keyEvent(platform::scene::Key::Escape, true);
-        m_engine->frame(kFrame);
-        m_engine->input().beginFrame();
-        m_engine->input().keyEvent(platform::scene::Key::Escape, false);
-        m_engine->frame(kFrame);
-    }
     // Loads a level by its build index, with its first frame run.
     void openLevel(int n) {
         ASSERT_TRUE(m_engine->loadSceneNow("Level" + std::to_string(n))) << testing::PrintToString(log().lines());
@@ -122,8 +75,6 @@ protected:
     }
     int storedLevel() { return services().settings->getInt("Level").value_or(1); }
 
-    std::shared_ptr<platform::HeadlessAppControl> m_app;
-    std::unique_ptr<Engine> m_engine;
 };
 
 TEST_F(PuzzleTest, PlatformsTurnOnlyWhileHeldAwayFromControlsAndNeverAfterTheRelease) {
