@@ -3,11 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/NullSink.h"
-#include "platform/adnetworks/AdNetworks.h"
+#include "sandbox/adnetworks/AdNetworks.h"
 #include "platform/core/Services.h"
-#include "sdk/advertisement/AdvertControllerFactory.h"
-#include "sdk/advertisement/AdvertManager.h"
-#include "sdk/advertisement/topon/AdvertTopOnInterstitialController.h"
+#include <mivo/advertisement/AdvertControllerFactory.h>
+#include <mivo/advertisement/AdvertManager.h>
+#include "advertisement/topon/AdvertTopOnInterstitialController.h"
 
 namespace {
 

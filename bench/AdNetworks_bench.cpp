@@ -4,9 +4,9 @@
 
 #include <atomic>
 
-#include "platform/adnetworks/SandboxScheduler.h"
-#include "platform/adnetworks/topon/TopOnSdk.h"
-#include "platform/adnetworks/video/VideoSdk.h"
+#include "sandbox/adnetworks/SandboxScheduler.h"
+#include "sandbox/adnetworks/topon/TopOnSdk.h"
+#include "sandbox/adnetworks/video/VideoSdk.h"
 
 namespace {
 

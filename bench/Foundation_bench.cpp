@@ -6,7 +6,7 @@
 
 #include "bench/NullSink.h"
 #include "platform/core/Services.h"
-#include "sdk/MIVOUtil.h"
+#include <mivo/MIVOUtil.h>
 
 namespace {
 

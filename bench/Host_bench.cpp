@@ -5,8 +5,8 @@
 
 #include "bench/NullSink.h"
 #include "platform/core/Services.h"
-#include "platform/host/HostCallRecorder.h"
-#include "sdk/MIVOReport.h"
+#include "sandbox/host/HostCallRecorder.h"
+#include <mivo/MIVOReport.h>
 #include "sdk/testing/ResetProcessState.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/core/Services.h"
 #include "platform/http/CurlHttpClient.h"
 #include "platform/scene/Engine.h"
-#include "sdk/MIVOManager.h"
+#include <mivo/MIVOManager.h>
 #include "sdk/testing/ResetProcessState.h"
 #include "tests/support/LoopbackHttpsServer.h"
 

@@ -4,12 +4,12 @@
 #include <filesystem>
 
 #include "bench/NullSink.h"
-#include "platform/adnetworks/AdNetworks.h"
+#include "sandbox/adnetworks/AdNetworks.h"
 #include "platform/core/Services.h"
-#include "platform/host/CapturingHostBridge.h"
-#include "sdk/MIVOManager.h"
-#include "sdk/advertisement/AdvertManager.h"
-#include "sdk/advertisement/AdvertPlacement.h"
+#include "sandbox/host/CapturingHostBridge.h"
+#include <mivo/MIVOManager.h>
+#include <mivo/advertisement/AdvertManager.h>
+#include <mivo/advertisement/AdvertPlacement.h>
 #include "sdk/testing/ResetProcessState.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "fuzz/support/FuzzSupport.h"
-#include "platform/adnetworks/AdNetworks.h"
+#include "sandbox/adnetworks/AdNetworks.h"
 #include "platform/core/Services.h"
-#include "sdk/JsonField.h"
-#include "sdk/MIVOUtil.h"
-#include "sdk/advertisement/AdvertManager.h"
-#include "sdk/advertisement/AdvertPlacement.h"
+#include <mivo/JsonField.h>
+#include <mivo/MIVOUtil.h>
+#include <mivo/advertisement/AdvertManager.h>
+#include <mivo/advertisement/AdvertPlacement.h>
 
 using Mivo::Json;
 using Mivo::JsonField;

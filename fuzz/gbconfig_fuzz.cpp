@@ -3,8 +3,8 @@
 #include <string>
 
 #include "fuzz/support/FuzzSupport.h"
-#include "sdk/JsonField.h"
-#include "sdk/MIVOManager.h"
+#include <mivo/JsonField.h>
+#include <mivo/MIVOManager.h>
 #include "sdk/testing/Access.h"
 
 using Mivo::MIVOManager;

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "fuzz/support/FuzzSupport.h"
-#include "platform/host/HostCallRecorder.h"
+#include "sandbox/host/HostCallRecorder.h"
 
 using platform::host::HostCallRecorder;
 

@@ -7,7 +7,7 @@
 
 #include "fuzz/support/FuzzSupport.h"
 #include "platform/core/Services.h"
-#include "sdk/MIVOLocalization.h"
+#include <mivo/MIVOLocalization.h>
 
 namespace {
 

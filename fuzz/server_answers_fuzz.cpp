@@ -9,14 +9,14 @@
 #include <string>
 
 #include "fuzz/support/FuzzSupport.h"
-#include "platform/adnetworks/AdNetworks.h"
+#include "sandbox/adnetworks/AdNetworks.h"
 #include "platform/core/Services.h"
-#include "platform/host/CapturingHostBridge.h"
-#include "platform/http/CannedHttpClient.h"
-#include "sdk/JsonField.h"
-#include "sdk/MIVOManager.h"
-#include "sdk/MIVOUtil.h"
-#include "sdk/advertisement/AdvertManager.h"
+#include "sandbox/host/CapturingHostBridge.h"
+#include "sandbox/http/CannedHttpClient.h"
+#include <mivo/JsonField.h>
+#include <mivo/MIVOManager.h>
+#include <mivo/MIVOUtil.h>
+#include <mivo/advertisement/AdvertManager.h>
 
 using Mivo::JsonField;
 using Mivo::MIVOManager;

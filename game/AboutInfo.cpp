@@ -2,8 +2,8 @@
 
 #include "platform/core/Services.h"
 #include "platform/scene/ComponentSettings.h"
-#include "sdk/MIVOLocalization.h"
-#include "sdk/MIVOUtil.h"
+#include <mivo/MIVOLocalization.h>
+#include <mivo/MIVOUtil.h>
 
 namespace game {
 

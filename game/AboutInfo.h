@@ -2,7 +2,7 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
-#include "sdk/MivoAbout.h"
+#include <mivo/MivoAbout.h>
 
 namespace game {
 

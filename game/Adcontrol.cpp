@@ -1,8 +1,8 @@
 #include "game/Adcontrol.h"
 
 #include "platform/scene/SceneObject.h"
-#include "sdk/MIVOManager.h"
-#include "sdk/MIVOUtil.h"
+#include <mivo/MIVOManager.h>
+#include <mivo/MIVOUtil.h>
 
 namespace game {
 

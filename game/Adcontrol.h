@@ -6,7 +6,7 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
-#include "sdk/advertisement/AdvertListener.h"
+#include <mivo/advertisement/AdvertListener.h>
 
 namespace game {
 

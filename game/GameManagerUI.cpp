@@ -6,7 +6,7 @@
 #include "platform/core/Services.h"
 #include "platform/scene/ComponentSettings.h"
 #include "platform/scene/Engine.h"
-#include "sdk/MIVOLocalization.h"
+#include <mivo/MIVOLocalization.h>
 
 namespace game {
 

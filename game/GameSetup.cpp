@@ -14,7 +14,7 @@
 #include "game/TreeWater.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/UiSystem.h"
-#include "sdk/SdkComponents.h"
+#include <mivo/SdkComponents.h>
 #include "platform/world/WorldSetup.h"
 
 namespace game {

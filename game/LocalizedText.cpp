@@ -2,7 +2,7 @@
 
 #include "platform/scene/ComponentSettings.h"
 #include "platform/scene/SceneObject.h"
-#include "sdk/MIVOUtil.h"
+#include <mivo/MIVOUtil.h>
 
 namespace game {
 

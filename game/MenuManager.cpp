@@ -4,7 +4,7 @@
 #include "platform/core/Services.h"
 #include "platform/scene/ComponentSettings.h"
 #include "platform/scene/Engine.h"
-#include "sdk/MIVOLocalization.h"
+#include <mivo/MIVOLocalization.h>
 
 namespace game {
 

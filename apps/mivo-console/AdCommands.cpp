@@ -1,7 +1,7 @@
 // The ad facade (MIVOManager), by placement name, with the console's listener.
 #include "apps/mivo-console/Commands.h"
 #include "apps/mivo-console/Console.h"
-#include "sdk/MIVOManager.h"
+#include <mivo/MIVOManager.h>
 
 namespace console {
 namespace {

@@ -4,10 +4,10 @@
 #include <set>
 
 #include "platform/core/FileUtil.h"
-#include "sdk/JsonField.h"
-#include "sdk/MIVOManager.h"
-#include "sdk/MIVOSecrets.h"
-#include "sdk/advertisement/AdvertManager.h"
+#include <mivo/JsonField.h>
+#include <mivo/MIVOManager.h>
+#include <mivo/MIVOSecrets.h>
+#include <mivo/advertisement/AdvertManager.h>
 
 namespace console {
 namespace {

@@ -7,9 +7,9 @@
 #include "apps/mivo-console/Commands.h"
 #include "platform/core/FileUtil.h"
 #include "platform/core/Services.h"
-#include "sdk/JsonField.h"
-#include "sdk/MIVOSecrets.h"
-#include "sdk/MIVOUtil.h"
+#include <mivo/JsonField.h>
+#include <mivo/MIVOSecrets.h>
+#include <mivo/MIVOUtil.h>
 
 namespace console {
 namespace {

@@ -1,6 +1,6 @@
 #include "apps/mivo-console/ConsoleListener.h"
 
-#include "sdk/advertisement/AdvertManager.h"
+#include <mivo/advertisement/AdvertManager.h>
 
 namespace console {
 

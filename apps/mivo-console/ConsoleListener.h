@@ -5,7 +5,7 @@
 
 #include "apps/mivo-console/Transcript.h"
 #include "platform/scene/Component.h"
-#include "sdk/advertisement/AdvertListener.h"
+#include <mivo/advertisement/AdvertListener.h>
 
 namespace console {
 

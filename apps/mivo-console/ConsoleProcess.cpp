@@ -5,7 +5,7 @@
 #include "apps/mivo-console/ConsoleHostBridge.h"
 #include "platform/core/EmbeddedResources.h"
 #include "platform/core/Services.h"
-#include "sdk/MIVOManager.h"
+#include <mivo/MIVOManager.h>
 #include "sdk/testing/ResetProcessState.h"
 
 namespace console {

@@ -7,11 +7,11 @@
 
 #include "apps/mivo-console/ConsoleListener.h"
 #include "apps/mivo-console/Transcript.h"
-#include "platform/adnetworks/AdNetworks.h"
+#include "sandbox/adnetworks/AdNetworks.h"
 #include "platform/core/AppConfig.h"
 #include "platform/core/Clock.h"
 #include "platform/scene/Engine.h"
-#include "sdk/advertisement/SceneObjectRef.h"
+#include <mivo/advertisement/SceneObjectRef.h>
 
 namespace console {
 

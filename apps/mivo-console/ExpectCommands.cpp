@@ -4,7 +4,7 @@
 #include "apps/mivo-console/Console.h"
 #include "apps/mivo-console/Glob.h"
 #include "platform/core/Services.h"
-#include "sdk/MIVOUtil.h"
+#include <mivo/MIVOUtil.h>
 
 namespace console {
 namespace {

@@ -7,9 +7,9 @@
 #include "apps/mivo-console/Console.h"
 #include "platform/core/Services.h"
 #include "platform/core/StepTask.h"
-#include "sdk/MIVOManager.h"
-#include "sdk/MIVOUtil.h"
-#include "sdk/advertisement/AdvertManager.h"
+#include <mivo/MIVOManager.h>
+#include <mivo/MIVOUtil.h>
+#include <mivo/advertisement/AdvertManager.h>
 #include "sdk/testing/Access.h"
 
 namespace console {

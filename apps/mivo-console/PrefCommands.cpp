@@ -5,7 +5,7 @@
 #include "apps/mivo-console/Commands.h"
 #include "apps/mivo-console/Console.h"
 #include "platform/core/Services.h"
-#include "sdk/MIVOUtil.h"
+#include <mivo/MIVOUtil.h>
 
 namespace console {
 namespace {

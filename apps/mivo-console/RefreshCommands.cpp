@@ -8,10 +8,10 @@
 #include "apps/mivo-console/Console.h"
 #include "platform/core/Services.h"
 #include "platform/http/HttpClient.h"
-#include "sdk/MIVOManager.h"
-#include "sdk/MIVONetRequest.h"
-#include "sdk/MIVOUtil.h"
-#include "sdk/advertisement/AdvertManager.h"
+#include <mivo/MIVOManager.h>
+#include <mivo/MIVONetRequest.h>
+#include <mivo/MIVOUtil.h>
+#include <mivo/advertisement/AdvertManager.h>
 
 namespace console {
 namespace {

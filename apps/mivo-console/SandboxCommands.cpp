@@ -3,7 +3,7 @@
 
 #include "apps/mivo-console/Commands.h"
 #include "apps/mivo-console/Console.h"
-#include "platform/adnetworks/HeadlessPresenter.h"
+#include "sandbox/adnetworks/HeadlessPresenter.h"
 #include "platform/core/FileUtil.h"
 
 namespace console {

@@ -1,9 +1,9 @@
 // Starting the SDK, a new app start, and what the SDK built.
 #include "apps/mivo-console/Commands.h"
 #include "apps/mivo-console/Console.h"
-#include "sdk/MIVOUtil.h"
-#include "sdk/advertisement/AdvertManager.h"
-#include "sdk/advertisement/AdvertPlacement.h"
+#include <mivo/MIVOUtil.h>
+#include <mivo/advertisement/AdvertManager.h>
+#include <mivo/advertisement/AdvertPlacement.h>
 
 namespace console {
 namespace {

@@ -1,7 +1,7 @@
 #include "apps/mivo-console/Transcript.h"
 
 #include "apps/mivo-console/Glob.h"
-#include "sdk/MIVOSecrets.h"
+#include <mivo/MIVOSecrets.h>
 
 namespace console {
 std::string scriptWord(const std::string& text) {

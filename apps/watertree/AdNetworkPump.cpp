@@ -1,6 +1,6 @@
 #include "apps/watertree/AdNetworkPump.h"
 
-#include "platform/adnetworks/AdNetworks.h"
+#include "sandbox/adnetworks/AdNetworks.h"
 
 #include <cmath>
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/adnetworks/OverlayAdPresenter.h"
-#include "platform/adnetworks/SandboxClock.h"
+#include "sandbox/adnetworks/OverlayAdPresenter.h"
+#include "sandbox/adnetworks/SandboxClock.h"
 #include "platform/scene/EngineSystem.h"
 
 // Runs the sandbox ad networks in the game's frame loop: once per frame the

@@ -7,8 +7,8 @@
 
 #include "apps/watertree/AdNetworkPump.h"
 #include "game/GameSetup.h"
-#include "platform/adnetworks/AdNetworks.h"
-#include "platform/adnetworks/OverlayAdPresenter.h"
+#include "sandbox/adnetworks/AdNetworks.h"
+#include "sandbox/adnetworks/OverlayAdPresenter.h"
 #include "platform/core/FileUtil.h"
 #include "platform/core/Services.h"
 #include "platform/render/GameRunner.h"

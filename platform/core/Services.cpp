@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "platform/host/HostCallRecorder.h"
+#include "sandbox/host/HostCallRecorder.h"
 
 namespace platform {
 namespace {

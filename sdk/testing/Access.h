@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "sdk/MIVOManager.h"
-#include "sdk/advertisement/AdvertManager.h"
-#include "sdk/advertisement/AdvertPlacement.h"
+#include <mivo/MIVOManager.h>
+#include <mivo/advertisement/AdvertManager.h>
+#include <mivo/advertisement/AdvertPlacement.h>
 
 namespace Mivo::testing {
 

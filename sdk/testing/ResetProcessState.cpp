@@ -1,11 +1,11 @@
 #include "sdk/testing/ResetProcessState.h"
 
-#include "sdk/MIVOLocalization.h"
-#include "sdk/MIVOManager.h"
-#include "sdk/MIVOReport.h"
-#include "sdk/MIVOSecrets.h"
-#include "sdk/advertisement/AdvertManager.h"
-#include "sdk/advertisement/AdvertPlacement.h"
+#include <mivo/MIVOLocalization.h>
+#include <mivo/MIVOManager.h>
+#include <mivo/MIVOReport.h>
+#include <mivo/MIVOSecrets.h>
+#include <mivo/advertisement/AdvertManager.h>
+#include <mivo/advertisement/AdvertPlacement.h>
 
 namespace Mivo::testing {
 

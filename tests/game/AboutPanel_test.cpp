@@ -3,7 +3,7 @@
 
 #include "game/GameSetup.h"
 #include "platform/core/EmbeddedResources.h"
-#include "platform/host/HostCallRecorder.h"
+#include "sandbox/host/HostCallRecorder.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "game/Adcontrol.h"
-#include "sdk/MIVOUtil.h"
+#include <mivo/MIVOUtil.h>
 #include "game/Boundry.h"
 #include "game/GameManagerUI.h"
 #include "game/GameSetup.h"

@@ -11,9 +11,9 @@
 #include <mutex>
 #include <utility>
 
-#include "sdk/MIVOHostCalls.h"
-#include "sdk/MIVOManager.h"
-#include "sdk/MIVOReport.h"
+#include "MIVOHostCalls.h"
+#include <mivo/MIVOManager.h>
+#include <mivo/MIVOReport.h>
 #include "tests/support/TestServices.h"
 
 namespace {

@@ -10,15 +10,15 @@
 #include <tuple>
 
 #include "game/GameSetup.h"
-#include "platform/adnetworks/AdNetworks.h"
-#include "platform/adnetworks/OverlayAdPresenter.h"
+#include "sandbox/adnetworks/AdNetworks.h"
+#include "sandbox/adnetworks/OverlayAdPresenter.h"
 #include "platform/core/EmbeddedResources.h"
 #include "platform/render/GameRunner.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/WidgetOverlayHost.h"
-#include "sdk/advertisement/AdvertControllerFactory.h"
-#include "sdk/advertisement/AdvertManager.h"
+#include <mivo/advertisement/AdvertControllerFactory.h>
+#include <mivo/advertisement/AdvertManager.h>
 #include "tests/support/TestServices.h"
 
 namespace {

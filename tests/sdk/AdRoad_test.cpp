@@ -2,10 +2,10 @@
 // the level-end interstitial is preloaded, shown, and its events come back in order.
 #include <gtest/gtest.h>
 
-#include "platform/adnetworks/AdNetworks.h"
+#include "sandbox/adnetworks/AdNetworks.h"
 #include "platform/core/FileUtil.h"
-#include "sdk/MIVOManager.h"
-#include "sdk/advertisement/AdvertManager.h"
+#include <mivo/MIVOManager.h>
+#include <mivo/advertisement/AdvertManager.h>
 #include "tests/support/FakeController.h"
 #include "tests/support/TestServices.h"
 

@@ -1,4 +1,4 @@
-#include "sdk/JsonField.h"
+#include <mivo/JsonField.h>
 
 #include <gtest/gtest.h>
 

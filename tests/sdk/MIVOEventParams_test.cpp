@@ -1,4 +1,4 @@
-#include "sdk/MIVOEventParams.h"
+#include <mivo/MIVOEventParams.h>
 
 #include <gtest/gtest.h>
 

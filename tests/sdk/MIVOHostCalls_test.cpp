@@ -1,11 +1,11 @@
-#include "sdk/MIVOHostCalls.h"
+#include "MIVOHostCalls.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <functional>
 
-#include "sdk/MIVOManager.h"
+#include <mivo/MIVOManager.h>
 #include "tests/support/TestServices.h"
 
 namespace {

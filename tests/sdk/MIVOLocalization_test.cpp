@@ -1,4 +1,4 @@
-#include "sdk/MIVOLocalization.h"
+#include <mivo/MIVOLocalization.h>
 
 #include <gtest/gtest.h>
 

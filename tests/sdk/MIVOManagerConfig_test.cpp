@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "sdk/MIVOManager.h"
+#include <mivo/MIVOManager.h>
 #include "sdk/testing/Access.h"
 #include "tests/support/TestServices.h"
 

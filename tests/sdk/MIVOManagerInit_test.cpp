@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/adnetworks/AdNetworks.h"
-#include "sdk/MIVOManager.h"
-#include "sdk/MIVOUtil.h"
-#include "sdk/advertisement/AdvertManager.h"
+#include "sandbox/adnetworks/AdNetworks.h"
+#include <mivo/MIVOManager.h>
+#include <mivo/MIVOUtil.h>
+#include <mivo/advertisement/AdvertManager.h>
 #include "sdk/testing/Access.h"
 #include "tests/support/FakeController.h"
 #include "platform/core/FileUtil.h"

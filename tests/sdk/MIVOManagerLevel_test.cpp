@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "platform/adnetworks/AdNetworks.h"
-#include "sdk/MIVOManager.h"
-#include "sdk/MIVOUtil.h"
-#include "sdk/advertisement/AdvertManager.h"
-#include "sdk/advertisement/AdvertPlacement.h"
+#include "sandbox/adnetworks/AdNetworks.h"
+#include <mivo/MIVOManager.h>
+#include <mivo/MIVOUtil.h>
+#include <mivo/advertisement/AdvertManager.h>
+#include <mivo/advertisement/AdvertPlacement.h>
 #include "sdk/testing/Access.h"
 #include "sdk/testing/ResetProcessState.h"
 #include "tests/support/FakeController.h"

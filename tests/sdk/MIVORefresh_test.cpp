@@ -6,14 +6,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/adnetworks/AdNetworks.h"
+#include "sandbox/adnetworks/AdNetworks.h"
 #include "platform/core/FileUtil.h"
 #include "platform/http/HttpClient.h"
-#include "sdk/MIVOManager.h"
-#include "sdk/MIVONetRequest.h"
-#include "sdk/MIVOUtil.h"
-#include "sdk/advertisement/AdvertManager.h"
-#include "sdk/advertisement/AdvertPlacement.h"
+#include <mivo/MIVOManager.h>
+#include <mivo/MIVONetRequest.h>
+#include <mivo/MIVOUtil.h>
+#include <mivo/advertisement/AdvertManager.h>
+#include <mivo/advertisement/AdvertPlacement.h>
 #include "sdk/testing/Access.h"
 #include "tests/support/FakeController.h"
 #include "tests/support/LoopbackHttpsServer.h"

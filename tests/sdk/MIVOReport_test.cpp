@@ -1,12 +1,12 @@
-#include "sdk/MIVOReport.h"
+#include <mivo/MIVOReport.h>
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <functional>
 
-#include "sdk/MIVOManager.h"
-#include "sdk/MIVOUtil.h"
+#include <mivo/MIVOManager.h>
+#include <mivo/MIVOUtil.h>
 #include "tests/support/TestServices.h"
 
 namespace {

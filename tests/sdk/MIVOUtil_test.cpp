@@ -1,4 +1,4 @@
-#include "sdk/MIVOUtil.h"
+#include <mivo/MIVOUtil.h>
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 
 #include "platform/scene/Engine.h"
 #include "platform/ui/Text.h"
-#include "sdk/MIVOManager.h"
-#include "sdk/MivoAbout.h"
-#include "sdk/MivoShare.h"
-#include "sdk/SdkComponents.h"
+#include <mivo/MIVOManager.h>
+#include <mivo/MivoAbout.h>
+#include <mivo/MivoShare.h>
+#include <mivo/SdkComponents.h>
 #include "tests/support/EngineFixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "tests/support/FakeController.h"
 
-#include "sdk/advertisement/AdvertManager.h"
+#include <mivo/advertisement/AdvertManager.h>
 
 namespace testsupport {
 

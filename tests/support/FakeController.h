@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "sdk/advertisement/AdvertBaseController.h"
-#include "sdk/advertisement/AdvertControllerFactory.h"
-#include "sdk/advertisement/AdvertListener.h"
+#include <mivo/advertisement/AdvertBaseController.h>
+#include <mivo/advertisement/AdvertControllerFactory.h>
+#include <mivo/advertisement/AdvertListener.h>
 
 namespace testsupport {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/core/Services.h"
-#include "platform/host/CapturingHostBridge.h"
+#include "sandbox/host/CapturingHostBridge.h"
 #include "tests/support/TempDir.h"
 
 namespace testsupport {

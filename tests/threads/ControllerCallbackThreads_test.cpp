@@ -10,12 +10,12 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/adnetworks/AdNetworks.h"
-#include "sdk/advertisement/AdvertControllerFactory.h"
-#include "sdk/advertisement/AdvertManager.h"
-#include "sdk/advertisement/topon/AdvertTopOnBannerController.h"
-#include "sdk/advertisement/topon/AdvertTopOnInterstitialController.h"
-#include "sdk/advertisement/topon/AdvertTopOnRewardedVideoController.h"
+#include "sandbox/adnetworks/AdNetworks.h"
+#include <mivo/advertisement/AdvertControllerFactory.h>
+#include <mivo/advertisement/AdvertManager.h>
+#include "advertisement/topon/AdvertTopOnBannerController.h"
+#include "advertisement/topon/AdvertTopOnInterstitialController.h"
+#include "advertisement/topon/AdvertTopOnRewardedVideoController.h"
 #include "tests/support/TestServices.h"
 
 namespace {

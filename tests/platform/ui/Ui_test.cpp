@@ -7,7 +7,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/WidgetOverlayHost.h"
-#include "sdk/MIVOUtil.h"
+#include <mivo/MIVOUtil.h>
 #include "tests/support/EngineFixture.h"
 #include "tests/support/RecordingCanvas.h"
 

@@ -4,10 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "sdk/advertisement/AdvertManager.h"
-#include "sdk/advertisement/admob/AdvertAdmobBannerController.h"
-#include "sdk/advertisement/admob/AdvertAdmobInterstitialController.h"
-#include "sdk/advertisement/admob/AdvertAdmobRewardedVideoController.h"
+#include <mivo/advertisement/AdvertManager.h>
+#include "advertisement/admob/AdvertAdmobBannerController.h"
+#include "advertisement/admob/AdvertAdmobInterstitialController.h"
+#include "advertisement/admob/AdvertAdmobRewardedVideoController.h"
 #include "tests/sdk/advertisement/ControllerRig.h"
 
 namespace {

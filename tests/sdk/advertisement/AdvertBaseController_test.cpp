@@ -1,9 +1,9 @@
-#include "sdk/advertisement/AdvertBaseController.h"
+#include <mivo/advertisement/AdvertBaseController.h>
 
 #include <gtest/gtest.h>
 
 #include "platform/scene/Engine.h"
-#include "sdk/advertisement/AdvertManager.h"
+#include <mivo/advertisement/AdvertManager.h>
 #include "tests/support/TestServices.h"
 
 namespace {

@@ -1,19 +1,19 @@
-#include "sdk/advertisement/AdvertControllerFactory.h"
+#include <mivo/advertisement/AdvertControllerFactory.h>
 
 #include <gtest/gtest.h>
 
 #include <typeindex>
 
-#include "sdk/advertisement/AdvertManager.h"
-#include "sdk/advertisement/admob/AdvertAdmobBannerController.h"
-#include "sdk/advertisement/admob/AdvertAdmobInterstitialController.h"
-#include "sdk/advertisement/admob/AdvertAdmobRewardedVideoController.h"
-#include "sdk/advertisement/topon/AdvertTopOnBannerController.h"
-#include "sdk/advertisement/topon/AdvertTopOnInterstitialController.h"
-#include "sdk/advertisement/topon/AdvertTopOnRewardedVideoController.h"
-#include "sdk/advertisement/video/AdvertUnityBannerController.h"
-#include "sdk/advertisement/video/AdvertUnityInterstitialController.h"
-#include "sdk/advertisement/video/AdvertUnityRewardedVideoController.h"
+#include <mivo/advertisement/AdvertManager.h>
+#include "advertisement/admob/AdvertAdmobBannerController.h"
+#include "advertisement/admob/AdvertAdmobInterstitialController.h"
+#include "advertisement/admob/AdvertAdmobRewardedVideoController.h"
+#include "advertisement/topon/AdvertTopOnBannerController.h"
+#include "advertisement/topon/AdvertTopOnInterstitialController.h"
+#include "advertisement/topon/AdvertTopOnRewardedVideoController.h"
+#include "advertisement/video/AdvertUnityBannerController.h"
+#include "advertisement/video/AdvertUnityInterstitialController.h"
+#include "advertisement/video/AdvertUnityRewardedVideoController.h"
 #include "tests/sdk/advertisement/ControllerRig.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "platform/adnetworks/AdNetworks.h"
+#include "sandbox/adnetworks/AdNetworks.h"
 #include "platform/core/StepTask.h"
 #include "platform/core/TaskRunner.h"
-#include "sdk/MIVOUtil.h"
-#include "sdk/advertisement/AdvertManager.h"
-#include "sdk/advertisement/AdvertPlacement.h"
+#include <mivo/MIVOUtil.h>
+#include <mivo/advertisement/AdvertManager.h>
+#include <mivo/advertisement/AdvertPlacement.h>
 #include "sdk/testing/Access.h"
 #include "tests/support/FakeController.h"
 #include "tests/support/TestServices.h"

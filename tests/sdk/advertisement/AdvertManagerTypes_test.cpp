@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "sdk/advertisement/AdvertManager.h"
+#include <mivo/advertisement/AdvertManager.h>
 
 namespace Mivo::advertisement {
 

@@ -1,11 +1,11 @@
-#include "sdk/advertisement/AdvertManager.h"
+#include <mivo/advertisement/AdvertManager.h>
 
 #include <gtest/gtest.h>
 
-#include "platform/adnetworks/AdNetworks.h"
-#include "sdk/MIVOSecrets.h"
-#include "sdk/MIVOUtil.h"
-#include "sdk/advertisement/AdvertPlacement.h"
+#include "sandbox/adnetworks/AdNetworks.h"
+#include <mivo/MIVOSecrets.h>
+#include <mivo/MIVOUtil.h>
+#include <mivo/advertisement/AdvertPlacement.h>
 #include "sdk/testing/Access.h"
 #include "tests/support/FakeController.h"
 #include "tests/support/TestServices.h"

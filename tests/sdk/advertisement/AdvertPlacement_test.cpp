@@ -1,9 +1,9 @@
-#include "sdk/advertisement/AdvertPlacement.h"
+#include <mivo/advertisement/AdvertPlacement.h>
 
 #include <gtest/gtest.h>
 
-#include "sdk/MIVOUtil.h"
-#include "sdk/advertisement/AdvertManager.h"
+#include <mivo/MIVOUtil.h>
+#include <mivo/advertisement/AdvertManager.h>
 #include "sdk/testing/Access.h"
 #include "tests/support/FakeController.h"
 #include "tests/support/TestServices.h"

@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/adnetworks/AdNetworks.h"
-#include "platform/adnetworks/HeadlessPresenter.h"
-#include "sdk/advertisement/AdvertBaseController.h"
-#include "sdk/advertisement/AdvertControllerFactory.h"
+#include "sandbox/adnetworks/AdNetworks.h"
+#include "sandbox/adnetworks/HeadlessPresenter.h"
+#include <mivo/advertisement/AdvertBaseController.h>
+#include <mivo/advertisement/AdvertControllerFactory.h>
 #include "tests/support/TestServices.h"
 
 // Table rows leave out the trailing fields they do not need.

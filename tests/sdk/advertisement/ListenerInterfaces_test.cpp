@@ -3,9 +3,9 @@
 
 #include <type_traits>
 
-#include "sdk/advertisement/AdvertControllerListener.h"
-#include "sdk/advertisement/AdvertListener.h"
-#include "sdk/advertisement/MIVOAdvertListener.h"
+#include <mivo/advertisement/AdvertControllerListener.h>
+#include <mivo/advertisement/AdvertListener.h>
+#include <mivo/advertisement/MIVOAdvertListener.h>
 
 namespace {
 

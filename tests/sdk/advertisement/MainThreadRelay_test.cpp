@@ -1,4 +1,4 @@
-#include "sdk/advertisement/MainThreadRelay.h"
+#include "advertisement/MainThreadRelay.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

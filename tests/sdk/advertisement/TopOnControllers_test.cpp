@@ -4,10 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "sdk/advertisement/AdvertManager.h"
-#include "sdk/advertisement/topon/AdvertTopOnBannerController.h"
-#include "sdk/advertisement/topon/AdvertTopOnInterstitialController.h"
-#include "sdk/advertisement/topon/AdvertTopOnRewardedVideoController.h"
+#include <mivo/advertisement/AdvertManager.h>
+#include "advertisement/topon/AdvertTopOnBannerController.h"
+#include "advertisement/topon/AdvertTopOnInterstitialController.h"
+#include "advertisement/topon/AdvertTopOnRewardedVideoController.h"
 #include "tests/sdk/advertisement/ControllerRig.h"
 
 namespace {

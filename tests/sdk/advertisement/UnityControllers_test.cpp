@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "sdk/advertisement/AdvertManager.h"
+#include <mivo/advertisement/AdvertManager.h>
 #include "tests/sdk/advertisement/ControllerRig.h"
 
 namespace {

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <mutex>
+#include <vector>
+
+#include "sandbox/adnetworks/AdPresenter.h"
+
+namespace platform::adnetworks {
+
+// The presenter when there is no window: nobody watches, so every network plays
+// its configured outcomes. It keeps what is on screen, for tests and the QA console.
+class HeadlessPresenter final : public AdPresenter {
+public:
+    bool present(const AdPresentation& ad, std::shared_ptr<AdPresentationControl> control) override;
+    void dismiss(std::uint64_t presentationId) override;
+
+    std::vector<AdPresentation> onScreen() const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<AdPresentation> m_onScreen;
+};
+
+}  // namespace platform::adnetworks

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sandbox/adnetworks/UnitBehaviour.h"
+
+namespace platform::adnetworks {
+
+// One sandbox network's configuration: the behaviour of each unit id it knows,
+// the behaviour of every other unit id, and the seed of its draws.
+//
+// The JSON form (docs/sandbox-networks.md):
+//   { "seed": 7, "default": { ...behaviour... }, "units": { "unit id": { ...behaviour... } } }
+// A unit's entry lists only what differs from "default".
+struct SandboxConfig {
+    std::uint64_t seed = 1;
+    UnitBehaviour defaults;
+    std::map<std::string, UnitBehaviour> units;
+
+    const UnitBehaviour& behaviourFor(const std::string& unitId) const;
+
+    // The whole description, or absent with every fault named in `faults`
+    // (each prefixed with `where`); a faulty description changes nothing.
+    static std::optional<SandboxConfig> fromJson(std::string_view text, std::vector<std::string>* faults,
+                                                 std::string_view where = "");
+    // This configuration with the unit's behaviour changed by a partial entry,
+    // laid over what the unit does now; absent with the faults when the entry is faulty.
+    std::optional<SandboxConfig> withUnitJson(const std::string& unitId, std::string_view entry,
+                                              std::vector<std::string>* faults) const;
+    std::string toJson() const;
+    bool operator==(const SandboxConfig&) const = default;
+};
+
+}  // namespace platform::adnetworks

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "sandbox/adnetworks/SandboxNetwork.h"
+#include "platform/adnetworks/video/VideoListener.h"
+#include "platform/adnetworks/video/VideoTypes.h"
+
+namespace platform::adnetworks::video {
+
+class VideoSandbox;
+
+// The client SDK of the video network (ad source "Unity"), as a sandbox. Once
+// started it loads its placements on its own (every unit of its configuration,
+// and every placement id named in `isReady` or `show`) and tells every listener.
+// It delivers everything on the thread that calls `update`: the main thread,
+// once per frame.
+class VideoSdk final : public SandboxNetwork {
+public:
+    static constexpr const char* kSourceName = "Unity";
+
+    explicit VideoSdk(std::shared_ptr<SandboxClock> clock = nullptr, std::shared_ptr<AdPresenter> presenter = nullptr);
+    ~VideoSdk() override;
+
+    void initialize(const std::optional<std::string>& gameId, bool testMode);
+    // True when the placement has an ad ready.
+    bool isReady(const std::optional<std::string>& placementId);
+    // Plays the placement full screen: onStarted, then onFinished with the result.
+    // A placement with nothing ready finishes at once with ShowResult::Failed.
+    void show(const std::optional<std::string>& placementId);
+    // Every listener added hears every event; add-twice keeps one.
+    void addListener(VideoListener* listener);
+    // Once removed, a listener is not called again, even later in the event being delivered.
+    void removeListener(VideoListener* listener);
+
+    // A setting for every banner after it.
+    void bannerSetPosition(BannerPosition position);
+    // Later the options' load or error callback.
+    void bannerLoad(const std::optional<std::string>& placementId, BannerLoadOptions options);
+    // Puts the loaded banner up; the show callback follows. Nothing happens when none is loaded.
+    void bannerShow(const std::optional<std::string>& placementId, BannerOptions options);
+    // Takes the banner down (its hide callback follows); `destroy` also drops the loaded banners.
+    void bannerHide(bool destroy);
+
+    // Delivers what is due, on the calling thread; returns how many events ran.
+    std::size_t update();
+
+    // What the start-up call left, for tests and the QA console.
+    bool initialized() const;
+    bool testMode() const;
+    std::optional<std::string> gameId() const;
+    BannerPosition bannerPosition() const;
+
+private:
+    std::shared_ptr<VideoSandbox> m_sandbox;
+};
+
+}  // namespace platform::adnetworks::video

@@ -1,0 +1,43 @@
+#include "sandbox/http/CannedHttpClient.h"
+
+namespace platform::http {
+
+void CannedHttpClient::answerBody(const std::string& url, std::string body) {
+    Response r;
+    r.status = 200;
+    r.body = std::move(body);
+    answer(url, std::move(r));
+}
+
+std::shared_ptr<Request> CannedHttpClient::get(const std::string& url) { return start("GET", url, {}); }
+
+std::shared_ptr<Request> CannedHttpClient::postForm(const std::string& url, const Form& form) {
+    return start("POST", url, encodeForm(form));
+}
+
+std::shared_ptr<Request> CannedHttpClient::start(std::string method, const std::string& url, std::string body) {
+    m_sent.push_back(Sent{method, url, std::move(body)});
+    auto request = std::make_shared<Request>(std::move(method), url);
+    m_pending.push_back(request);
+    return request;
+}
+
+void CannedHttpClient::poll() {
+    std::vector<std::shared_ptr<Request>> due;
+    due.swap(m_pending);
+    for (const auto& request : due) {
+        auto it = m_answers.find(request->url());
+        if (it == m_answers.end() || it->second.empty()) {
+            Response r;
+            r.networkError = true;
+            r.error = "no answer for " + request->url();
+            request->complete(std::move(r));
+            continue;
+        }
+        Response r = std::move(it->second.front());
+        it->second.pop_front();
+        request->complete(std::move(r));
+    }
+}
+
+}  // namespace platform::http

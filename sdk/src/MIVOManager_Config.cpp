@@ -1,0 +1,62 @@
+#include <vector>
+
+#include <mivo/MIVOManager.h>
+#include <mivo/MIVOUtil.h>
+
+namespace Mivo {
+
+bool MIVOManager::readGbConfig(const std::optional<std::string>& cfgString) {
+    MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "read gbcfg " + cfgString.value_or(""));
+    if (MIVOUtil::isNullorEmptyString(cfgString)) return false;
+
+    std::string error;
+    std::optional<Json> doc = JsonField::parseObject(*cfgString, &error);
+    if (!doc) {
+        MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG, "read gbcfg refused: " + error);
+        return false;
+    }
+
+    // Check every member this class reads before taking any of them.
+    const std::vector<std::string> faults = checkGbConfig(*doc);
+    const auto appname = JsonField::text(*doc, "appname");
+    const auto appdesc = JsonField::text(*doc, "appdesc");
+    const auto channel = JsonField::text(*doc, "channel");
+    const auto debug = JsonField::boolean(*doc, "debug");
+    const auto uselocal = JsonField::boolean(*doc, "uselocal");
+    if (!faults.empty()) {
+        for (const auto& f : faults) MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG, "read gbcfg refused: " + f);
+        return false;
+    }
+
+    m_gbcfgJson = std::move(doc);
+    m_appname = appname.get();
+    m_appdesc = appdesc.get();
+    m_channel = channel.get();
+    if (debug.ok()) m_ifDebug = debug.value;
+    if (uselocal.ok()) m_ifLocal = uselocal.value;
+    return true;
+}
+
+std::vector<std::string> MIVOManager::checkGbConfig(const Json& config) {
+    std::vector<std::string> faults;
+    const auto kindOf = [&](const char* key, bool wrong, const char* kind) {
+        if (wrong) faults.push_back(std::string("\"") + key + "\" is " + JsonField::describe(config[key]) + ", not " + kind);
+    };
+    kindOf("appname", JsonField::text(config, "appname").wrongKind(), "a text");
+    kindOf("appdesc", JsonField::text(config, "appdesc").wrongKind(), "a text");
+    kindOf("channel", JsonField::text(config, "channel").wrongKind(), "a text");
+    kindOf("debug", JsonField::boolean(config, "debug").wrongKind(), "a boolean");
+    kindOf("uselocal", JsonField::boolean(config, "uselocal").wrongKind(), "a boolean");
+    return faults;
+}
+
+std::optional<std::string> MIVOManager::getGBConfigString(const std::string& tag) {
+    if (!m_gbcfgJson) return std::nullopt;
+    auto it = m_gbcfgJson->find(tag);
+    if (it == m_gbcfgJson->end() || it->is_null()) return std::nullopt;
+    const auto text = JsonField::textOf(*it);
+    if (text.ok()) return text.value;
+    return it->dump();
+}
+
+}  // namespace Mivo

@@ -1,0 +1,79 @@
+#include <mivo/MIVOManager.h>
+#include <mivo/MIVOSecrets.h>
+#include <mivo/MIVOUtil.h>
+#include <mivo/advertisement/AdvertManager.h>
+
+namespace Mivo {
+namespace {
+
+// The channel of a configuration text, or absent (no channel, or not a JSON object).
+std::optional<std::string> channelOf(const std::string& text, bool* isObject) {
+    const auto doc = JsonField::parseObject(text);
+    *isObject = doc.has_value();
+    if (!doc) return std::nullopt;
+    return JsonField::text(*doc, "channel").get();
+}
+
+}  // namespace
+
+bool MIVOManager::init() {
+    MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "MIVOManager init");
+    if (m_ifInit) return false;
+
+    MIVOUtil::AppRunCount(MIVOUtil::AppRunCount() + 1);
+
+    const std::optional<std::string> local = MIVOUtil::getPreferenceString(MIVOUtil::PREFERENCE_TAG_GBCONFIG);
+    MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "MIVOManager read localCFG " + MIVOSecrets::redact(local.value_or("")));
+    const std::string asset = MIVOUtil::getStringFromStreamingAssets("gbcfg.json");
+
+    std::optional<std::string> chosen;
+    std::optional<std::string> other;  // tried when the chosen text is refused
+    if (!MIVOUtil::isNullorEmptyString(local)) {
+        MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "MIVOManager read assetsCFG " + MIVOSecrets::redact(asset));
+        if (!asset.empty()) {
+            bool localIsObject = false;
+            bool assetIsObject = false;
+            const auto localChannel = channelOf(*local, &localIsObject);
+            const auto assetChannel = channelOf(asset, &assetIsObject);
+            MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG,
+                              "MIVOManager read localChannel " + localChannel.value_or("") + " assetsChannel " +
+                                  assetChannel.value_or(""));
+            if (!localIsObject) {
+                // Only a copy that was read without error is stored; one that no longer
+                // parses cannot be used.
+                MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG, "Init with a stored gbconfig that is not a JSON object, use assets");
+                chosen = asset;
+            } else if (!assetIsObject) {
+                chosen = local;
+            } else if (localChannel != assetChannel) {
+                MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG,
+                                  "Init with diff channel local " + localChannel.value_or("") + " assets " +
+                                      assetChannel.value_or(""));
+                chosen = asset;
+                other = local;
+            } else {
+                chosen = local;
+                other = asset;
+            }
+        } else {
+            chosen = local;
+        }
+    } else {
+        MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "MIVOManager read localCFG null use assets " + MIVOSecrets::redact(asset));
+        chosen = asset;
+    }
+
+    if (!MIVOUtil::isNullorEmptyString(chosen)) {
+        if (!readGbConfig(chosen) && !MIVOUtil::isNullorEmptyString(other) && readGbConfig(other)) {
+            MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG, "Init used the other gbcfg, the chosen one was refused");
+        }
+    } else {
+        MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG, "Can not find gbcfg.json");
+    }
+
+    m_adManager = advertisement::AdvertManager::getInstance(m_appname, m_appdesc, m_ifDebug);
+    m_ifInit = true;
+    return true;
+}
+
+}  // namespace Mivo

@@ -1,0 +1,43 @@
+#include "platform/http/HttpClient.h"
+#include "MIVOHostCalls.h"
+#include <mivo/MIVOManager.h>
+#include "MIVOServer.h"
+#include <mivo/MIVOUtil.h>
+#include <mivo/advertisement/AdvertManager.h>
+
+namespace Mivo {
+
+std::shared_ptr<platform::StepTask> MIVOManager::updateRemoteConfig() {
+    struct State {
+        std::shared_ptr<platform::http::Request> request;
+    };
+    auto state = std::make_shared<State>();
+    auto step = [state](platform::FunctionTask& task) -> bool {
+        switch (task.stepIndex()) {
+        case 0:
+            state->request = MIVOServer::postDeviceForm(MIVOServer::PATH_GBCONFIG, m_channel, TAG);
+            task.yield(platform::WaitUntil{[request = state->request] { return request->done(); }});
+            return true;
+        case 1: {
+            const platform::http::Response& response = state->request->response();
+            if (MIVOServer::classify(response, MIVOUtil::PREFERENCE_TAG_GBCONFIG, TAG) == MIVOServer::Answer::New) {
+                // A body that is refused is neither stored nor handed on, and the
+                // advertisement refresh does not run on it.
+                if (!readGbConfig(response.body)) return false;
+                MIVOUtil::setPreferenceString(MIVOUtil::PREFERENCE_TAG_GBCONFIG, response.body);
+                MIVOHostCalls::setGBConfig(AJClass(), response.body);
+            }
+            state->request.reset();
+            advertisement::AdvertManager* manager = advertisement::AdvertManager::Instance();
+            if (manager == nullptr) return false;
+            task.yield(platform::WaitTask{manager->updateRemoteConfig(m_channel)});
+            return true;
+        }
+        default:
+            return false;
+        }
+    };
+    return std::make_shared<platform::FunctionTask>(step, "MIVOManager.updateRemoteConfig");
+}
+
+}  // namespace Mivo

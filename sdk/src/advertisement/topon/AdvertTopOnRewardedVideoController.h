@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "sandbox/adnetworks/AdNetworks.h"
+#include "platform/adnetworks/topon/RewardedVideoListener.h"
+#include <mivo/advertisement/AdvertBaseController.h>
+#include "advertisement/MainThreadRelay.h"
+
+namespace Mivo::advertisement {
+
+// A TopOn rewarded-video unit. TopOn keeps one rewarded-video listener, so the
+// callbacks reach the controller made last. The reward arrives as its own
+// callback; the closed callback's reward flag is not read.
+// Callbacks come on the client's thread and are carried to the main thread in order.
+class AdvertTopOnRewardedVideoController final : public AdvertBaseController,
+                                                 public platform::adnetworks::topon::RewardedVideoListener {
+public:
+    static inline const std::string TAG = "TopOnRewaredController adver";
+
+    AdvertTopOnRewardedVideoController(const Json& cfgObj, std::optional<std::string> appName,
+                                       std::optional<std::string> appDesc, bool ifDebug);
+    ~AdvertTopOnRewardedVideoController() override;
+
+    bool load(const SceneObjectRef& sceneObject, const ListenerRef& listener) override;
+    bool Loaded() override;
+    bool show(const SceneObjectRef& sceneObject, const ListenerRef& listener) override;
+    bool loadAndShow(const SceneObjectRef& sceneObject, const ListenerRef& listener) override;
+    bool close() override;
+
+    // The rewarded-video client's callbacks, on its thread.
+    void onRewardedVideoLoaded(const std::string& unitId) override;
+    void onRewardedVideoLoadFailed(const std::string& unitId, const std::string& code,
+                                   const std::string& message) override;
+    void onRewardedVideoPlayStarted(const std::string& unitId,
+                                    const platform::adnetworks::topon::AdInfo& info) override;
+    void onRewardedVideoPlayEnded(const std::string& unitId, const platform::adnetworks::topon::AdInfo& info) override;
+    void onRewardedVideoPlayFailed(const std::string& unitId, const std::string& code,
+                                   const std::string& message) override;
+    void onRewardedVideoClosed(const std::string& unitId, bool rewarded,
+                               const platform::adnetworks::topon::AdInfo& info) override;
+    void onRewardedVideoClicked(const std::string& unitId, const platform::adnetworks::topon::AdInfo& info) override;
+    void onRewardedVideoReward(const std::string& unitId, const platform::adnetworks::topon::AdInfo& info) override;
+
+private:
+    std::shared_ptr<platform::adnetworks::AdNetworks> m_networks;
+    MainThreadRelay m_relay;
+};
+
+}  // namespace Mivo::advertisement
