@@ -1,12 +1,13 @@
 #include <vector>
 
 #include <mivo/MIVOManager.h>
+#include <mivo/MIVOSecrets.h>
 #include <mivo/MIVOUtil.h>
 
 namespace Mivo {
 
 bool MIVOManager::readGbConfig(const std::optional<std::string>& cfgString) {
-    MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "read gbcfg " + cfgString.value_or(""));
+    MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "read gbcfg " + MIVOSecrets::redactConfig(cfgString));
     if (MIVOUtil::isNullorEmptyString(cfgString)) return false;
 
     std::string error;

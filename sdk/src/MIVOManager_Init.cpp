@@ -23,13 +23,13 @@ bool MIVOManager::init() {
     MIVOUtil::AppRunCount(MIVOUtil::AppRunCount() + 1);
 
     const std::optional<std::string> local = MIVOUtil::getPreferenceString(MIVOUtil::PREFERENCE_TAG_GBCONFIG);
-    MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "MIVOManager read localCFG " + MIVOSecrets::redact(local.value_or("")));
+    MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "MIVOManager read localCFG " + MIVOSecrets::redactConfig(local.value_or("")));
     const std::string asset = MIVOUtil::getStringFromStreamingAssets("gbcfg.json");
 
     std::optional<std::string> chosen;
     std::optional<std::string> other;  // tried when the chosen text is refused
     if (!MIVOUtil::isNullorEmptyString(local)) {
-        MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "MIVOManager read assetsCFG " + MIVOSecrets::redact(asset));
+        MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "MIVOManager read assetsCFG " + MIVOSecrets::redactConfig(asset));
         if (!asset.empty()) {
             bool localIsObject = false;
             bool assetIsObject = false;
@@ -59,7 +59,7 @@ bool MIVOManager::init() {
             chosen = local;
         }
     } else {
-        MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "MIVOManager read localCFG null use assets " + MIVOSecrets::redact(asset));
+        MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "MIVOManager read localCFG null use assets " + MIVOSecrets::redactConfig(asset));
         chosen = asset;
     }
 

@@ -4,13 +4,15 @@
 #include <mivo/MIVOLocalization.h>
 #include <mivo/MIVOManager.h>
 #include <mivo/MIVONetRequest.h>
+#include <mivo/MIVOSecrets.h>
 
 namespace Mivo {
 
 void MIVOUtil::MIVOLog(int type, const std::string& tag, const std::string& msg) {
     std::string line;
     line.reserve(8 + tag.size() + 1 + msg.size());
-    line.append("MIVOMSG ").append(tag).append(" ").append(msg);
+    // No app key reaches the log, whatever the message holds.
+    line.append("MIVOMSG ").append(tag).append(" ").append(MIVOSecrets::maskAppIds(msg));
     platform::LogLevel level = platform::LogLevel::Info;
     if (type == LOG_TYPE_ERROR) {
         level = platform::LogLevel::Error;

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include <mivo/JsonField.h>
 
@@ -13,28 +14,45 @@ namespace testing {
 void resetProcessState();
 }
 
-// Keeps the SDK's secrets (the TopOn app key) out of the log. Every line that can
-// carry a configuration or an app key goes through `redact`: the start-up lines of the
-// ad networks, the configuration texts read at start-up and taken from the server.
-// A static class.
+// Keeps the SDK's secrets (the TopOn app key) out of the log.
+//
+// The key is masked where it stands: after the first "|" of every "appid" text, in
+// any text, whether it parses as JSON or not (a server answer cut short, an asset that
+// is not valid JSON). Nothing else of a text is touched, so masking never rewrites
+// unrelated characters. `MIVOUtil::MIVOLog` masks every line it writes this way.
+//
+// For the tools that show the calls a network received (a key handed over as a quoted
+// argument), the keys of the configurations applied are also remembered, a bounded few,
+// and `redact` masks a quoted text that is exactly one of them. A static class.
 class MIVOSecrets {
 public:
     static inline const std::string MASK = "****";
+    // The most keys remembered; the oldest goes first.
+    static constexpr std::size_t MAX_REMEMBERED = 16;
 
-    // Remembers the secrets a configuration holds (the key part of each TopOn
-    // "appid", after its "|"). Absent, empty or non-JSON texts hold none.
+    // The text with the part after the first "|" of every "appid" value masked: a JSON
+    // member `"appid": "id|KEY"` (also inside a quoted JSON text, with its quotes
+    // escaped, and also when the text ends before the value does).
+    static std::string maskAppIds(std::string_view text);
+    // An app id text as a log line may show it: "id|****" (a text without "|" as it is).
+    static std::string maskAppId(std::string_view appId);
+
+    // Remembers the key part of each TopOn "appid" of a configuration.
     static void rememberFrom(const std::optional<std::string>& configText);
     static void rememberFrom(const Json& config);
     static void remember(const std::string& secret);
 
-    // The text with every remembered secret replaced by the mask; a configuration text
-    // given here has its own secrets remembered first.
+    // maskAppIds, and every quoted text ("...") that is exactly a remembered key masked.
     static std::string redact(const std::string& text);
+    // A configuration text as a log line shows it: masked, and cut at LOG_CUT_BYTES
+    // with its length ("... (52430038 bytes)").
     static std::string redactConfig(const std::optional<std::string>& configText);
+
+    static constexpr std::size_t LOG_CUT_BYTES = 4096;
 
 private:
     friend void testing::resetProcessState();
-    static inline std::vector<std::string> m_secrets;
+    static inline std::deque<std::string> m_secrets;
 };
 
 }  // namespace Mivo

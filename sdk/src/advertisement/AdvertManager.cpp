@@ -140,13 +140,14 @@ std::optional<std::string> AdvertManager::getAppId(const std::optional<std::stri
 
 void AdvertManager::initVendorByAppID(const std::optional<std::string>& source, const std::optional<std::string>& appId,
                                       bool notinit) {
-    // TopOn's app key is a secret: known before the first line that could show it.
+    // TopOn's app key is a secret: remembered for the tools that show the calls a
+    // network received, and masked in the lines below.
     if (source == ADSOURCE_TOPON) {
         const std::vector<std::string> fields = splitBars(appId.value_or(""));
         if (fields.size() > 1) MIVOSecrets::remember(fields[1]);
     }
     advertManagerLog(MIVOUtil::LOG_TYPE_DEBUG, "initVendor source " + source.value_or("") + " appId " +
-                                                   MIVOSecrets::redact(appId.value_or("")) + " notinit " +
+                                                   MIVOSecrets::maskAppId(appId.value_or("")) + " notinit " +
                                                    boolText(notinit));
     if (MIVOUtil::isNullorEmptyString(source)) {
         advertManagerLog(MIVOUtil::LOG_TYPE_ERROR, "initVendor error source");
@@ -165,7 +166,8 @@ void AdvertManager::initVendorByAppID(const std::optional<std::string>& source, 
             networks.topon().initSDK(topOnId, topOnKey);
             advertManagerLog(MIVOUtil::LOG_TYPE_DEBUG,
                              "initVendor init TopOn channel " + channel.value_or("") + " appid " +
-                                 topOnId.value_or("") + " appkey " + MIVOSecrets::redact(topOnKey.value_or("")) +
+                                 topOnId.value_or("") + " appkey " +
+                                 (MIVOUtil::isNullorEmptyString(topOnKey) ? "" : MIVOSecrets::MASK) +
                                  " ifdebug " + boolText(m_ifDebug));
         } else if (*source == ADSOURCE_UNITY) {
             networks.video().initialize(appId, m_ifDebug);
