@@ -63,6 +63,8 @@ long long wordInteger(const Word& word, const std::string& what) {
     const char* begin = word.text.data();
     const char* end = begin + word.text.size();
     auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (!word.text.empty() && ec == std::errc::result_out_of_range && ptr == end)
+        throw CommandError(what + " " + word.text + " is out of range");
     if (word.text.empty() || ec != std::errc() || ptr != end) throw CommandError(what + " must be a whole number, not \"" + word.text + "\"");
     return value;
 }

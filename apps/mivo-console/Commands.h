@@ -20,10 +20,14 @@ void addSandboxCommands(CommandTable& table);  // SandboxCommands.cpp: the sandb
 void addPrefCommands(CommandTable& table);     // PrefCommands.cpp: preferences
 void addExpectCommands(CommandTable& table);   // ExpectCommands.cpp: expectations
 void addRefreshCommands(CommandTable& table);  // RefreshCommands.cpp: the configuration server, downloads
+void addPlacementCommands(CommandTable& table);  // PlacementCommands.cpp: one placement, one unit, the manager
+void addReportCommands(CommandTable& table);   // ReportCommands.cpp: analytics events
+void addTextCommands(CommandTable& table);     // TextCommands.cpp: localisation and MIVOUtil's helpers
+void addHostCommands(CommandTable& table);     // HostCommands.cpp: the global configuration, host calls
 void addGeneralCommands(CommandTable& table);  // GeneralCommands.cpp: help, echo, quit
 
 // What to look for, from word `first` of the line on: "log [LEVEL] [TEXT]",
-// "host [METHOD [ARG ...]]" or "listener [CALLBACK [PLACEMENT [TYPE [ERROR]]]]".
+// "host [METHOD [ARG ...]]", "listener [CALLBACK [PLACEMENT [TYPE [ERROR]]]]" or "answer [TEXT]".
 Query parseQuery(const ScriptLine& line, std::size_t first);
 
 // A placement name as a script gives it: the word, or absent for a plain `null`.

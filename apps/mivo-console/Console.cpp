@@ -31,12 +31,16 @@ const CommandTable& Console::commands() {
         CommandTable t;
         addSdkCommands(t);
         addAdCommands(t);
+        addPlacementCommands(t);
         addLevelCommands(t);
         addTimeCommands(t);
         addSandboxCommands(t);
         addPrefCommands(t);
         addExpectCommands(t);
         addRefreshCommands(t);
+        addReportCommands(t);
+        addTextCommands(t);
+        addHostCommands(t);
         addGeneralCommands(t);
         return t;
     }();
@@ -46,7 +50,7 @@ const CommandTable& Console::commands() {
 Console::Console(Options options, std::FILE* out)
     : m_options(std::move(options)),
       m_transcript(out),
-      m_clocks{std::make_shared<platform::ManualClock>(kStartTicks),
+      m_clocks{std::make_shared<ConsoleClock>(kStartTicks),
                std::make_shared<platform::adnetworks::ManualSandboxClock>()} {}
 
 Console::~Console() {
@@ -208,12 +212,12 @@ void Console::mark() {
 
 void Console::setResult(const std::string& call, bool result) {
     m_lastResult = result;
-    m_transcript.say("-> " + call + " returned " + (result ? "true" : "false"));
+    m_transcript.answer("-> " + call + " returned " + (result ? "true" : "false"));
 }
 
 void Console::setNoResult(const std::string& call, const std::string& what) {
     m_lastResult.reset();
-    m_transcript.say("-> " + call + " " + what);
+    m_transcript.answer("-> " + call + " " + what);
 }
 
 void Console::setSetting(const std::string& key, const std::string& value) {

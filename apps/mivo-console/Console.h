@@ -77,6 +77,8 @@ public:
     std::optional<std::size_t> runUntil(const Query& query, double seconds);
     void jump(platform::Ticks ticks);
     double elapsedSeconds() const;
+    // The SDK's clock, which can also move on every read (the tick command).
+    ConsoleClock& sdkClock() { return *m_clocks.sdk; }
 
     // Expectations: each passes or fails, with a line saying which.
     void check(bool ok, const std::string& what, const std::string& whyNot);
@@ -110,6 +112,9 @@ public:
 
     void quit() { m_quit = true; }
 
+    // The one permission list that `permissions add` adds into, as a game keeps one.
+    std::vector<std::string>& permissionList() { return m_permissions; }
+
 private:
     void learnSecretsOf(const ConsoleProcess& process);
     void moveClocks(platform::Ticks ticks);
@@ -122,6 +127,7 @@ private:
     platform::Ticks m_elapsed = 0;
     std::int64_t m_sandboxMs = 0;
     std::vector<std::string> m_secretTexts;
+    std::vector<std::string> m_permissions;
 
     int m_lineNumber = 0;
     bool m_scriptError = false;

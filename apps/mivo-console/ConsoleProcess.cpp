@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "apps/mivo-console/ConsoleHostBridge.h"
+#include "apps/shared/LocalizationTables.h"
 #include "platform/core/EmbeddedResources.h"
 #include "platform/core/Services.h"
 #include <mivo/MIVOManager.h>
@@ -39,6 +40,7 @@ ConsoleProcess::ConsoleProcess(Transcript& transcript, const platform::AppConfig
     settings.set("asset_dir", m_folders.assets.string());
     platform::Services s = platform::desktopServices(settings, platform::embeddedResourceTable());
     s.log = sink;
+    s.resources = apps::withLocalizationTables(s.resources, settings);
     s.clock = clocks.sdk;
     s.random = std::make_shared<platform::StdRandom>(seed);
     s.host = std::make_shared<ConsoleHostBridge>(s.host, transcript);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "apps/mivo-console/ConsoleClock.h"
 #include "apps/mivo-console/ConsoleListener.h"
 #include "apps/mivo-console/Transcript.h"
 #include "sandbox/adnetworks/AdNetworks.h"
@@ -33,7 +34,7 @@ struct Folders {
 class ConsoleProcess {
 public:
     struct Clocks {
-        std::shared_ptr<platform::ManualClock> sdk;
+        std::shared_ptr<ConsoleClock> sdk;
         std::shared_ptr<platform::adnetworks::ManualSandboxClock> sandbox;
     };
 
@@ -53,6 +54,9 @@ public:
     std::weak_ptr<Mivo::advertisement::AdvertListener> listener() const { return m_listener; }
 
     bool sdkStarted() const { return m_sdkStarted; }
+    // The localisation tables are read once per process, by the first text asked for.
+    bool tablesRead() const { return m_tablesRead; }
+    void tablesWereRead() { m_tablesRead = true; }
     // MIVOManager::init, as the app's ad bridge calls it when it is created.
     bool initSdk();
 
@@ -68,6 +72,7 @@ private:
     Mivo::advertisement::SceneObjectRef m_object;
     std::shared_ptr<ConsoleListener> m_listener;
     bool m_sdkStarted = false;
+    bool m_tablesRead = false;
 };
 
 }  // namespace console

@@ -9,7 +9,8 @@
 namespace console {
 namespace {
 
-const char* kQueryUsage = "log [info|warning|error] [TEXT] | host [METHOD [ARG ...]] | listener [CALLBACK [PLACEMENT ...]]";
+const char* kQueryUsage =
+    "log [info|warning|error] [TEXT] | host [METHOD [ARG ...]] | listener [CALLBACK [PLACEMENT ...]] | answer [TEXT]";
 
 bool isWord(const Word& w, const char* text) { return !w.quoted && w.text == text; }
 
@@ -37,6 +38,7 @@ void expectHeard(Console& console, const ScriptLine& line, std::size_t at) {
         if (line.size() < first + 3) throw CommandError(std::string("usage: expect count N ") + kQueryUsage);
         form = Form::Count;
         wanted = wordInteger(line[first + 1], "N");
+        if (wanted < 0) throw CommandError("N of expect count must be 0 or more, not " + line[first + 1].text);
         first += 2;
     }
     const Query query = parseQuery(line, first);
@@ -134,12 +136,15 @@ Query parseQuery(const ScriptLine& line, std::size_t first) {
         q.kind = EntryKind::Log;
         if (next < line.size() && levelWord(line[next]) && line.size() - next <= 2) q.level = levelWord(line[next++]);
         if (line.size() - next > 1) throw CommandError("a log line is one TEXT: quote it (log [LEVEL] \"TEXT\")");
+    } else if (isWord(kind, "answer")) {
+        q.kind = EntryKind::Answer;
+        if (line.size() - next > 1) throw CommandError("an answer is one TEXT: quote it (answer \"TEXT\")");
     } else if (isWord(kind, "host")) {
         q.kind = EntryKind::Host;
     } else if (isWord(kind, "listener")) {
         q.kind = EntryKind::Listener;
     } else {
-        throw CommandError("\"" + kind.text + "\" is not log, host or listener");
+        throw CommandError("\"" + kind.text + "\" is not log, host, listener or answer");
     }
     for (; next < line.size(); ++next) q.patterns.push_back(line[next].text);
     return q;
@@ -149,13 +154,14 @@ void addExpectCommands(CommandTable& table) {
     table.group("Expectations (TEXT, METHOD, ARG ... are patterns: * stands for any run of characters; each must "
                 "match its field whole)");
     table.add({"expect", {},
-               "expect [no|count N] log [LEVEL] TEXT | host METHOD [ARG ...] | listener CALLBACK [PLACEMENT [TYPE [ERROR]]]\n"
+               "expect [no|count N] log [LEVEL] TEXT | host METHOD [ARG ...] | listener CALLBACK [PLACEMENT [TYPE [ERROR]]]"
+               " | answer TEXT\n"
                "  expect pref KEY VALUE | expect no pref KEY\n"
                "  expect returned true|false",
                "such an entry was heard since the mark (no: none was; count N: exactly N were); the preference "
                "holds VALUE (an integer in decimal) or is not stored; the last SDK call returned that",
                expect});
-    table.add({"then", {}, "then log ... | host ... | listener ...",
+    table.add({"then", {}, "then log ... | host ... | listener ... | answer ...",
                "such an entry was heard after the one the last expect, then or wait until matched", then});
     table.add({"mark", {}, "mark", "expectations look only at what is heard from here on", mark});
 }

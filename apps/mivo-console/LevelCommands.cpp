@@ -30,15 +30,21 @@ std::string textOrNull(const Text& t) { return t ? "\"" + *t + "\"" : std::strin
 
 int wordInt(const Word& word, const std::string& what) {
     const long long v = wordInteger(word, what);
-    if (v < INT_MIN || v > INT_MAX) throw CommandError(what + " must fit in 32 bits");
+    if (v < INT_MIN || v > INT_MAX)
+        throw CommandError(what + " " + word.text + " is out of range (from -2147483648 to 2147483647)");
     return static_cast<int>(v);
 }
 
+// LEVEL as its own number: absent when it is no whole number; a whole number that
+// does not fit the SDK's int is a faulty line rather than "not a number".
 std::optional<int> wholeNumber(const Text& text) {
     if (!text || text->empty()) return std::nullopt;
     int v = 0;
     const char* end = text->data() + text->size();
     auto [ptr, ec] = std::from_chars(text->data(), end, v);
+    if (ec == std::errc::result_out_of_range && ptr == end)
+        throw CommandError("LEVEL " + *text + " is out of range for its number (from -2147483648 to 2147483647); "
+                           "give LEVELNUM");
     if (ec != std::errc() || ptr != end) return std::nullopt;
     return v;
 }
@@ -84,7 +90,7 @@ void levelStart(Console& console, const ScriptLine& line) {
     const LevelArgs a = readLevelArgs(line, "levelStart LEVEL [LEVELNUM] [user=TEXT]", false);
     ConsoleProcess& p = console.process();
     MIVOManager::levelStart(p.object(), a.level, a.levelNum, a.user);
-    console.transcript().say("console: MIVOManager::levelStart(" + textOrNull(a.level) + ", " +
+    console.transcript().answer("console: MIVOManager::levelStart(" + textOrNull(a.level) + ", " +
                              std::to_string(a.levelNum) + ") done");
 }
 
@@ -112,7 +118,7 @@ bool levelEnd(Console& console, bool success, const LevelArgs& a) {
         const int countdown = MIVOUtil::getPreferenceInt(paramKey(levelEndPlacement(), "levelinterval"));
         note += "; countdown " + std::to_string(countdown);
     }
-    t.say(note);
+    t.answer(note);
     return shown;
 }
 
@@ -166,7 +172,7 @@ void levels(Console& console, const ScriptLine& line) {
                 console.transcript().say("console: the level-end interstitial did not close within 60 s");
         }
     }
-    console.transcript().say("console: levels " + std::to_string(from) + " to " + std::to_string(to) +
+    console.transcript().answer("console: levels " + std::to_string(from) + " to " + std::to_string(to) +
                              ": the level-end interstitial showed at " + (shownAt.empty() ? "none" : shownAt));
 }
 
@@ -221,7 +227,7 @@ void pacing(Console& console, const ScriptLine& line) {
         const platform::Ticks elapsed = platform::services().clock->now() - *lastShow;
         text += "; last show " + std::to_string(elapsed / platform::kTicksPerSecond) + " s ago";
     }
-    console.transcript().say(text);
+    console.transcript().answer(text);
 }
 
 // The advertisement manager once the SDK is started; null, with a note, before.
@@ -263,16 +269,28 @@ void closeCommand(Console& console, const ScriptLine& line, const std::string& n
     console.setResult("AdvertManager::" + name, (m->*close)());
 }
 
+// permissions SOURCE: a fresh list; permissions add SOURCE: into the console's one list,
+// kept across calls as a game keeps its own; permissions clear empties it.
 void permissions(Console& console, const ScriptLine& line) {
-    needWords(line, 1, 1, "permissions SOURCE");
-    const Text source = placementWord(line[1]);
+    const std::string usage = "permissions SOURCE | permissions add SOURCE | permissions clear";
+    needWords(line, 1, 2, usage);
+    const bool add = line.size() == 3 && !line[1].quoted && line[1].text == "add";
+    if (line.size() == 3 && !add) throw CommandError("usage: " + usage);
+    if (line.size() == 2 && !line[1].quoted && line[1].text == "clear") {
+        console.permissionList().clear();
+        console.transcript().answer("permissions: the list is empty");
+        return;
+    }
+    const Text source = placementWord(line[add ? 2 : 1]);
     AdvertManager* m = startedManager(console);
     if (m == nullptr) return;
-    std::vector<std::string> list;
+    std::vector<std::string> fresh;
+    std::vector<std::string>& list = add ? console.permissionList() : fresh;
     m->getNeededPermissionByAdSource(source, list);
     std::string text;
     for (const auto& p : list) text += (text.empty() ? "" : ", ") + p;
-    console.transcript().say("permissions " + source.value_or("null") + ": " + (text.empty() ? "none" : text));
+    console.transcript().answer(std::string(add ? "permissions list after " : "permissions ") + source.value_or("null") +
+                                ": " + (text.empty() ? "none" : text));
 }
 
 }  // namespace
@@ -323,8 +341,10 @@ void addLevelCommands(CommandTable& table) {
                [](Console& c, const ScriptLine& l) {
                    closeCommand(c, l, "CloseSetupBanner", &AdvertManager::CloseSetupBanner);
                }});
-    table.add({"permissions", {}, "permissions SOURCE",
-               "prints the Android permissions the ad source needs (getNeededPermissionByAdSource)", permissions});
+    table.add({"permissions", {}, "permissions SOURCE | permissions add SOURCE | permissions clear",
+               "prints the Android permissions the ad source needs (getNeededPermissionByAdSource); add: into the "
+               "one list the console keeps across calls, each once; clear: empties it",
+               permissions});
 }
 
 }  // namespace console

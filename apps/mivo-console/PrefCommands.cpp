@@ -25,11 +25,15 @@ std::string quoted(const std::string& text) {
     return out + "\"";
 }
 
+// An unquoted whole number is an integer; one beyond the store's integers is a faulty
+// line, never quietly a text.
 std::optional<int> intWord(const Word& word) {
     if (word.quoted || word.text.empty()) return std::nullopt;
     int value = 0;
     const char* end = word.text.data() + word.text.size();
     auto [ptr, ec] = std::from_chars(word.text.data(), end, value);
+    if (ec == std::errc::result_out_of_range && ptr == end)
+        throw CommandError(word.text + " is beyond an integer (from -2147483648 to 2147483647); quote it to store a text");
     if (ec != std::errc() || ptr != end) return std::nullopt;
     return value;
 }
@@ -44,25 +48,25 @@ void pref(Console& console, const ScriptLine& line) {
     if (what == "get") {
         needWords(line, 2, 2, usage);
         if (const auto text = MIVOUtil::getPreferenceString(key)) {
-            out.say("pref " + key + " = " + quoted(*text));
+            out.answer("pref " + key + " = " + quoted(*text));
         } else if (platform::services().settings->has(key)) {
-            out.say("pref " + key + " = " + std::to_string(MIVOUtil::getPreferenceInt(key)));
+            out.answer("pref " + key + " = " + std::to_string(MIVOUtil::getPreferenceInt(key)));
         } else {
-            out.say("pref " + key + " is not stored");
+            out.answer("pref " + key + " is not stored");
         }
     } else if (what == "set") {
         needWords(line, 3, 3, usage);
         if (const auto n = intWord(line[3])) {
             MIVOUtil::setPreferenceInt(key, *n);
-            out.say("pref " + key + " = " + std::to_string(*n));
+            out.answer("pref " + key + " = " + std::to_string(*n));
         } else {
             MIVOUtil::setPreferenceString(key, line[3].text);
-            out.say("pref " + key + " = " + quoted(line[3].text));
+            out.answer("pref " + key + " = " + quoted(line[3].text));
         }
     } else if (what == "del") {
         needWords(line, 2, 2, usage);
         MIVOUtil::delPreference(key);
-        out.say("pref " + key + " deleted");
+        out.answer("pref " + key + " deleted");
     } else {
         throw CommandError("usage: " + usage);
     }

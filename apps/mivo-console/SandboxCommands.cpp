@@ -5,6 +5,7 @@
 #include "apps/mivo-console/Console.h"
 #include "sandbox/adnetworks/HeadlessPresenter.h"
 #include "platform/core/FileUtil.h"
+#include "sdk/JsonField.h"
 
 namespace console {
 namespace {
@@ -19,10 +20,21 @@ std::string joined(const std::vector<std::string>& faults) {
 
 // key=value words as a unit entry: an unquoted value that reads as JSON (a number,
 // true or false, an array) is taken so, anything else as text.
+// JSON that the console hands on: a fault is named with its place here, before the sandbox sees it.
+void needJsonObject(const std::string& text, const std::string& what) {
+    std::string error;
+    if (!Mivo::JsonField::parseObject(text, &error)) throw CommandError(what + " is " + error);
+}
+
 std::string entryOf(const ScriptLine& line, std::size_t first, const std::string& usage) {
     // JSON as written on the line, or one quoted word that holds it.
-    if (line.raw()[line[first].offset] == '{') return line.rawFrom(first);
-    if (line.size() == first + 1 && !line[first].text.empty() && line[first].text.front() == '{') return line[first].text;
+    std::optional<std::string> json;
+    if (line.raw()[line[first].offset] == '{') json = line.rawFrom(first);
+    else if (line.size() == first + 1 && !line[first].text.empty() && line[first].text.front() == '{') json = line[first].text;
+    if (json) {
+        needJsonObject(*json, "the entry");
+        return *json;
+    }
     Json entry = Json::object();
     for (std::size_t i = first; i < line.size(); ++i) {
         std::string key, value;
@@ -62,29 +74,30 @@ void sandbox(Console& console, const ScriptLine& line) {
         const auto path = console.resolvePath(line[2].text);
         const auto text = platform::readWholeFile(path);
         if (!text) throw CommandError("cannot read " + path.string());
+        needJsonObject(*text, path.string());
         std::vector<std::string> faults;
         if (!console.process().networks().configure(*text, &faults))
             throw CommandError("the sandbox refused " + path.string() + ": " + joined(faults));
         out.say("console: the sandbox takes " + path.string());
     } else if (what == "describe") {
         needWords(line, 1, 1, usage);
-        out.say(console.process().networks().describe());
+        out.answer(console.process().networks().describe());
     } else if (what == "calls") {
         needWords(line, 2, 2, usage);
-        for (const auto& t : networkOf(console, line[2]).callTexts()) out.say(line[2].text + " call " + t);
+        for (const auto& t : networkOf(console, line[2]).callTexts()) out.answer(line[2].text + " call " + t);
     } else if (what == "events") {
         needWords(line, 2, 2, usage);
         for (const auto& e : networkOf(console, line[2]).events())
-            out.say(line[2].text + " event " + e.text + (e.delivered ? "" : " (not delivered)"));
+            out.answer(line[2].text + " event " + e.text + (e.delivered ? "" : " (not delivered)"));
     } else if (what == "screen") {
         needWords(line, 1, 1, usage);
         auto presenter =
             std::dynamic_pointer_cast<platform::adnetworks::HeadlessPresenter>(console.process().networks().presenter());
         if (!presenter) return;
         const auto shown = presenter->onScreen();
-        if (shown.empty()) out.say("console: no ad on screen");
+        if (shown.empty()) out.answer("console: no ad on screen");
         for (const auto& ad : shown)
-            out.say("on screen: " + ad.network + " " + platform::adnetworks::adFormatName(ad.format) + " " + ad.unitId);
+            out.answer("on screen: " + ad.network + " " + platform::adnetworks::adFormatName(ad.format) + " " + ad.unitId);
     } else {
         throw CommandError("usage: " + usage);
     }

@@ -20,6 +20,11 @@ bool readFolders(Console& console, const ScriptLine& line, Folders& folders, boo
         if (!splitOption(line[i], key, value) || value.empty()) throw CommandError("usage: " + usage);
         if (key == "assets") {
             folders.assets = console.resolvePath(value);
+            // Not a faulty line (an app may ship without assets), but surely not what QA meant.
+            std::error_code ec;
+            if (!std::filesystem::is_directory(folders.assets, ec))
+                console.transcript().answer("console: warning: the asset folder " + folders.assets.string() +
+                                            " does not exist: the SDK finds no gbcfg.json or adcfg.json there");
         } else if (key == "data" && allowData) {
             folders.data = (value == "fresh" && !line[i].quoted) ? console.freshDataFolder() : console.resolvePath(value);
         } else {
@@ -78,16 +83,16 @@ void placements(Console& console, const ScriptLine& line) {
     AdvertManager* manager = AdvertManager::Instance();
     if (manager == nullptr) return;
     for (const auto& [name, placement] : manager->placementList()) {
-        out.say("placement " + name + ": " + AdvertManager::getAdTtypeString(placement->type()) + ", " +
+        out.answer("placement " + name + ": " + AdvertManager::getAdTtypeString(placement->type()) + ", " +
                 playModelName(placement->showType()) + ", launchTime " + std::to_string(placement->ValidLaunchTime()) +
                 ", show " + (placement->ifShow() ? "true" : "false") + ", " +
                 std::to_string(placement->controllerCount()) + " controllers; last_show_index " +
                 std::to_string(Mivo::MIVOUtil::getPreferenceInt(Mivo::MIVOUtil::PREFERENCE_TAG_LASTSHOWINDEX + name)));
         for (std::size_t i = 0; i < placement->controllerCount(); ++i) {
             const AdvertBaseController* c = placement->controller(i);
-            out.say("  [" + std::to_string(i) + "] " + c->source().value_or("") + " " +
-                    AdvertManager::getAdTtypeString(c->type()) + ", " + stateName(c->state()) + ", shows " +
-                    std::to_string(c->showTimes()));
+            out.answer("  [" + std::to_string(i) + "] " + c->source().value_or("") + " " +
+                       AdvertManager::getAdTtypeString(c->type()) + " " + c->unitId().value_or("(no unit id)") + ", " +
+                       stateName(c->state()) + ", shows " + std::to_string(c->showTimes()));
         }
     }
 }

@@ -51,6 +51,24 @@ void advance(Console& console, const ScriptLine& line) {
     console.transcript().say("console: the clocks moved " + secondsText(s) + " with no frame");
 }
 
+// tick [TICKS|off]: every read of the SDK's clock moves it on.
+void tick(Console& console, const ScriptLine& line) {
+    needWords(line, 0, 1, "tick [TICKS|off]");
+    long long ticks = 1;
+    if (line.size() > 1) {
+        if (!line[1].quoted && line[1].text == "off") ticks = 0;
+        else ticks = wordInteger(line[1], "TICKS");
+    }
+    if (ticks < 0 || ticks > 60 * platform::kTicksPerSecond)
+        throw CommandError("TICKS must be from 0 to a minute of ticks (600000000)");
+    console.sdkClock().setTicksPerRead(ticks);
+    char ms[32];
+    std::snprintf(ms, sizeof ms, "%g ms", static_cast<double>(ticks) / static_cast<double>(platform::kTicksPerMillisecond));
+    console.transcript().answer(ticks == 0 ? std::string("clock: reads do not move the SDK's clock")
+                                           : "clock: every read moves the SDK's clock " + std::to_string(ticks) +
+                                                 " ticks (" + ms + ")");
+}
+
 }  // namespace
 
 void addTimeCommands(CommandTable& table) {
@@ -63,6 +81,10 @@ void addTimeCommands(CommandTable& table) {
                wait});
     table.add({"advance", {}, "advance SECONDS",
                "moves both clocks with no frame (the app paused); what fell due comes with the next frame", advance});
+    table.add({"tick", {}, "tick [TICKS|off]",
+               "from now on every read of the SDK's clock moves it TICKS (default 1; 100 ns each, 10000 a "
+               "millisecond) on, so time passes inside one SDK call; off stops it",
+               tick});
 }
 
 }  // namespace console

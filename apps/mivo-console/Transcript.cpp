@@ -37,6 +37,7 @@ const char* entryKindName(EntryKind kind) {
         case EntryKind::Log: return "log";
         case EntryKind::Host: return "host";
         case EntryKind::Listener: return "listener";
+        case EntryKind::Answer: return "answer";
     }
     return "log";
 }
@@ -69,6 +70,20 @@ void Transcript::say(std::string_view text) {
     const std::string line = Mivo::MIVOSecrets::redact(std::string(text));
     std::lock_guard lock(m_mutex);
     print(line);
+}
+
+void Transcript::answer(std::string_view text) {
+    // An answer of several lines is kept line by line, as printed.
+    std::string rest = Mivo::MIVOSecrets::redact(std::string(text));
+    std::lock_guard lock(m_mutex);
+    print(rest);
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t nl = rest.find('\n', start);
+        m_entries.push_back(Entry{EntryKind::Answer, platform::LogLevel::Info, {rest.substr(start, nl - start)}});
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
 }
 
 void Transcript::heardLog(platform::LogLevel level, std::string_view line) {

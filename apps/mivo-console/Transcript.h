@@ -15,14 +15,15 @@ namespace console {
 std::string scriptWord(const std::string& text);
 
 // What the console heard, in the order it happened.
-enum class EntryKind { Log, Host, Listener };
+enum class EntryKind { Log, Host, Listener, Answer };
 
 const char* entryKindName(EntryKind kind);
 
 // One thing heard: a log line (one field, the line), a host call (the method, then
 // its arguments as text, without the null object the SDK passes first), or a
 // callback of the console's advertisement listener (its name, the placement, the
-// ad type's text, and for onAdError the error).
+// ad type's text, and for onAdError the error), or one of the console's own answers
+// (one field, the line as printed: "placement levelend_it: ...", "TopOn call ...").
 struct Entry {
     EntryKind kind = EntryKind::Log;
     platform::LogLevel level = platform::LogLevel::Info;
@@ -50,8 +51,11 @@ class Transcript {
 public:
     explicit Transcript(std::FILE* out) : m_out(out) {}
 
-    // The console's own lines: printed, not kept.
+    // The console's own notes: printed, not kept.
     void say(std::string_view text);
+    // An answer of the console to a question (placements, sandbox calls, permissions,
+    // preferences, ...): printed as it stands and kept, so expectations can match it.
+    void answer(std::string_view text);
     // A log line: printed as "info: ..." (the level first) and kept.
     void heardLog(platform::LogLevel level, std::string_view line);
     // A host call, kept only: the host's recorder prints it as a log line.

@@ -124,6 +124,28 @@ JsonRead<int> JsonField::integer(const Json& object, std::string_view key) {
     return m == nullptr ? JsonRead<int>{} : integerOf(*m);
 }
 
+std::string JsonField::syntaxErrorPlace(std::string_view text) {
+    // Parsed a second time, on the faulty path only, for the parser's position.
+    std::size_t byte = text.size() + 1;
+    try {
+        const Json parsed = Json::parse(text);
+        (void)parsed;
+    } catch (const Json::parse_error& e) {
+        byte = e.byte;
+    }
+    // The parser counts the bytes it read; the fault is at the last one (or just past the end).
+    const std::size_t at = std::min(byte == 0 ? 0 : byte - 1, text.size());
+    std::size_t line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < at; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    return "at line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1);
+}
+
 std::optional<Json> JsonField::parseObject(std::string_view text, std::string* error) {
     if (nestingDepth(text) > kMaxDepth) {
         if (error != nullptr) *error = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
@@ -131,7 +153,7 @@ std::optional<Json> JsonField::parseObject(std::string_view text, std::string* e
     }
     Json doc = Json::parse(text, nullptr, false);
     if (doc.is_discarded()) {
-        if (error != nullptr) *error = "not valid JSON";
+        if (error != nullptr) *error = "not valid JSON " + syntaxErrorPlace(text);
         return std::nullopt;
     }
     if (!doc.is_object()) {

@@ -83,6 +83,11 @@ std::string MIVOLocalization::getDefault(const std::string& id, const std::vecto
     return text.empty() ? id : text;
 }
 
+int MIVOLocalization::currentLanguageIndex() {
+    if (!m_stringData) init();
+    return m_currentLanguageIndex;
+}
+
 std::string MIVOLocalization::getString(const std::string& id) {
     if (!m_stringData) init();
     auto it = m_stringData->find(id);

@@ -194,7 +194,9 @@ TEST_F(ConsoleTest, LevelCommandsReadTheirArgumentsStrictly) {
         {"win 7 duration=5 noad", ""},
         {"lose 7 7 7", "usage: lose LEVEL [LEVELNUM] [duration=MS] [user=TEXT] [noad]"},
         {"levelStart 7 noad", "LEVELNUM must be a whole number, not \"noad\""},
-        {"win 7 4294967296", "LEVELNUM must fit in 32 bits"},
+        {"win 7 4294967296", "LEVELNUM 4294967296 is out of range"},
+        {"levelStart 99999999999", "LEVEL 99999999999 is out of range for its number"},
+        {"levelStart 99999999999 3", ""},
         {"levels 5 1", "FROM to TO: at most 1000 levels, upwards"},
         {"levels 1 2 play=x", "play must be"},
         {"showbyparam levelend_it", "usage: showOrLoadAdvertmentByParam PLACEMENT LEVEL"},
@@ -212,6 +214,36 @@ TEST_F(ConsoleTest, LevelCommandsReadTheirArgumentsStrictly) {
             EXPECT_NE(said.find(k.error), std::string::npos) << k.line << "\n" << said;
         }
     }
+}
+
+// Lines that would otherwise do something else than written: each is refused, and says why.
+TEST_F(ConsoleTest, NumbersAndJsonOnALineAreTakenWholeOrRefused) {
+    auto& c = make(/*interactive*/ true);
+    struct Case {
+        const char* line;
+        const char* said;  // what the console answers
+        bool ok;
+    };
+    const Case cases[] = {
+        {"expect count -1 log x", "N of expect count must be 0 or more, not -1", false},
+        {"expect count 99999999999999999999 log x", "N 99999999999999999999 is out of range", false},
+        {"pref set k 99999999999999999999", "99999999999999999999 is beyond an integer", false},
+        {"pref set k -2147483648", "pref k = -2147483648", true},
+        {"pref set k '99999999999999999999'", "pref k = \"99999999999999999999\"", true},
+        {"unit TopOn b1 {\"fill\": fals}", "the entry is not valid JSON at line 1, column 14", false},
+        {"sandbox load " WATERTREE_SOURCE_DIR "/tests/console/faulty/not-json.json",
+         "not-json.json is not valid JSON at line 3, column 17", false},
+        {"start assets=/nonexistent", "the asset folder /nonexistent does not exist", true},
+        {"tick -1", "TICKS must be from 0", false},
+    };
+    for (const auto& k : cases) {
+        const std::size_t before = output().size();
+        EXPECT_EQ(c.runLine(k.line), k.ok) << k.line;
+        const std::string said = output().substr(before);
+        EXPECT_NE(said.find(k.said), std::string::npos) << k.line << "\n" << said;
+    }
+    EXPECT_TRUE(run({"expect no pref k2", "expect pref k \"99999999999999999999\""}));
+    EXPECT_EQ(c.failed(), 0u);
 }
 
 TEST_F(ConsoleTest, AStartUpTaskWithoutValueLeavesNoResult) {

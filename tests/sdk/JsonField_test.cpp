@@ -62,8 +62,17 @@ TEST(JsonFieldTest, ParseObjectRefusesWhatIsNotAnObject) {
     EXPECT_TRUE(JsonField::parseObject(R"({"a":1})"));
     EXPECT_FALSE(JsonField::parseObject("[1]", &error));
     EXPECT_EQ(error, "not a JSON object but an array");
-    EXPECT_FALSE(JsonField::parseObject("{\"a\":", &error));
-    EXPECT_EQ(error, "not valid JSON");
+    // Text that is not JSON is named with the place of its fault.
+    const std::vector<std::pair<std::string, std::string>> faulty = {
+        {"{\"a\":", "not valid JSON at line 1, column 6"},
+        {"{\n  \"a\": 1,\n  \"b\" 2\n}", "not valid JSON at line 3, column 7"},
+        {"{\"a\": 1}\r\n,", "not valid JSON at line 2, column 1"},
+        {"{\"a\": \"\x01\"}", "not valid JSON at line 1, column 8"},
+    };
+    for (const auto& [text, want] : faulty) {
+        EXPECT_FALSE(JsonField::parseObject(text, &error)) << text;
+        EXPECT_EQ(error, want) << text;
+    }
     EXPECT_FALSE(JsonField::parseObject("", &error));
     EXPECT_FALSE(JsonField::parseObject("\"text\"", &error));
     EXPECT_EQ(error, "not a JSON object but the text \"text\"");

@@ -41,7 +41,12 @@ public:
     static JsonRead<int> integerOf(const Json& value);
 
     // Parses a whole document; absent when the text is not JSON or not an object.
+    // A text that is not JSON is named with the place of its fault ("not valid JSON
+    // at line 3, column 14").
     static std::optional<Json> parseObject(std::string_view text, std::string* error = nullptr);
+
+    // Where a text that is not valid JSON goes wrong: "at line L, column C" (1-based).
+    static std::string syntaxErrorPlace(std::string_view text);
 
     // A short description of a value's kind, for fault lines ("an array", "the text \"x\"").
     static std::string describe(const Json& value);

@@ -23,6 +23,9 @@ public:
 
     // Never fails: falls back to the English text, then to the id itself.
     static std::string getString(const std::string& id);
+    // The column in use, STRING_ENGLISH or STRING_CHINESE; reads the tables first when no
+    // text was asked for yet, as getString does.
+    static int currentLanguageIndex();
 
 private:
     friend void testing::resetProcessState();

@@ -52,6 +52,14 @@ bool AdvertBaseController::load(const SceneObjectRef& sceneObject, const Listene
     return true;
 }
 
+bool AdvertBaseController::expireLoadedAd() {
+    if (m_state != STATE_LOADED || m_validLoadSeconds <= 0) return false;
+    if (m_type == AdvertManager::ADTYPE_SPLASH || m_type == AdvertManager::ADTYPE_BANNER) return false;
+    // One tenth of a millisecond past the limit: Loaded() counts age in those units.
+    m_loadDate = platform::services().clock->now() - (static_cast<platform::Ticks>(m_validLoadSeconds) + 1) * 1000;
+    return true;
+}
+
 bool AdvertBaseController::Loaded() {
     log(MIVOUtil::LOG_TYPE_DEBUG, " isload called");
     if (m_type == AdvertManager::ADTYPE_SPLASH || m_type == AdvertManager::ADTYPE_BANNER) return true;

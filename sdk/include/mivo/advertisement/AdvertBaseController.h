@@ -58,6 +58,15 @@ public:
     const std::optional<std::string>& source() const { return m_source; }
     int showTimes() const { return m_showTimes; }
     bool sceneObjectStored() const { return m_sceneObject.alive(); }
+    // The unit id the network is asked for (the test id in debug mode, when one is set).
+    std::optional<std::string> unitId() const { return ID(); }
+    // The unit's "loadSecond" in tenths of a millisecond; 0: a loaded ad never expires.
+    int validLoadSeconds() const { return m_validLoadSeconds; }
+
+    // For QA tools: moves the loaded ad's load time back just past "loadSecond", so the
+    // next freshness test finds it expired. False, changing nothing, when the unit holds
+    // no loaded ad or its ads never expire (no "loadSecond", a banner, a splash).
+    bool expireLoadedAd();
 
 protected:
     virtual std::optional<std::string> ID() const;

@@ -1,0 +1,18 @@
+#include "platform/core/FileOverrideResources.h"
+
+#include "platform/core/FileUtil.h"
+#include "platform/core/Log.h"
+
+namespace platform {
+
+std::optional<std::string> FileOverrideResources::load(std::string_view name) const {
+    const auto it = m_files.find(name);
+    if (it != m_files.end()) {
+        if (auto text = readWholeFile(it->second)) return text;
+        log(LogLevel::Error, "resource " + std::string(name) + ": cannot read " + it->second.string() +
+                                 "; the built-in one serves");
+    }
+    return m_base ? m_base->load(name) : std::nullopt;
+}
+
+}  // namespace platform
