@@ -4,7 +4,7 @@
 
 #include "apps/mivo-console/Commands.h"
 #include "apps/mivo-console/Console.h"
-#include "sdk/MIVOManager.h"
+#include <mivo/MIVOManager.h>
 
 namespace console {
 namespace {

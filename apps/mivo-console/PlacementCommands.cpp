@@ -6,10 +6,10 @@
 #include "apps/mivo-console/Commands.h"
 #include "apps/mivo-console/Console.h"
 #include "platform/core/FileUtil.h"
-#include "sdk/JsonField.h"
-#include "sdk/MIVOManager.h"
-#include "sdk/advertisement/AdvertManager.h"
-#include "sdk/advertisement/AdvertPlacement.h"
+#include <mivo/JsonField.h>
+#include <mivo/MIVOManager.h>
+#include <mivo/advertisement/AdvertManager.h>
+#include <mivo/advertisement/AdvertPlacement.h>
 
 namespace console {
 namespace {

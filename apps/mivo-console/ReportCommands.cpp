@@ -4,8 +4,8 @@
 
 #include "apps/mivo-console/Commands.h"
 #include "apps/mivo-console/Console.h"
-#include "sdk/MIVOEventParams.h"
-#include "sdk/MIVOReport.h"
+#include <mivo/MIVOEventParams.h>
+#include <mivo/MIVOReport.h>
 
 namespace console {
 namespace {

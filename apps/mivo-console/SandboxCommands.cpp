@@ -5,7 +5,7 @@
 #include "apps/mivo-console/Console.h"
 #include "sandbox/adnetworks/HeadlessPresenter.h"
 #include "platform/core/FileUtil.h"
-#include "sdk/JsonField.h"
+#include <mivo/JsonField.h>
 
 namespace console {
 namespace {

@@ -8,8 +8,8 @@
 #include "apps/shared/LocalizationTables.h"
 #include "platform/core/Services.h"
 #include "platform/ui/Text.h"
-#include "sdk/MIVOLocalization.h"
-#include "sdk/MIVOUtil.h"
+#include <mivo/MIVOLocalization.h>
+#include <mivo/MIVOUtil.h>
 
 namespace console {
 namespace {
