@@ -1,61 +1,85 @@
 // The water's cost per fixed step in its measuring scene (WaterBenchScene.h): a closed box
-// with three tilted static platforms, drops of radius 0.08 let go from above, 1/60 s steps.
-// Each run is 600 steps (ten seconds: the pour, the splash, the water coming to rest),
-// every step timed; the counters give the median and the worst step, the worst once the
-// first second of the pour is over, and how many steps after that took over twice the
-// median (on a busy machine a lone one is the system's, not the water's).
+// with three tilted static platforms, drops of radius 0.08 poured in rows of 20 at 2 units
+// per second, 1/60 s steps. Each run pours the whole store and steps on for ten seconds
+// after the last row, every step timed; the counters give the median, the 99th percentile
+// and the worst step, the worst once the first second is over, how many steps after that
+// took over twice the median, and, beside the cost, how the water lies at the end: its
+// mean and fastest speed, drops flipping between two places, the density at the bottom
+// over that under the surface, the pool's height and the spread of its top layer, and
+// drops out of the box or in a solid.
 // BM_WaterStepTurning adds a platform turning in the pool, as a level's would.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <vector>
 
 #include "WaterBenchScene.h"
 
 namespace {
 
-void measure(benchmark::State& state, waterbench::BoxScene& scene, int drops) {
-    scene.kit->fullRelease();
-    std::vector<double> ms;
-    ms.reserve(600);
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        scene.world.step();
-        const auto t1 = std::chrono::steady_clock::now();
-        const double elapsed = std::chrono::duration<double>(t1 - t0).count();
-        state.SetIterationTime(elapsed);
-        ms.push_back(elapsed * 1000.0);
-    }
+void report(benchmark::State& state, const waterbench::BoxScene& scene, std::vector<double>& ms, int drops) {
     std::vector<double> sorted = ms;
     std::sort(sorted.begin(), sorted.end());
     const double median = sorted[sorted.size() / 2];
-    const auto afterPour = ms.begin() + std::min<std::ptrdiff_t>(60, static_cast<std::ptrdiff_t>(ms.size()) - 1);
+    const auto afterFirst = ms.begin() + std::min<std::ptrdiff_t>(60, static_cast<std::ptrdiff_t>(ms.size()) - 1);
+    state.counters["steps"] = static_cast<double>(ms.size());
     state.counters["median_ms"] = median;
-    state.counters["worst_ms"] = sorted.back();
-    state.counters["worst_after_1s_ms"] = *std::max_element(afterPour, ms.end());
-    state.counters["over_2x_after_1s"] =
-        static_cast<double>(std::count_if(afterPour, ms.end(), [median](double t) { return t > 2.0 * median; }));
     state.counters["p99_ms"] = sorted[sorted.size() * 99 / 100];
+    state.counters["worst_after_1s_ms"] = *std::max_element(afterFirst, ms.end());
+    state.counters["over_2x_after_1s"] =
+        static_cast<double>(std::count_if(afterFirst, ms.end(), [median](double t) { return t > 2.0 * median; }));
     state.counters["median_us_per_drop"] = median * 1000.0 / drops;
+    const waterbench::PoolFigures f = scene.figures();
+    state.counters["mean_speed"] = f.meanSpeed;
+    state.counters["max_speed"] = f.maxSpeed;
+    state.counters["flipping"] = f.flipping;
+    state.counters["density_ratio"] = f.densityRatio;
+    state.counters["height"] = f.height;
+    state.counters["height_per_1000"] = f.height * 1000.0 / drops;
+    state.counters["surface_std_radii"] = f.surfaceStd / waterbench::BoxScene::kRadius;
+    state.counters["outside"] = f.outside;
+    state.counters["in_solid"] = f.inSolid;
 }
 
 void BM_WaterStep(benchmark::State& state) {
     const auto drops = static_cast<int>(state.range(0));
-    waterbench::BoxScene scene(drops);
-    measure(state, scene, drops);
+    for (auto _ : state) {
+        waterbench::BoxScene scene(drops);
+        std::vector<double> ms;
+        const float until = scene.pourSeconds() + 10.0f;
+        ms.reserve(static_cast<std::size_t>(until * 60.0f) + 2);
+        double total = 0.0;
+        while (scene.clock() < until) {
+            const double s = scene.step();
+            total += s;
+            ms.push_back(s * 1000.0);
+        }
+        state.SetIterationTime(total / static_cast<double>(ms.size()));
+        report(state, scene, ms, drops);
+    }
 }
-BENCHMARK(BM_WaterStep)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Iterations(600)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WaterStep)->Arg(200)->Arg(1000)->Arg(3000)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_WaterStepTurning(benchmark::State& state) {
     using namespace platform::physics;
     const auto drops = static_cast<int>(state.range(0));
-    waterbench::BoxScene scene(drops);
-    PhysicsBody paddle = scene.world.createBody(BodyDesc::of(BodyType::Kinematic, {2.0f, 1.2f}, 0.0f));
-    paddle.addCollider(ColliderDesc::box(1.5f, 0.1f));
-    paddle.setAngularVelocity(1.0f);
-    measure(state, scene, drops);
+    for (auto _ : state) {
+        waterbench::BoxScene scene(drops);
+        PhysicsBody paddle = scene.world.createBody(BodyDesc::of(BodyType::Kinematic, {2.0f, 1.2f}, 0.0f));
+        paddle.addCollider(ColliderDesc::box(1.5f, 0.1f));
+        paddle.setAngularVelocity(1.0f);
+        std::vector<double> ms;
+        const float until = scene.pourSeconds() + 10.0f;
+        double total = 0.0;
+        while (scene.clock() < until) {
+            const double s = scene.step();
+            total += s;
+            ms.push_back(s * 1000.0);
+        }
+        state.SetIterationTime(total / static_cast<double>(ms.size()));
+        report(state, scene, ms, drops);
+    }
 }
-BENCHMARK(BM_WaterStepTurning)->Arg(1000)->Iterations(600)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WaterStepTurning)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,7 +1,7 @@
-// Draws the measuring scene after some seconds of water, as a PNG.
-//   water_screenshot OUT.png [drops=1000] [seconds=12] [every=0]
+// Pours the measuring scene (WaterBenchScene.h), prints how the water lies every second and
+// draws it at the end as a PNG.
+//   water_screenshot OUT.png [drops=1000] [seconds after the pour=10] [every=0]
 // With every > 0 it also writes OUT-<step>.png every that many steps.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,7 +17,7 @@ namespace {
 void shoot(waterbench::BoxScene& scene, const std::string& path) {
     WaterView view;
     view.worldMin = {-5.6f, -0.6f};
-    view.worldMax = {5.6f, 11.0f};
+    view.worldMax = {5.6f, scene.platformBase() + 9.5f};
     view.width = 720;
     view.height = static_cast<int>(720.0f * (view.worldMax.y - view.worldMin.y) / (view.worldMax.x - view.worldMin.x));
     RgbaImage image(view.width, view.height);
@@ -32,49 +32,40 @@ void shoot(waterbench::BoxScene& scene, const std::string& path) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: water_screenshot OUT.png [drops] [seconds] [every]\n");
+        std::fprintf(stderr, "usage: water_screenshot OUT.png [drops] [seconds after the pour] [every]\n");
         return 2;
     }
     const std::string out = argv[1];
     const int drops = argc > 2 ? std::atoi(argv[2]) : 1000;
-    const double seconds = argc > 3 ? std::atof(argv[3]) : 12.0;
+    const double after = argc > 3 ? std::atof(argv[3]) : 10.0;
     const int every = argc > 4 ? std::atoi(argv[4]) : 0;
     WaterSettings settings;
+    // Tuning from the environment, for trying the fluid's settings.
     auto tune = [](const char* name, float& value) {
         if (const char* v = std::getenv(name)) value = static_cast<float>(std::atof(v));
     };
     tune("WATER_K", settings.fluid.stiffness);
     tune("WATER_KNEAR", settings.fluid.nearStiffness);
-    tune("WATER_COHESION", settings.fluid.cohesion);
     tune("WATER_VISC", settings.fluid.viscosity);
     tune("WATER_DAMP", settings.fluid.damping);
-    tune("WATER_SMOOTH", settings.fluid.smoothing);
-    tune("WATER_SPACING", settings.fluid.spacing);
     if (const char* v = std::getenv("WATER_ITER")) settings.fluid.relaxIterations = std::atoi(v);
+    if (const char* v = std::getenv("WATER_SUB")) settings.fluid.substeps = std::atoi(v);
     waterbench::BoxScene scene(drops, settings);
-    scene.kit->fullRelease();
-    const int steps = static_cast<int>(seconds * 60.0);
+    const double until = scene.pourSeconds() + after;
     double total = 0.0, worst = 0.0;
-    for (int s = 1; s <= steps; ++s) {
-        const auto t0 = std::chrono::steady_clock::now();
-        scene.world.step();
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    int steps = 0;
+    while (scene.clock() < until) {
+        const double ms = scene.step() * 1000.0;
+        ++steps;
         total += ms;
         worst = std::max(worst, ms);
-        if (every > 0 && s % every == 0) shoot(scene, out.substr(0, out.size() - 4) + "-" + std::to_string(s) + ".png");
-        if (s % 60 == 0) {
-            int outside = 0;
-            float top = -1e9f;
-            double speed = 0.0;
-            for (auto d : scene.kit->activeDrops()) {
-                const auto p = scene.kit->position(d);
-                if (p.x < -5.0f || p.x > 5.0f || p.y < 0.0f || p.y > 22.0f) ++outside;
-                top = std::max(top, p.y);
-                speed += static_cast<double>(scene.kit->velocity(d).length());
-            }
-            speed /= drops;
-            std::printf("t=%5.1fs  mean %.3f ms  worst %.3f ms  pairs/drop %.2f  outside %d  top %.2f  speed %.3f\n", s / 60.0,
-                        total / 60.0, worst, static_cast<double>(scene.kit->lastPairCount()) / drops, outside, static_cast<double>(top), speed);
+        if (every > 0 && steps % every == 0) shoot(scene, out.substr(0, out.size() - 4) + "-" + std::to_string(steps) + ".png");
+        if (steps % 60 == 0 || scene.clock() >= until) {
+            const auto f = scene.figures();
+            std::printf("t=%5.1fs  mean %.3f ms  worst %.3f ms  speed mean %.4f max %.3f  flipping %d  density %.3f  "
+                        "height %.3f  surface sd %.3f r  outside %d  in solid %d  above pool %d\n",
+                        scene.clock(), total / 60.0, worst, f.meanSpeed, f.maxSpeed, f.flipping, f.densityRatio, f.height,
+                        f.surfaceStd / waterbench::BoxScene::kRadius, f.outside, f.inSolid, f.abovePool);
             total = 0.0;
             worst = 0.0;
         }

@@ -40,9 +40,15 @@ std::uint32_t toCell(float v, std::uint32_t maxCell) {
 
 }  // namespace
 
+float perSubstep(float share, int substeps) {
+    if (substeps <= 1) return share;
+    return 1.0f - std::pow(1.0f - std::clamp(share, 0.0f, 1.0f), 1.0f / static_cast<float>(substeps));
+}
+
 void ParticleFluid::setParams(const FluidParams& params) {
     m_params = params;
     m_params.relaxIterations = std::max(1, params.relaxIterations);
+    m_params.substeps = std::max(1, params.substeps);
     m_h = params.radius * params.smoothing;
     m_restDensity = latticeDensity(params.spacing / params.smoothing);
     m_invH = 1.0f / m_h;
@@ -58,6 +64,7 @@ void ParticleFluid::setParams(const FluidParams& params) {
 void ParticleFluid::resize(std::size_t slots) {
     m_pos.assign(slots, {});
     m_vel.assign(slots, {});
+
     // Room for every particle in play and a dense packing of pairs, so that no step
     // allocates (a step needing more pairs still grows the pair buffers).
     for (auto* v : {&x, &y, &x0, &y0, &m_px, &m_py}) v->reserve(slots);
@@ -73,6 +80,7 @@ void ParticleFluid::resize(std::size_t slots) {
     m_coef.reserve(slots);
     const std::size_t pairs = 8 * slots + 64;
     m_pj.reserve(pairs);
+    m_pi.reserve(pairs);
     m_dx.reserve(pairs);
     m_dy.reserve(pairs);
     m_term.reserve(pairs);
@@ -165,7 +173,6 @@ void ParticleFluid::begin(std::span<const std::uint32_t> active, Vec2 gravity, f
     }
     findPairs();
     pairWeights();
-    accumulateDensity();
 }
 
 // A stable sort of (key, slot) by key. The order is mostly that of the last step, so an
@@ -352,22 +359,31 @@ void ParticleFluid::pairWeights() {
     }
 }
 
-// Weights and directions at the corrected positions, for a further relaxation round.
-// Pairs that moved apart beyond the range get weight 0.
+// Weights and directions at the corrected positions, for a further relaxation round, in
+// one loop over all pairs. Pairs that moved apart beyond the range get weight 0.
 void ParticleFluid::refreshPairs() {
     const float invH = m_invH;
     const std::size_t n = m_slot.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        for (std::uint32_t p = m_runStart[i]; p < m_runStart[i + 1]; ++p) {
-            const std::uint32_t j = m_pj[p];
-            const float dx = x[i] - x[j], dy = y[i] - y[j];
-            const float d2 = dx * dx + dy * dy;
-            if (d2 <= 1e-12f) continue;
-            const float d = std::sqrt(d2);
-            const float inv = 1.0f / d;
-            const float w = std::max(0.0f, 1.0f - d * invH);
-            m_term[p] = {w, w * w, dx * inv, dy * inv};
-        }
+    const std::size_t count = m_pairCount;
+    m_pi.resize(std::max(m_pi.size(), m_pj.size()));
+    std::uint32_t* pi = m_pi.data();
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::uint32_t p = m_runStart[i]; p < m_runStart[i + 1]; ++p) pi[p] = static_cast<std::uint32_t>(i);
+    const std::uint32_t* pj = m_pj.data();
+    const float* px = x.data();
+    const float* py = y.data();
+    Term* term = m_term.data();
+    for (std::size_t p = 0; p < count; ++p) {
+        const float dx = px[pi[p]] - px[pj[p]], dy = py[pi[p]] - py[pj[p]];
+        const float d2 = dx * dx + dy * dy;
+        const bool apart = d2 > 1e-12f;
+        const float d = std::sqrt(apart ? d2 : 1.0f);
+        const float inv = 1.0f / d;
+        const float w = apart ? std::max(0.0f, 1.0f - d * invH) : 1.0f;
+        term[p].w = w;
+        term[p].w2 = w * w;
+        term[p].ux = apart ? dx * inv : -1.0f;
+        term[p].uy = apart ? dy * inv : 0.0f;
     }
 }
 
@@ -406,20 +422,18 @@ void ParticleFluid::accumulateDensity() {
     }
 }
 
-// Moves each pair apart (or, with cohesion, together where the water is thinner than at
-// rest) so that the densities come back towards the rest density. Per particle,
+// Per particle, from its density: its pressure and its near push. The density constraint
+// of position-based fluids,
 //   C = rho / rho0 - 1,   lambda = -omega C / (|grad C|^2 + eps)
-// where |grad C|^2 = (sum over neighbours of (2w)^2 + |sum of 2w u|^2) / rho0^2, and a pair
-// moves by (lambda_i + lambda_j) times the kernel gradient, plus the near push. Per
+// where |grad C|^2 = (sum over neighbours of (2w)^2 + |sum of 2w u|^2) / rho0^2; a pair
+// moves apart by (lambda_i + lambda_j) times the kernel gradient, plus the near push. Per
 // particle that folds into two coefficients: the pair moves apart by
 //   (a_i + a_j) w + (b_i + b_j) w^2,   a = -2 h lambda / rho0,   b = h kNear rhoNear / 2.
-void ParticleFluid::applyPressure() {
+void ParticleFluid::pressureCoefficients() {
     const std::size_t n = m_slot.size();
-    const float h = m_h;
-    const float rest = m_restDensity;
-    const float invRest = 1.0f / rest;
-    const float aScale = 2.0f * h * m_params.stiffness * rest;
-    const float bScale = 0.5f * h * m_params.nearStiffness;
+    const float invRest = 1.0f / m_restDensity;
+    const float aScale = 2.0f * m_h * m_params.stiffness * m_restDensity;
+    const float bScale = 0.5f * m_h * m_params.nearStiffness;
     const float cohesion = m_params.cohesion;
     const float eps = m_gradEpsilon;
     m_coef.resize(n);
@@ -432,6 +446,12 @@ void ParticleFluid::applyPressure() {
         coef[i].a = aScale * c / (4.0f * (d.rho + d.gx * d.gx + d.gy * d.gy) + eps);
         coef[i].b = bScale * d.rhoNear;
     }
+}
+
+// Moves each pair apart by (a_i + a_j) w + (b_i + b_j) w^2 along the line between them.
+void ParticleFluid::movePairs() {
+    const std::size_t n = m_slot.size();
+    const Coefficients* coef = m_coef.data();
     m_delta.assign(n, Delta{0.0f, 0.0f});
     Delta* delta = m_delta.data();
     const std::uint32_t* run = m_runStart.data();
@@ -464,13 +484,15 @@ void ParticleFluid::applyPressure() {
 }
 
 void ParticleFluid::relax() {
+    if (m_slot.empty()) return;
+    accumulateDensity();
     for (int iter = 0; iter < m_params.relaxIterations; ++iter) {
-        // The first round's densities come with the pairs.
         if (iter > 0) {
             refreshPairs();
             accumulateDensity();
         }
-        applyPressure();
+        pressureCoefficients();
+        movePairs();
     }
 }
 
@@ -487,8 +509,9 @@ void ParticleFluid::finish(float dt) {
     // them, and much more of it while they approach (that keeps the water calm). The
     // pairs' weights and directions are those of the relaxation: close enough, and cheap.
     // Half the impulse factor, apart and approaching: min(0.25, w (sigma + damping)) / 2.
-    const float halfApart = 0.5f * m_params.viscosity;
-    const float halfApproach = 0.5f * (m_params.viscosity + m_params.damping);
+    // The shares are per world step; each sub-step takes its root of what remains.
+    const float halfApart = 0.5f * perSubstep(m_params.viscosity, m_params.substeps);
+    const float halfApproach = 0.5f * perSubstep(std::min(1.0f, m_params.viscosity + m_params.damping), m_params.substeps);
     const std::uint32_t* run = m_runStart.data();
     const std::uint32_t* pj = m_pj.data();
     const Term* term = m_term.data();

@@ -16,14 +16,20 @@ struct FluidParams {
     float radius = 0.08f;             // world units; the drops' collision radius
     float smoothing = 3.0f;           // interaction range, in radii
     float spacing = 2.0f;             // distance between neighbours at rest, in radii
-    float stiffness = 0.3f;           // share of the density error corrected per step (0 to 1)
+    float stiffness = 0.5f;           // share of the density error corrected per step (0 to 1)
     float nearStiffness = 0.05f;      // short-range push that keeps drops from overlapping
     float cohesion = 0.0f;            // pull of thin water together (surface tension), 0 to 1
     float viscosity = 0.02f;          // linear damping of relative motion between neighbours
     float damping = 0.5f;             // share of their approach speed neighbours lose (at contact)
     float maxSpeed = 25.0f;           // world units per second
     int relaxIterations = 1;
+    // Steps of the fluid per fixed step of the world: the density error a step leaves
+    // falls with the square of the step, so deep water keeps its volume and stays calm.
+    int substeps = 4;
 };
+
+// The share lost in each of `substeps` steps that adds up to `share` lost in all of them.
+float perSubstep(float share, int substeps);
 
 // A position-based particle fluid: neighbours on a sorted grid; per particle a density and
 // a near density with the kernels of double density relaxation (Clavet et al.); the density
@@ -79,7 +85,8 @@ private:
     void pairWeights();
     void refreshPairs();
     void accumulateDensity();
-    void applyPressure();
+    void pressureCoefficients();
+    void movePairs();
 
     FluidParams m_params;
     float m_h = 0.28f;
@@ -104,7 +111,7 @@ private:
     struct alignas(16) Term {
         float w, w2, ux, uy;
     };
-    std::vector<std::uint32_t> m_runStart, m_pj;
+    std::vector<std::uint32_t> m_runStart, m_pj, m_pi;
     std::vector<Term> m_term;
     std::vector<float> m_dx, m_dy;  // the search's offsets from i to j, until the terms are made
     std::size_t m_pairCount = 0;

@@ -46,7 +46,8 @@ bool WaterKit::configure(const WaterSettings& settings) {
     params.radius = settings.dropRadius;
     m_fluid.setParams(params);
     const float area = std::numbers::pi_v<float> * settings.dropRadius * settings.dropRadius;
-    m_collision.setSettings({settings.dropRadius, settings.surfaceFriction, settings.dropDensity * area});
+    m_collision.setSettings({settings.dropRadius, perSubstep(settings.surfaceFriction, std::max(1, params.substeps)),
+                             settings.dropDensity * area});
     m_spawnerPosition = settings.spawnerPosition;
     m_spawnerAngle = settings.spawnerAngle;
     m_launchVelocity = settings.launchVelocity;
@@ -212,15 +213,19 @@ void WaterKit::refreshActive() const {
 void WaterKit::step(physics::PhysicsWorld& world, float dt) {
     advanceStream(dt);
     refreshActive();
-    m_fluid.begin(m_active, world.gravity() * m_settings.gravityScale, dt);
-    m_fluid.relax();
-    m_collision.collide(world.box2d(), m_fluid, dt);
-    m_fluid.finish(dt);
+    const int substeps = std::max(1, m_settings.fluid.substeps);
+    const float h = dt / static_cast<float>(substeps);
+    for (int sub = 0; sub < substeps; ++sub) {
+        m_fluid.begin(m_active, world.gravity() * m_settings.gravityScale, h);
+        m_fluid.relax();
+        m_collision.collide(world.box2d(), m_fluid, h);
+        m_fluid.finish(h);
+        const auto& begins = m_collision.begins();
+        m_pending.insert(m_pending.end(), begins.begin(), begins.end());
+    }
     m_lastPairs = m_fluid.pairCount();
     // m_active stays as it was through the step; expiring drops leave it afterwards.
     ageDrops(dt);
-    const auto& begins = m_collision.begins();
-    m_pending.insert(m_pending.end(), begins.begin(), begins.end());
 }
 
 void WaterKit::deliverContacts() {
