@@ -18,8 +18,8 @@ std::shared_ptr<platform::adnetworks::ManualSandboxClock> wireQuietServices() {
     s.log = std::make_shared<benchsupport::NullSink>();
     auto clock = std::make_shared<platform::adnetworks::ManualSandboxClock>();
     platform::wire(std::move(s));
-    platform::services().adNetworks = std::make_shared<platform::adnetworks::AdNetworks>(
-        platform::adnetworks::AdNetworks::Options{clock, nullptr, platform::services().mainQueue});
+    platform::adnetworks::wireAdNetworks(std::make_shared<platform::adnetworks::AdNetworks>(
+        platform::adnetworks::AdNetworks::Options{clock, nullptr, platform::services().mainQueue}));
     return clock;
 }
 
@@ -54,14 +54,14 @@ void BM_AdmobInterstitialLoadRoundTrip(benchmark::State& state) {
                      .controller;
         platform::adnetworks::UnitBehaviour quick;
         quick.latencyMs = {1, 1};
-        platform::services().adNetworks->admob().setUnit("a1", quick);
+        platform::adnetworks::wiredSandbox()->admob().setUnit("a1", quick);
         for (auto _ : state) {
             c->load(nullptr, {});
             clock->advance(1);
-            platform::services().adNetworks->settle();
+            platform::adnetworks::wiredSandbox()->settle();
             platform::services().mainQueue->runPending();
             state.PauseTiming();
-            platform::services().adNetworks->admob().clearRecords();  // the records would grow with the run
+            platform::adnetworks::wiredSandbox()->admob().clearRecords();  // the records would grow with the run
             state.ResumeTiming();
         }
     }

@@ -5,8 +5,8 @@
 #include <atomic>
 
 #include "sandbox/adnetworks/SandboxScheduler.h"
-#include "sandbox/adnetworks/topon/TopOnSdk.h"
-#include "sandbox/adnetworks/video/VideoSdk.h"
+#include "sandbox/adnetworks/topon/SandboxTopOnSdk.h"
+#include "sandbox/adnetworks/video/SandboxVideoSdk.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ public:
 // Load, answer on the worker after the latency, and show (which uses the ad up).
 void BM_TopOnLoadAnsweredByTheWorker(benchmark::State& state) {
     auto clock = std::make_shared<ManualSandboxClock>();
-    topon::TopOnSdk sdk(clock);
+    topon::SandboxTopOnSdk sdk(clock);
     CountingListener listener;
     sdk.interstitial().setListener(&listener);
     sdk.initSDK("a", "k");

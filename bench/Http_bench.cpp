@@ -112,7 +112,7 @@ void BM_FrameDuringRefresh(benchmark::State& state) {
         resources->set("scenes/Empty", R"({"objects": []})");
         s.resources = resources;
         s.config.set("server_host", server.hostAndPort());
-        s.http = std::make_shared<CurlHttpClient>(trusting(server));
+        platform::http::wireHttpClient(std::make_shared<CurlHttpClient>(trusting(server)));
         platform::wire(std::move(s));
         Mivo::testing::resetProcessState();
     }

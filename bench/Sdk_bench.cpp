@@ -24,7 +24,7 @@ void freshProcess() {
     s.assets = std::make_shared<platform::AssetFolder>(shippedAssets());
     s.host = std::make_shared<platform::host::CapturingHostBridge>();
     s.device.dataFolder = std::filesystem::temp_directory_path() / "watertree-bench-sdk";
-    s.adNetworks = std::make_shared<platform::adnetworks::AdNetworks>();
+    platform::adnetworks::wireAdNetworks(std::make_shared<platform::adnetworks::AdNetworks>());
     platform::wire(std::move(s));
 }
 
@@ -35,7 +35,7 @@ void BM_SdkStart(benchmark::State& state) {
         state.ResumeTiming();
         benchmark::DoNotOptimize(Mivo::MIVOManager::init());
     }
-    platform::services().adNetworks->shutdown();
+    platform::adnetworks::wiredSandbox()->shutdown();
 }
 BENCHMARK(BM_SdkStart)->Unit(benchmark::kMicrosecond);
 
@@ -46,14 +46,14 @@ void BM_IsLoadAdvertment(benchmark::State& state) {
     Mivo::MIVOManager::loadAdvertment("levelend_it", nullptr, {});
     // Let the sandbox answer the loads.
     for (int i = 0; i < 200 && !Mivo::MIVOManager::isLoadAdvertment("levelend_it"); ++i) {
-        platform::services().adNetworks->settle();
+        platform::adnetworks::wiredSandbox()->settle();
         platform::services().mainQueue->runPending();
-        platform::services().adNetworks->update();
+        platform::adnetworks::wiredSandbox()->update();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     state.counters["loaded"] = Mivo::MIVOManager::isLoadAdvertment("levelend_it") ? 1 : 0;
     for (auto _ : state) benchmark::DoNotOptimize(Mivo::MIVOManager::isLoadAdvertment("levelend_it"));
-    platform::services().adNetworks->shutdown();
+    platform::adnetworks::wiredSandbox()->shutdown();
 }
 BENCHMARK(BM_IsLoadAdvertment);
 

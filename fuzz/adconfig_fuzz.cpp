@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // One set of networks for the whole run: starting them again is what a refresh does.
     static const auto networks = std::make_shared<platform::adnetworks::AdNetworks>();
     fuzzsupport::wireFresh();
-    platform::services().adNetworks = networks;
+    platform::adnetworks::wireAdNetworks(networks);
     platform::services().device.dataFolder = fuzzsupport::scratchFolder();
 
     const std::string text(fuzzsupport::asText(data, size));

@@ -54,14 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     fuzzsupport::wireFresh();
     auto& s = platform::services();
-    s.adNetworks = networks;
+    platform::adnetworks::wireAdNetworks(networks);
     s.assets = std::make_shared<platform::AssetFolder>(assets);
     s.device.dataFolder = fuzzsupport::scratchFolder();
     s.config.set("server_host", "config.example.com");
     auto host = std::make_shared<platform::host::CapturingHostBridge>();
     s.host = host;
     auto http = std::make_shared<platform::http::CannedHttpClient>();
-    s.http = http;
+    platform::http::wireHttpClient(http);
 
     const bool adsAlone = (data[0] & 1) != 0;
     const bool storedSame = (data[0] & 2) != 0;

@@ -5,7 +5,11 @@
 #include "apps/mivo-console/ConsoleHostBridge.h"
 #include "apps/shared/LocalizationTables.h"
 #include "platform/core/EmbeddedResources.h"
+#include "platform/adnetworks/AdNetworkClients.h"
 #include "platform/core/Services.h"
+#include "platform/http/HttpClient.h"
+#include "platform/http/HttpPollSystem.h"
+#include "sandbox/DesktopServices.h"
 #include <mivo/MIVOManager.h>
 #include "sdk/testing/ResetProcessState.h"
 
@@ -46,8 +50,10 @@ ConsoleProcess::ConsoleProcess(Transcript& transcript, const platform::AppConfig
     s.host = std::make_shared<ConsoleHostBridge>(s.host, transcript);
     m_networks = std::make_shared<platform::adnetworks::AdNetworks>(
         platform::adnetworks::AdNetworks::Options{clocks.sandbox, nullptr, s.mainQueue});
-    s.adNetworks = m_networks;
     platform::wire(std::move(s));
+    platform::http::wireHttpClient(platform::http::makeCurlClient(
+        platform::http::ClientOptions{platform::services().config.get("ca_bundle")}));
+    platform::adnetworks::wireAdNetworks(m_networks);
 
     if (sandbox) {
         std::vector<std::string> faults;
@@ -57,6 +63,7 @@ ConsoleProcess::ConsoleProcess(Transcript& transcript, const platform::AppConfig
     }
 
     m_engine = std::make_unique<platform::scene::Engine>();
+    m_engine->addSystem(std::make_shared<platform::http::HttpPollSystem>());
     m_engine->addSystem(std::make_shared<NetworkUpdate>(*m_networks));
     platform::scene::SceneObject& object = m_engine->createObject("MivoConsole");
     ConsoleListener& listener = object.addComponent<ConsoleListener>(transcript);
@@ -74,6 +81,8 @@ ConsoleProcess::~ConsoleProcess() {
     m_listener.reset();
     m_object.reset();
     m_engine.reset();
+    platform::adnetworks::wireAdNetworks(nullptr);
+    platform::http::wireHttpClient(nullptr);
     platform::Services none;
     none.log = platform::services().log;
     platform::wire(std::move(none));

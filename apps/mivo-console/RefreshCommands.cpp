@@ -76,8 +76,10 @@ void server(Console& console, const ScriptLine& line) {
     console.setSetting("server_host", host);
     if (ca) console.setSetting("ca_bundle", *ca);
     if (system) console.removeSetting("ca_bundle");
-    // The next request makes a client with these settings.
-    if (console.currentProcess() != nullptr) platform::services().http.reset();
+    // Requests from now on go through a client with these settings.
+    if (console.currentProcess() != nullptr)
+        platform::http::wireHttpClient(platform::http::makeCurlClient(
+            platform::http::ClientOptions{platform::services().config.get("ca_bundle")}));
     console.transcript().say("console: the configuration server is https://" + host +
                              (ca ? ", trusting the certificates in " + *ca
                                  : system ? ", trusting the system's certificates" : ""));

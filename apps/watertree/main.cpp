@@ -5,10 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "apps/watertree/AdNetworkPump.h"
+#include "apps/wiring/AppServices.h"
 #include "game/GameSetup.h"
-#include "sandbox/adnetworks/AdNetworks.h"
-#include "sandbox/adnetworks/OverlayAdPresenter.h"
 #include "platform/core/FileUtil.h"
 #include "platform/core/Services.h"
 #include "platform/render/GameRunner.h"
@@ -114,26 +112,10 @@ int main(int argc, char** argv) {
             return fail("unknown or incomplete argument " + arg);
         }
     }
-    platform::wire(platform::desktopServices(config, platform::embeddedResourceTable()));
-
+    apps::AppServices services(config, platform::embeddedResourceTable(), apps::AppServices::Options{options.headless});
     platform::scene::Engine engine;
     game::setUpEngine(engine);
-    // The sandbox ad networks show their ads as overlays: in a window the player
-    // closes them; headless they play their configured outcome by themselves.
-    std::shared_ptr<platform::adnetworks::ManualSandboxClock> gameTimeClock;
-    if (options.headless) {
-        gameTimeClock = std::make_shared<platform::adnetworks::ManualSandboxClock>();
-        platform::adnetworks::AdNetworks::Options networkOptions;
-        networkOptions.clock = gameTimeClock;
-        platform::services().adNetworks = std::make_shared<platform::adnetworks::AdNetworks>(networkOptions);
-    }
-    platform::adnetworks::AdNetworks& adNetworks = platform::adnetworks::adNetworks();
-    auto presenter = std::make_shared<platform::adnetworks::OverlayAdPresenter>(
-        platform::adnetworks::OverlayAdPresenter::Options{!options.headless, adNetworks.clock(), nullptr});
-    adNetworks.setPresenter(presenter);
-    engine.addSystem(std::make_shared<AdNetworkPump>(presenter, gameTimeClock));
+    services.addSystems(engine);
     const int code = platform::render::runGame(engine, std::move(options));
-    // Their worker threads stop and join before the app ends.
-    adNetworks.shutdown();
     return code;
 }

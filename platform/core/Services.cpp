@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "sandbox/host/HostCallRecorder.h"
+#include "platform/host/LogOnlyHostBridge.h"
 
 namespace platform {
 namespace {
@@ -18,7 +18,7 @@ void fillStandIns(Services& s) {
     if (!s.random) s.random = std::make_shared<StdRandom>();
     if (!s.mainQueue) s.mainQueue = std::make_shared<MainThreadQueue>();
     if (!s.tasks) s.tasks = std::make_shared<TaskRunner>();
-    if (!s.host) s.host = std::make_shared<host::HostCallRecorder>(std::filesystem::path());
+    if (!s.host) s.host = std::make_shared<host::LogOnlyHostBridge>();
     if (!s.app) s.app = std::make_shared<HeadlessAppControl>();
     if (!s.overlays) s.overlays = std::make_shared<RecordingOverlayHost>();
 }
@@ -65,28 +65,6 @@ std::filesystem::path defaultDataFolder(const std::string& appFolderName) {
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
         return std::filesystem::path(home) / ".local" / "share" / appFolderName;
     return std::filesystem::temp_directory_path() / appFolderName;
-}
-
-Services desktopServices(AppConfig config, std::span<const EmbeddedResource> resources) {
-    Services s;
-    s.log = std::make_shared<StderrLogSink>();
-    const std::filesystem::path data =
-        config.get("data_dir") ? std::filesystem::path(*config.get("data_dir"))
-                               : defaultDataFolder(config.getOr("data_folder_name", "thirstytree"));
-    const std::filesystem::path assets = config.get("asset_dir") ? std::filesystem::path(*config.get("asset_dir"))
-                                                                 : executableFolder() / "assets";
-    s.device = DeviceFacts::load(config, data);
-    s.settings = SettingsStore::open(data / "settings.db");
-    s.resources = std::make_shared<EmbeddedResources>(resources);
-    s.assets = std::make_shared<AssetFolder>(assets);
-    s.clock = std::make_shared<SystemClock>();
-    s.random = std::make_shared<StdRandom>();
-    s.mainQueue = std::make_shared<MainThreadQueue>();
-    s.tasks = std::make_shared<TaskRunner>();
-    s.host = std::make_shared<host::HostCallRecorder>(data / "host_calls.jsonl");
-    s.config = std::move(config);
-    fillStandIns(s);
-    return s;
 }
 
 }  // namespace platform

@@ -20,15 +20,10 @@
 
 namespace platform {
 
-namespace adnetworks {
-class AdNetworks;
-}
-namespace http {
-class HttpClient;
-}
-
-// The platform services the system calls on, wired in one place at start-up.
-// Tests and tools wire fakes here instead.
+// The platform services the system calls on, wired in one place at start-up (the
+// app's composition, in apps/). Tests and tools wire fakes here instead. The layers
+// above the core wire theirs beside these: platform::http::wireHttpClient,
+// platform::adnetworks::wireAdNetworks.
 struct Services {
     AppConfig config;
     std::shared_ptr<LogSink> log;
@@ -43,12 +38,6 @@ struct Services {
     std::shared_ptr<host::HostBridge> host;
     std::shared_ptr<AppControl> app;          // quit, open a link, screen size, screen capture
     std::shared_ptr<OverlayHost> overlays;    // layers above the scene (the ad networks' ads)
-    // The sandbox ad networks (platform/adnetworks); left empty, adnetworks::adNetworks()
-    // wires headless ones on first use.
-    std::shared_ptr<adnetworks::AdNetworks> adNetworks;
-    // The HTTP client (platform/http), polled once per frame; left empty,
-    // http::httpClient() wires a libcurl one on first use.
-    std::shared_ptr<http::HttpClient> http;
 };
 
 // The wired services. Before anything is wired they are harmless stand-ins:
@@ -61,13 +50,6 @@ void wire(Services s);
 
 // The settings the app is built with, from resources/app/settings.json.
 AppConfig builtInConfig(std::span<const EmbeddedResource> resources);
-
-// Everything a desktop run needs, from the app's settings:
-//   data_dir   the persistent data folder (default: $XDG_DATA_HOME or ~/.local/share, then "thirstytree")
-//   asset_dir  the read-only asset folder (default: "assets" beside the executable)
-// The settings store lives in data_dir/settings.db; the host is the recorder, writing
-// every host call to data_dir/host_calls.jsonl.
-Services desktopServices(AppConfig config, std::span<const EmbeddedResource> resources);
 
 std::filesystem::path executableFolder();
 std::filesystem::path defaultDataFolder(const std::string& appFolderName);

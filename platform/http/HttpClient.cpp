@@ -1,6 +1,6 @@
 #include "platform/http/HttpClient.h"
 
-#include "platform/core/Services.h"
+#include "platform/http/OfflineHttpClient.h"
 
 namespace platform::http {
 
@@ -31,10 +31,21 @@ std::string encodeForm(const Form& form) {
     return out;
 }
 
+namespace {
+std::shared_ptr<HttpClient>& wired() {
+    static std::shared_ptr<HttpClient> client;
+    return client;
+}
+}  // namespace
+
+void wireHttpClient(std::shared_ptr<HttpClient> client) { wired() = std::move(client); }
+
+std::shared_ptr<HttpClient> wiredHttpClient() { return wired(); }
+
 HttpClient& httpClient() {
-    Services& s = services();
-    if (!s.http) s.http = makeCurlClient(ClientOptions{s.config.get("ca_bundle")});
-    return *s.http;
+    if (const auto& client = wired()) return *client;
+    static OfflineHttpClient offline;
+    return offline;
 }
 
 }  // namespace platform::http

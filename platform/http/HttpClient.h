@@ -84,11 +84,15 @@ struct ClientOptions {
     std::optional<std::string> caBundle;
 };
 
-// The client on libcurl.
+// The client on libcurl (platform_http_curl).
 std::shared_ptr<HttpClient> makeCurlClient(ClientOptions options = {});
 
-// The wired client (services().http); on first use, a libcurl client made from the
-// app's settings ("ca_bundle") is wired.
+// Wires the app's client (null unwires it). Main thread, at start-up and at the end.
+void wireHttpClient(std::shared_ptr<HttpClient> client);
+// The wired client; null when none is.
+std::shared_ptr<HttpClient> wiredHttpClient();
+// The wired client, or with none wired the offline stand-in, whose every request
+// fails at once (said once in the log).
 HttpClient& httpClient();
 
 }  // namespace platform::http

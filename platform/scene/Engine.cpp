@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/core/Services.h"
-#include "platform/http/HttpClient.h"
 #include "platform/scene/Canvas.h"
 #include "platform/scene/ComponentSettings.h"
 #include "platform/scene/DrawContext.h"
@@ -319,7 +318,10 @@ void Engine::frame(double frameSeconds) {
     m_time.m_gameTime += frameSeconds;
     ++m_time.m_frameCount;
 
-    if (services().http) services().http->poll();
+    for (std::size_t i = 0; i < m_systems.size(); ++i) {
+        auto s = m_systems[i];
+        s->beginFrame(*this);
+    }
     services().mainQueue->runPending();
     services().tasks->step(m_time.m_gameTime);
     runStarts();

@@ -12,8 +12,8 @@ struct DrawContext;
 // The frame, in order (Engine::frame):
 //   1. a scene load asked for in the last frame is applied (creation moments run)
 //   2. frame time and game time advance
-//   3. the HTTP client is polled (requests that ended are completed), then the
-//      main-thread queue runs (work posted by other threads)
+//   3. beginFrame (the HTTP client's poll completes the requests that ended), then
+//      the main-thread queue runs (work posted by other threads)
 //   4. the step-wise tasks advance
 //   5. first-frame moments of components that have not started
 //   6. fixedStep, zero or more times: one per 1/60 s of game time owed. Physics
@@ -28,6 +28,8 @@ struct DrawContext;
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
+    // Time has advanced; before the main-thread queue runs.
+    virtual void beginFrame(Engine&) {}
     // A scene load was applied; the new scene's creation moments have run.
     virtual void onSceneLoaded(Engine&) {}
     // One deterministic step of `step` seconds (GameTime::kFixedStep).

@@ -17,8 +17,8 @@ std::shared_ptr<AdPresenter> orHeadless(std::shared_ptr<AdPresenter> presenter) 
     return presenter ? std::move(presenter) : std::make_shared<HeadlessPresenter>();
 }
 
-constexpr const char* kSources[] = {topon::TopOnSdk::kSourceName, admob::AdmobSdk::kSourceName,
-                                    video::VideoSdk::kSourceName};
+constexpr const char* kSources[] = {topon::SandboxTopOnSdk::kSourceName, admob::SandboxAdmobSdk::kSourceName,
+                                    video::SandboxVideoSdk::kSourceName};
 
 }  // namespace
 
@@ -32,9 +32,9 @@ AdNetworks::AdNetworks(Options options)
 AdNetworks::~AdNetworks() { shutdown(); }
 
 SandboxNetwork* AdNetworks::network(std::string_view sourceName) {
-    if (sourceName == topon::TopOnSdk::kSourceName) return &m_topon;
-    if (sourceName == admob::AdmobSdk::kSourceName) return &m_admob;
-    if (sourceName == video::VideoSdk::kSourceName) return &m_video;
+    if (sourceName == topon::SandboxTopOnSdk::kSourceName) return &m_topon;
+    if (sourceName == admob::SandboxAdmobSdk::kSourceName) return &m_admob;
+    if (sourceName == video::SandboxVideoSdk::kSourceName) return &m_video;
     return nullptr;
 }
 
@@ -102,9 +102,9 @@ bool AdNetworks::configureUnit(std::string_view sourceName, const std::string& u
 
 std::string AdNetworks::describe() const {
     Json doc = Json::object();
-    doc[topon::TopOnSdk::kSourceName] = Json::parse(m_topon.config().toJson());
-    doc[admob::AdmobSdk::kSourceName] = Json::parse(m_admob.config().toJson());
-    doc[video::VideoSdk::kSourceName] = Json::parse(m_video.config().toJson());
+    doc[topon::SandboxTopOnSdk::kSourceName] = Json::parse(m_topon.config().toJson());
+    doc[admob::SandboxAdmobSdk::kSourceName] = Json::parse(m_admob.config().toJson());
+    doc[video::SandboxVideoSdk::kSourceName] = Json::parse(m_video.config().toJson());
     return doc.dump(2);
 }
 
@@ -119,10 +119,8 @@ void AdNetworks::shutdown() {
     m_video.shutdown();
 }
 
-AdNetworks& adNetworks() {
-    auto& s = services();
-    if (!s.adNetworks) s.adNetworks = std::make_shared<AdNetworks>();
-    return *s.adNetworks;
+std::shared_ptr<AdNetworks> wiredSandbox() {
+    return std::dynamic_pointer_cast<AdNetworks>(wiredAdNetworks());
 }
 
 }  // namespace platform::adnetworks

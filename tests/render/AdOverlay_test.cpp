@@ -90,7 +90,7 @@ protected:
             platform::adnetworks::OverlayAdPresenter::Options{true, m_clock, services().mainQueue});
         m_networks = std::make_shared<platform::adnetworks::AdNetworks>(
             platform::adnetworks::AdNetworks::Options{m_clock, m_presenter, services().mainQueue});
-        services().adNetworks = m_networks;
+        platform::adnetworks::wireAdNetworks(m_networks);
         m_networks->topon().initSDK("a1", "k1");
     }
     void TearDown() override {

@@ -23,7 +23,7 @@ protected:
         AdNetworks::Options options;
         options.clock = m_sandboxClock;
         options.mainQueue = services().mainQueue;
-        services().adNetworks = std::make_shared<AdNetworks>(options);
+        platform::adnetworks::wireAdNetworks(std::make_shared<AdNetworks>(options));
         const auto assets = std::filesystem::path(WATERTREE_SOURCE_DIR) / "assets";
         writeAsset("gbcfg.json", platform::readWholeFile(assets / "gbcfg.json").value_or(""));
         // One unit serves the interstitial, so the road is one controller's.
@@ -32,16 +32,16 @@ protected:
              "adList":[{"source":"Admob","adid":"levelend-unit","loadSecond":0,"showTimes":1}]}]})");
     }
     void TearDown() override {
-        services().adNetworks->shutdown();
+        platform::adnetworks::wiredSandbox()->shutdown();
         ServicesFixture::TearDown();
     }
     // One frame of the app: the networks' time moves, their answers reach the main thread.
     void frames(int n, int msEach = 100) {
         for (int i = 0; i < n; ++i) {
             m_sandboxClock->advance(msEach);
-            services().adNetworks->settle();
+            platform::adnetworks::wiredSandbox()->settle();
             services().mainQueue->runPending();
-            services().adNetworks->update();
+            platform::adnetworks::wiredSandbox()->update();
         }
     }
     std::vector<std::string> events() const {
@@ -78,7 +78,7 @@ TEST_F(AdRoadTest, PreloadShowAndTheEventsComeBackInOrder) {
     EXPECT_EQ(listener->heard, (std::vector<std::string>{"loaded 3 levelend_it", "showed 3 levelend_it",
                                                         "loaded 3 levelend_it", "finished 3 levelend_it"}));
     EXPECT_EQ(e.back(), "Admob-Interstitial reporter,unity|ad-id,levelend-unit|event-name,onAdClosed|event-value,AdClosed");
-    EXPECT_EQ(services().adNetworks->admob().callTexts().empty(), false);
+    EXPECT_EQ(platform::adnetworks::wiredSandbox()->admob().callTexts().empty(), false);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ class FacadeTest : public testsupport::ServicesFixture {
 protected:
     void start() {
         Mivo::testing::Access::setControllerMaker(&FakeController::make);
-        services().adNetworks = std::make_shared<platform::adnetworks::AdNetworks>();
+        platform::adnetworks::wireAdNetworks(std::make_shared<platform::adnetworks::AdNetworks>());
         writeAsset("adcfg.json", R"({"vendorList":[{"name":"Unity","appid":"1","notinit":true}],"placeList":[
             {"name":"levelend_it","type":"Interstitial","launchTime":0,"show":true,
              "adList":[{"source":"Unity","adid":"video","loadSecond":0,"showTimes":0}]}]})");

@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         ServicesFixture::SetUp();
         Mivo::testing::Access::setControllerMaker(&testsupport::FakeController::make);
-        services().adNetworks = std::make_shared<platform::adnetworks::AdNetworks>();
+        platform::adnetworks::wireAdNetworks(std::make_shared<platform::adnetworks::AdNetworks>());
     }
     std::vector<std::string> lines() const {
         std::vector<std::string> out;

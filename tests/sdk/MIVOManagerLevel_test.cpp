@@ -34,7 +34,7 @@ protected:
             {"name":"levelend_it","type":"Interstitial","launchTime":0,"show":true,
              "adList":[{"source":"Unity","adid":"video","loadSecond":0,"showTimes":0}]}]})");
         Access::setControllerMaker(&FakeController::make);
-        services().adNetworks = std::make_shared<platform::adnetworks::AdNetworks>();
+        platform::adnetworks::wireAdNetworks(std::make_shared<platform::adnetworks::AdNetworks>());
         ASSERT_TRUE(MIVOManager::init());
         log().clear();
         host().clear();
@@ -305,7 +305,7 @@ TEST_F(LevelTest, BeforeInitEachOperationSaysSoAndLeavesEverythingAsItWas) {
 
     // After init the configuration's parameters pace as usual.
     Access::setControllerMaker(&FakeController::make);
-    services().adNetworks = std::make_shared<platform::adnetworks::AdNetworks>();
+    platform::adnetworks::wireAdNetworks(std::make_shared<platform::adnetworks::AdNetworks>());
     writeAsset("adcfg.json", R"({"vendorList":[{"name":"Unity","appid":"1","notinit":true}],"placeList":[
         {"name":"levelend_it","type":"Interstitial","launchTime":0,"show":true,
          "adList":[{"source":"Unity","adid":"video","loadSecond":0,"showTimes":0}]}]})");

@@ -61,14 +61,14 @@ protected:
     void freshProcess() {
         Mivo::testing::resetProcessState();
         Mivo::testing::Access::setControllerMaker(&testsupport::FakeController::make);
-        services().adNetworks = std::make_shared<platform::adnetworks::AdNetworks>();
+        platform::adnetworks::wireAdNetworks(std::make_shared<platform::adnetworks::AdNetworks>());
         m_server.clearReceived();
         m_log->clear();
     }
 
     void useServer(const std::string& hostAndPort, const std::optional<std::string>& caBundle) {
         services().config.set("server_host", hostAndPort);
-        services().http = platform::http::makeCurlClient(platform::http::ClientOptions{caBundle});
+        platform::http::wireHttpClient(platform::http::makeCurlClient(platform::http::ClientOptions{caBundle}));
     }
 
     void startSdk(const std::string& gbAsset = gbcfg("gp"), const std::string& adAsset = adcfg("asset_it")) {
@@ -87,7 +87,7 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         double gameTime = 0;
         while (tasks.runningCount() > 0 && std::chrono::steady_clock::now() < deadline) {
-            services().http->wait(std::chrono::milliseconds(20));
+            platform::http::httpClient().wait(std::chrono::milliseconds(20));
             gameTime += 1.0 / 60;
             tasks.step(gameTime);
         }

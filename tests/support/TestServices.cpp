@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "platform/adnetworks/AdNetworkClients.h"
+#include "platform/http/HttpClient.h"
 #include "sdk/testing/ResetProcessState.h"
 
 namespace testsupport {
@@ -30,9 +32,13 @@ void ServicesFixture::SetUp() {
     s.device.locale = "en_US.UTF-8";
     s.device.language = platform::SystemLanguage::English;
     platform::wire(std::move(s));
+    platform::adnetworks::wireAdNetworks(nullptr);
+    platform::http::wireHttpClient(nullptr);
 }
 
 void ServicesFixture::TearDown() {
+    platform::adnetworks::wireAdNetworks(nullptr);
+    platform::http::wireHttpClient(nullptr);
     platform::wire(platform::Services{});
     Mivo::testing::resetProcessState();
 }

@@ -67,7 +67,7 @@ protected:
     void wireNetworks(std::shared_ptr<platform::adnetworks::SandboxClock> clock) {
         m_networks = std::make_shared<platform::adnetworks::AdNetworks>(
             platform::adnetworks::AdNetworks::Options{std::move(clock), nullptr, services().mainQueue});
-        services().adNetworks = m_networks;
+        platform::adnetworks::wireAdNetworks(m_networks);
         m_networks->topon().initSDK("a1", "k1");
     }
     std::shared_ptr<ThreadedLog> m_threadedLog;

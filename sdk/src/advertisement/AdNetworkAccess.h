@@ -2,16 +2,14 @@
 
 #include <memory>
 
-#include "sandbox/adnetworks/AdNetworks.h"
-#include "platform/core/Services.h"
+#include "platform/adnetworks/AdNetworkClients.h"
 
 namespace Mivo::advertisement {
 
-// The wired ad networks, shared: a controller that registered with a network
-// keeps the networks until it has gone, so that it can unregister. Main thread.
-inline std::shared_ptr<platform::adnetworks::AdNetworks> wiredAdNetworks() {
-    platform::adnetworks::adNetworks();  // wires headless networks when none are
-    return platform::services().adNetworks;
+// The wired ad networks' clients, shared: a controller that registered with a network
+// keeps them until it has gone, so that it can unregister. Main thread.
+inline std::shared_ptr<platform::adnetworks::AdNetworkClients> wiredAdNetworks() {
+    return platform::adnetworks::wiredAdNetworks();
 }
 
 }  // namespace Mivo::advertisement

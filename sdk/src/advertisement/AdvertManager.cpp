@@ -32,7 +32,7 @@ int AdvertManager::getPlayModelByConfig(const std::string& model) {
 // ---------------------------------------------------------------------------
 // The instance, the vendor registry and the placements.
 
-#include "sandbox/adnetworks/AdNetworks.h"
+#include "platform/adnetworks/AdNetworkClients.h"
 #include "platform/core/Services.h"
 #include <mivo/MIVOManager.h>
 #include <mivo/MIVOSecrets.h>
@@ -154,7 +154,8 @@ void AdvertManager::initVendorByAppID(const std::optional<std::string>& source, 
         return;
     }
     if (!notinit) {
-        auto& networks = platform::adnetworks::adNetworks();
+        const auto wired = platform::adnetworks::wiredAdNetworks();
+        auto& networks = *wired;
         if (*source == ADSOURCE_TOPON) {
             const std::vector<std::string> fields = splitBars(appId.value_or(""));
             const std::optional<std::string> topOnId = fields[0];

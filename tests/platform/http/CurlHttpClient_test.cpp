@@ -1,4 +1,5 @@
 #include "platform/http/CurlHttpClient.h"
+#include "platform/http/HttpPollSystem.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -355,12 +356,13 @@ TEST(CurlHttpClientLifetime, DestroyingTheClientCancelsWhatIsInFlight) {
 
 class HttpClientServices : public testsupport::EngineFixture {};
 
-TEST_F(HttpClientServices, TheEngineFramePollsTheWiredClient) {
+TEST_F(HttpClientServices, ThePollSystemCompletesTheWiredClientsRequestsInTheFrame) {
     LoopbackHttpsServer server;
     server.answer("GET", "/ping", 200, "pong");
-    services().http = platform::http::makeCurlClient(trusting(server));
+    platform::http::wireHttpClient(platform::http::makeCurlClient(trusting(server)));
+    m_engine->addSystem(std::make_shared<platform::http::HttpPollSystem>());
 
-    auto request = services().http->get(server.url("/ping"));
+    auto request = platform::http::httpClient().get(server.url("/ping"));
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     while (!request->done() && std::chrono::steady_clock::now() < deadline) {
         frames(1);
@@ -368,22 +370,21 @@ TEST_F(HttpClientServices, TheEngineFramePollsTheWiredClient) {
     }
     ASSERT_TRUE(request->done());
     EXPECT_EQ(request->response().body, "pong");
-    services().http.reset();  // before the server goes
+    platform::http::wireHttpClient(nullptr);  // before the server goes
 }
 
-TEST_F(HttpClientServices, TheFirstUseWiresALibcurlClientWithTheCaBundleSetting) {
+TEST_F(HttpClientServices, WithNoClientWiredRequestsFailAtOnceAndNoneIsWiredOnFirstUse) {
     LoopbackHttpsServer server;
     server.answer("GET", "/ping", 200, "pong");
-    services().http.reset();
+    platform::http::wireHttpClient(nullptr);
     services().config.set("ca_bundle", server.caBundlePath().string());
 
-    platform::http::HttpClient& client = platform::http::httpClient();
-    EXPECT_EQ(services().http.get(), &client);
-    auto request = client.get(server.url("/ping"));
-    ASSERT_TRUE(finish(client, *request));
-    EXPECT_FALSE(request->response().failed()) << request->response().error;
-    EXPECT_EQ(request->response().body, "pong");
-    services().http.reset();
+    auto request = platform::http::httpClient().get(server.url("/ping"));
+    ASSERT_TRUE(request->done());
+    EXPECT_TRUE(request->response().networkError);
+    EXPECT_EQ(request->response().error, "no HTTP client wired");
+    EXPECT_EQ(platform::http::wiredHttpClient(), nullptr);
+    EXPECT_EQ(server.receivedCount(), 0u) << "nothing went out";
 }
 
 }  // namespace

@@ -153,16 +153,26 @@ TEST(AdNetworksTest, ShutdownStopsEveryDeliveryAndLaterCallsAreOnlyRecorded) {
 
 class AdNetworksWiringTest : public testsupport::ServicesFixture {};
 
-TEST_F(AdNetworksWiringTest, HeadlessNetworksAreWiredOnFirstUseAndReplacedWithTheServices) {
-    EXPECT_EQ(services().adNetworks, nullptr);
-    AdNetworks& first = adNetworks();
-    EXPECT_EQ(&adNetworks(), &first);
-    EXPECT_FALSE(first.clock()->isManual());
+TEST_F(AdNetworksWiringTest, NothingWiresItselfOnFirstUseAndTheWiredNetworksAreWhatTheAdCodeReaches) {
+    // Unwired: clients that take every call and answer none; no sandbox behind them.
+    EXPECT_EQ(wiredSandbox(), nullptr);
+    const auto none = wiredAdNetworks();
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(wiredAdNetworks(), none) << "the same stand-in every time";
+    auto ad = none->admob().createInterstitialAd("i1");
+    ad->loadAd(admob::AdRequest::Builder().build());
+    none->topon().interstitial().loadInterstitialAd("i2", {});
+    EXPECT_FALSE(ad->isLoaded());
+    EXPECT_FALSE(none->video().isReady("v1"));
+    EXPECT_EQ(wiredSandbox(), nullptr) << "asking wired nothing";
 
-    platform::Services s = services();
-    s.adNetworks = std::make_shared<AdNetworks>(manual(std::make_shared<ManualSandboxClock>()));
-    platform::wire(s);
-    EXPECT_TRUE(adNetworks().clock()->isManual());
+    auto nets = std::make_shared<AdNetworks>(manual(std::make_shared<ManualSandboxClock>()));
+    wireAdNetworks(nets);
+    EXPECT_EQ(wiredAdNetworks().get(), static_cast<AdNetworkClients*>(nets.get()));
+    EXPECT_EQ(wiredSandbox(), nets);
+    wireAdNetworks(nullptr);
+    EXPECT_EQ(wiredAdNetworks(), none);
+    EXPECT_EQ(wiredSandbox(), nullptr);
 }
 
 }  // namespace

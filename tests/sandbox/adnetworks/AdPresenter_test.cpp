@@ -3,9 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "sandbox/adnetworks/admob/AdmobSdk.h"
-#include "sandbox/adnetworks/topon/TopOnSdk.h"
-#include "sandbox/adnetworks/video/VideoSdk.h"
+#include "sandbox/adnetworks/admob/SandboxAdmobSdk.h"
+#include "sandbox/adnetworks/topon/SandboxTopOnSdk.h"
+#include "sandbox/adnetworks/video/SandboxVideoSdk.h"
 #include "tests/sandbox/adnetworks/AdNetworkTestSupport.h"
 
 namespace {
@@ -30,7 +30,7 @@ TEST(AdPresenterTest, TopOnWaitsForThePlayerAndRewardsOnlyAVideoWatchedToTheEnd)
         SCOPED_TRACE(watched);
         auto clock = std::make_shared<ManualSandboxClock>();
         auto player = std::make_shared<WatchedPresenter>();
-        topon::TopOnSdk sdk(clock, player);
+        topon::SandboxTopOnSdk sdk(clock, player);
         TopOnRecorder heard;
         sdk.rewardedVideo().setListener(&heard);
         sdk.initSDK("a", "k");
@@ -63,7 +63,7 @@ TEST(AdPresenterTest, TopOnWaitsForThePlayerAndRewardsOnlyAVideoWatchedToTheEnd)
 TEST(AdPresenterTest, ATopOnBannerClosedByThePlayerTapsCloseAndCloses) {
     auto clock = std::make_shared<ManualSandboxClock>();
     auto player = std::make_shared<WatchedPresenter>();
-    topon::TopOnSdk sdk(clock, player);
+    topon::SandboxTopOnSdk sdk(clock, player);
     TopOnRecorder heard;
     sdk.banner().setListener(&heard);
     sdk.initSDK("a", "k");
@@ -83,7 +83,7 @@ TEST(AdPresenterTest, ATopOnBannerClosedByThePlayerTapsCloseAndCloses) {
 TEST(AdPresenterTest, AdmobAndTheVideoNetworkFollowThePlayerToo) {
     auto clock = std::make_shared<ManualSandboxClock>();
     auto player = std::make_shared<WatchedPresenter>();
-    admob::AdmobSdk admob(clock, player);
+    admob::SandboxAdmobSdk admob(clock, player);
     admob.configure(quick());
     std::vector<std::string> heard;
     std::mutex mutex;
@@ -101,7 +101,7 @@ TEST(AdPresenterTest, AdmobAndTheVideoNetworkFollowThePlayerToo) {
     player->control(0)->close(true);
     admob.settle();
 
-    video::VideoSdk vid(clock, player);
+    video::SandboxVideoSdk vid(clock, player);
     vid.configure(quick());
     VideoRecorder listener;
     vid.addListener(&listener);

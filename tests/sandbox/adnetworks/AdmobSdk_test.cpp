@@ -1,4 +1,4 @@
-#include "sandbox/adnetworks/admob/AdmobSdk.h"
+#include "sandbox/adnetworks/admob/SandboxAdmobSdk.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -56,7 +56,7 @@ struct AdmobRig {
     std::shared_ptr<ManualSandboxClock> clock = std::make_shared<ManualSandboxClock>();
     std::shared_ptr<HeadlessPresenter> screen = std::make_shared<HeadlessPresenter>();
     std::shared_ptr<platform::MainThreadQueue> mainQueue = std::make_shared<platform::MainThreadQueue>();
-    AdmobSdk sdk{clock, screen, mainQueue};
+    SandboxAdmobSdk sdk{clock, screen, mainQueue};
     Heard heard;
 };
 
@@ -188,8 +188,8 @@ TEST(AdmobSdkTest, ShowsWithNothingLoadedDoWhatEachObjectDoes) {
 
 TEST(AdmobSdkTest, BannerViewComesUpByItselfWhenLoadedAndATapOpensLeavesAndCloses) {
     AdmobRig rig([](UnitBehaviour& b) { b.click = 1.0; });
-    auto banner = rig.sdk.createBannerView(std::string(AdmobSdk::kTestUnitPrefix) + "6300978111", AdSize::banner(),
-                                           AdPosition::Bottom);
+    auto banner = std::static_pointer_cast<SandboxBannerView>(rig.sdk.createBannerView(
+        std::string(AdmobSdk::kTestUnitPrefix) + "6300978111", AdSize::banner(), AdPosition::Bottom));
     hear(*banner, rig.heard);
     banner->loadAd(AdRequest::Builder().build());
     rig.advance(200);
@@ -263,7 +263,7 @@ TEST(AdmobSdkTest, EventsOfADestroyedObjectAreDroppedAndNeverReachItsHandlers) {
 
 TEST(AdmobSdkTest, DestroyFromInsideItsOwnHandlerDropsTheRestOfTheShow) {
     AdmobRig rig;
-    auto ad = rig.sdk.createInterstitialAd("i1");
+    auto ad = std::static_pointer_cast<SandboxInterstitialAd>(rig.sdk.createInterstitialAd("i1"));
     hear(*ad, rig.heard);
     ad->onAdOpening().attach([ad](const EventArgs&) { ad->destroy(); });
     ad->loadAd(AdRequest::Builder().build());

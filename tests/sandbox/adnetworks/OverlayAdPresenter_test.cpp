@@ -5,8 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "sandbox/adnetworks/topon/TopOnSdk.h"
-#include "sandbox/adnetworks/video/VideoSdk.h"
+#include "sandbox/adnetworks/topon/SandboxTopOnSdk.h"
+#include "sandbox/adnetworks/video/SandboxVideoSdk.h"
 #include "platform/core/Services.h"
 #include "tests/sandbox/adnetworks/AdNetworkTestSupport.h"
 
@@ -62,7 +62,7 @@ protected:
     std::shared_ptr<ManualSandboxClock> m_clock = std::make_shared<ManualSandboxClock>();
     std::shared_ptr<OverlayAdPresenter> m_presenter =
         std::make_shared<OverlayAdPresenter>(OverlayAdPresenter::Options{true, m_clock, m_queue});
-    topon::TopOnSdk m_sdk{m_clock, m_presenter};
+    topon::SandboxTopOnSdk m_sdk{m_clock, m_presenter};
     adnettest::TopOnRecorder m_heard;
 };
 

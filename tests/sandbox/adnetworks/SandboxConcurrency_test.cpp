@@ -7,8 +7,8 @@
 #include <atomic>
 #include <thread>
 
-#include "sandbox/adnetworks/admob/AdmobSdk.h"
-#include "sandbox/adnetworks/topon/TopOnSdk.h"
+#include "sandbox/adnetworks/admob/SandboxAdmobSdk.h"
+#include "sandbox/adnetworks/topon/SandboxTopOnSdk.h"
 #include "tests/sandbox/adnetworks/AdNetworkTestSupport.h"
 
 namespace {
@@ -31,7 +31,7 @@ void spinUntil(const std::function<bool()>& done, int tries = 2000) {
 }
 
 TEST(SandboxConcurrencyTest, NoHandlerOfAnAdObjectRunsOnceItsDestroyHasReturned) {
-    admob::AdmobSdk sdk(std::make_shared<SteadySandboxClock>());
+    admob::SandboxAdmobSdk sdk(std::make_shared<SteadySandboxClock>());
     sdk.configure(busy());
     std::atomic<int> late{0};
     std::atomic<int> heard{0};
@@ -60,7 +60,7 @@ TEST(SandboxConcurrencyTest, NoHandlerOfAnAdObjectRunsOnceItsDestroyHasReturned)
 }
 
 TEST(SandboxConcurrencyTest, AListenerClearedOrReplacedIsNotCalledOnceTheCallHasReturned) {
-    topon::TopOnSdk sdk(std::make_shared<SteadySandboxClock>());
+    topon::SandboxTopOnSdk sdk(std::make_shared<SteadySandboxClock>());
     sdk.configure(busy());
     sdk.initSDK("a", "k");
     auto a = std::make_unique<adnettest::TopOnRecorder>();
@@ -93,7 +93,7 @@ TEST(SandboxConcurrencyTest, AListenerClearedOrReplacedIsNotCalledOnceTheCallHas
 
 TEST(SandboxConcurrencyTest, APresenterReportsFromItsOwnThreadWhileTheWorkerDelivers) {
     auto player = std::make_shared<adnettest::WatchedPresenter>();
-    topon::TopOnSdk sdk(std::make_shared<SteadySandboxClock>(), player);
+    topon::SandboxTopOnSdk sdk(std::make_shared<SteadySandboxClock>(), player);
     sdk.configure(busy());
     sdk.initSDK("a", "k");
     adnettest::TopOnRecorder heard;

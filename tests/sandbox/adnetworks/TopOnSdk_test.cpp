@@ -1,4 +1,4 @@
-#include "sandbox/adnetworks/topon/TopOnSdk.h"
+#include "sandbox/adnetworks/topon/SandboxTopOnSdk.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -42,13 +42,13 @@ struct TopOnRig {
 
     std::shared_ptr<ManualSandboxClock> clock = std::make_shared<ManualSandboxClock>();
     std::shared_ptr<HeadlessPresenter> screen = std::make_shared<HeadlessPresenter>();
-    topon::TopOnSdk sdk{clock, screen};
+    topon::SandboxTopOnSdk sdk{clock, screen};
     TopOnRecorder heard;
 };
 
 TEST(TopOnSdkTest, RecordsTheStartUpCallsAndRefusesLoadsUntilStartedWithBothCredentials) {
     auto clock = std::make_shared<ManualSandboxClock>();
-    topon::TopOnSdk sdk(clock);
+    topon::SandboxTopOnSdk sdk(clock);
     TopOnRecorder heard;
     sdk.interstitial().setListener(&heard);
     sdk.setChannel("huawei");

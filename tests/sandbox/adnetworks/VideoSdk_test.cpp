@@ -1,4 +1,4 @@
-#include "sandbox/adnetworks/video/VideoSdk.h"
+#include "sandbox/adnetworks/video/SandboxVideoSdk.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ struct VideoRig {
     }
     std::shared_ptr<ManualSandboxClock> clock = std::make_shared<ManualSandboxClock>();
     std::shared_ptr<HeadlessPresenter> screen = std::make_shared<HeadlessPresenter>();
-    VideoSdk sdk{clock, screen};
+    SandboxVideoSdk sdk{clock, screen};
     VideoRecorder one;
     VideoRecorder two;
 };
@@ -136,7 +136,7 @@ TEST(VideoSdkTest, APlacementWithNothingReadyFinishesFailedAtOnce) {
 TEST(VideoSdkTest, ARemovedListenerIsNotCalledAgainEvenInTheEventBeingDelivered) {
     VideoRig rig;
     struct Remover final : VideoListener {
-        VideoSdk* sdk = nullptr;
+        SandboxVideoSdk* sdk = nullptr;
         VideoListener* other = nullptr;
         void onReady(const std::optional<std::string>&) override { sdk->removeListener(other); }
         void onError(const std::string&) override {}

@@ -1,4 +1,5 @@
 #include "sandbox/host/HostCallRecorder.h"
+#include "sandbox/DesktopServices.h"
 
 #include <gtest/gtest.h>
 

@@ -32,7 +32,7 @@ class SequenceTest : public testsupport::ServicesFixture {
 protected:
     AdvertManager& start(const std::vector<std::string>& places, int runCount = 1) {
         Access::setControllerMaker(&FakeController::make);
-        services().adNetworks = std::make_shared<platform::adnetworks::AdNetworks>();
+        platform::adnetworks::wireAdNetworks(std::make_shared<platform::adnetworks::AdNetworks>());
         std::string list;
         for (const auto& p : places) list += (list.empty() ? "" : ",") + p;
         writeAsset("adcfg.json",

@@ -25,10 +25,10 @@ protected:
     void SetUp() override {
         ServicesFixture::SetUp();
         Access::setControllerMaker(&testsupport::FakeController::make);
-        services().adNetworks = std::make_shared<platform::adnetworks::AdNetworks>();
+        platform::adnetworks::wireAdNetworks(std::make_shared<platform::adnetworks::AdNetworks>());
         ASSERT_TRUE(Access::readGbConfig(R"({"channel":"gp"})"));
     }
-    platform::adnetworks::AdNetworks& networks() { return *services().adNetworks; }
+    platform::adnetworks::AdNetworks& networks() { return *platform::adnetworks::wiredSandbox(); }
     AdvertManager& empty() {
         writeAsset("adcfg.json", "");
         return *AdvertManager::getInstance("app", "desc", true);

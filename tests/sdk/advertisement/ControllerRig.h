@@ -74,7 +74,7 @@ protected:
         m_screen = std::make_shared<platform::adnetworks::HeadlessPresenter>();
         m_networks = std::make_shared<platform::adnetworks::AdNetworks>(
             platform::adnetworks::AdNetworks::Options{m_sandboxClock, m_screen, services().mainQueue});
-        services().adNetworks = m_networks;
+        platform::adnetworks::wireAdNetworks(m_networks);
         m_networks->topon().initSDK("a1", "k1");
         m_placement = std::make_shared<RecordingPlacement>();
     }

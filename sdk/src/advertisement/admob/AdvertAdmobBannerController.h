@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "sandbox/adnetworks/AdNetworks.h"
+#include "platform/adnetworks/AdNetworkClients.h"
 #include <mivo/advertisement/AdvertBaseController.h>
 #include "advertisement/MainThreadRelay.h"
 
@@ -42,7 +42,7 @@ private:
     // Destroys the view and drops whatever it had already sent.
     void destroyBannerAd();
 
-    std::shared_ptr<platform::adnetworks::AdNetworks> m_networks;
+    std::shared_ptr<platform::adnetworks::AdNetworkClients> m_networks;
     MainThreadRelay m_relay;
     std::shared_ptr<platform::adnetworks::admob::BannerView> m_BannerAd;
     MainThreadRelay::Stream m_bannerEvents;

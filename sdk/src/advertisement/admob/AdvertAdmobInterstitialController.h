@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "sandbox/adnetworks/AdNetworks.h"
+#include "platform/adnetworks/AdNetworkClients.h"
 #include <mivo/advertisement/AdvertBaseController.h>
 #include "advertisement/MainThreadRelay.h"
 
@@ -47,7 +47,7 @@ private:
     void destroyInterstitialAd();
     void destroyRetiredAd();
 
-    std::shared_ptr<platform::adnetworks::AdNetworks> m_networks;
+    std::shared_ptr<platform::adnetworks::AdNetworkClients> m_networks;
     MainThreadRelay m_relay;
     std::shared_ptr<platform::adnetworks::admob::InterstitialAd> m_InterstitialAd;
     MainThreadRelay::Stream m_adEvents;

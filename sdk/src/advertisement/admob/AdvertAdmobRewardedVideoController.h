@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "sandbox/adnetworks/AdNetworks.h"
+#include "platform/adnetworks/AdNetworkClients.h"
 #include <mivo/advertisement/AdvertBaseController.h>
 #include "advertisement/MainThreadRelay.h"
 
@@ -38,7 +38,7 @@ private:
     void HandleUserEarnedReward(const platform::adnetworks::admob::Reward& args);
     void HandleRewardedAdClosed(const platform::adnetworks::admob::EventArgs& args);
 
-    std::shared_ptr<platform::adnetworks::AdNetworks> m_networks;
+    std::shared_ptr<platform::adnetworks::AdNetworkClients> m_networks;
     MainThreadRelay m_relay;
     std::shared_ptr<platform::adnetworks::admob::RewardedAd> m_RewardedAd;
 };

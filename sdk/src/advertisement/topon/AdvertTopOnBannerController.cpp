@@ -1,3 +1,4 @@
+#include "platform/core/Services.h"
 #include "advertisement/topon/AdvertTopOnBannerController.h"
 
 #include <mivo/MIVOUtil.h>

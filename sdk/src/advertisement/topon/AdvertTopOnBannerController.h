@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "sandbox/adnetworks/AdNetworks.h"
+#include "platform/adnetworks/AdNetworkClients.h"
 #include "platform/adnetworks/topon/BannerListener.h"
 #include <mivo/advertisement/AdvertBaseController.h>
 #include "advertisement/MainThreadRelay.h"
@@ -48,7 +48,7 @@ public:
     void onBannerCloseButtonTapped(const std::string& unitId, const platform::adnetworks::topon::AdInfo& info) override;
 
 private:
-    std::shared_ptr<platform::adnetworks::AdNetworks> m_networks;
+    std::shared_ptr<platform::adnetworks::AdNetworkClients> m_networks;
     MainThreadRelay m_relay;
 };
 

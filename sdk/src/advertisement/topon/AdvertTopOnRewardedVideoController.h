@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "sandbox/adnetworks/AdNetworks.h"
+#include "platform/adnetworks/AdNetworkClients.h"
 #include "platform/adnetworks/topon/RewardedVideoListener.h"
 #include <mivo/advertisement/AdvertBaseController.h>
 #include "advertisement/MainThreadRelay.h"
@@ -45,7 +45,7 @@ public:
     void onRewardedVideoReward(const std::string& unitId, const platform::adnetworks::topon::AdInfo& info) override;
 
 private:
-    std::shared_ptr<platform::adnetworks::AdNetworks> m_networks;
+    std::shared_ptr<platform::adnetworks::AdNetworkClients> m_networks;
     MainThreadRelay m_relay;
 };
 

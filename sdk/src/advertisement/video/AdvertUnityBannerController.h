@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "sandbox/adnetworks/AdNetworks.h"
+#include "platform/adnetworks/AdNetworkClients.h"
 #include "platform/adnetworks/video/VideoTypes.h"
 #include <mivo/advertisement/AdvertBaseController.h>
 
@@ -35,7 +35,7 @@ private:
     void onShown();
     void onHidden();
 
-    std::shared_ptr<platform::adnetworks::AdNetworks> m_networks;
+    std::shared_ptr<platform::adnetworks::AdNetworkClients> m_networks;
     // What the network's callbacks check before they call in.
     std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
     platform::adnetworks::video::BannerOptions m_options;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "sandbox/adnetworks/AdNetworks.h"
+#include "platform/adnetworks/AdNetworkClients.h"
 #include "platform/adnetworks/video/VideoListener.h"
 #include <mivo/advertisement/AdvertBaseController.h>
 
@@ -44,7 +44,7 @@ protected:
 private:
     bool isMine(const std::optional<std::string>& placementId) const;
 
-    std::shared_ptr<platform::adnetworks::AdNetworks> m_networks;
+    std::shared_ptr<platform::adnetworks::AdNetworkClients> m_networks;
 };
 
 }  // namespace Mivo::advertisement

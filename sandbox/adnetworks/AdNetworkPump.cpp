@@ -1,20 +1,21 @@
-#include "apps/watertree/AdNetworkPump.h"
-
-#include "sandbox/adnetworks/AdNetworks.h"
+#include "sandbox/adnetworks/AdNetworkPump.h"
 
 #include <cmath>
 
 #include "platform/scene/Engine.h"
 
-void AdNetworkPump::beforeUpdate(platform::scene::Engine& engine) {
-    auto& networks = platform::adnetworks::adNetworks();
+namespace platform::adnetworks {
+
+void AdNetworkPump::beforeUpdate(scene::Engine& engine) {
     if (m_clock) {
         m_carryMs += engine.time().frameTime() * 1000.0;
         const double whole = std::floor(m_carryMs);
         m_carryMs -= whole;
         m_clock->advance(static_cast<std::int64_t>(whole));
-        networks.settle();
+        m_networks->settle();
     }
-    networks.update();
+    m_networks->update();
     if (m_presenter) m_presenter->update();
 }
+
+}  // namespace platform::adnetworks

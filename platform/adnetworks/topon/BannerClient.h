@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -9,27 +8,22 @@
 
 namespace platform::adnetworks::topon {
 
-class TopOnSandbox;
-
 // TopOn's one banner client, shared by everything that shows TopOn banners. Its
 // callbacks reach the one listener set last, on the client's worker thread.
 class BannerClient {
 public:
-    explicit BannerClient(std::shared_ptr<TopOnSandbox> sandbox) : m_sandbox(std::move(sandbox)) {}
+    virtual ~BannerClient() = default;
 
     // Replaces the listener; once this returns the one before is not called again.
-    void setListener(BannerListener* listener);
+    virtual void setListener(BannerListener* listener) = 0;
     // Clears the listener when it is still `listener` (for a listener that goes away).
-    void clearListener(const BannerListener* listener);
+    virtual void clearListener(const BannerListener* listener) = 0;
     // Later exactly one of onBannerLoaded or onBannerLoadFailed.
-    void loadBannerAd(const std::optional<std::string>& placementId, const BannerExtras& extras);
+    virtual void loadBannerAd(const std::optional<std::string>& placementId, const BannerExtras& extras) = 0;
     // Puts the loaded banner up at that edge, centred; nothing happens when none is loaded.
-    void showBannerAd(const std::optional<std::string>& placementId, BannerPosition position);
+    virtual void showBannerAd(const std::optional<std::string>& placementId, BannerPosition position) = 0;
     // Takes the banner off the screen and drops it.
-    void removeBannerAd(const std::optional<std::string>& placementId);
-
-private:
-    std::shared_ptr<TopOnSandbox> m_sandbox;
+    virtual void removeBannerAd(const std::optional<std::string>& placementId) = 0;
 };
 
 }  // namespace platform::adnetworks::topon

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/adnetworks/admob/BannerView.h"
 #include "platform/adnetworks/admob/AdRequest.h"
 #include "sandbox/adnetworks/admob/AdmobAdObject.h"
 #include "platform/adnetworks/admob/AdmobTypes.h"
@@ -11,21 +12,21 @@ namespace platform::adnetworks::admob {
 //
 // As on AdMob, `opening` is the ad opening its overlay when the player taps the
 // banner; `leaving application` and `closed` (the player is back) follow.
-class BannerView final : public AdmobAdObject {
+class SandboxBannerView final : public BannerView, public AdmobAdObject {
 public:
     // A view its owner dropped without destroying it goes off the screen.
-    ~BannerView() override;
+    ~SandboxBannerView() override;
 
-    AdEvent<EventArgs>& onAdLoaded() { return m_onAdLoaded; }
-    AdEvent<AdErrorEventArgs>& onAdFailedToLoad() { return m_onAdFailedToLoad; }
-    AdEvent<EventArgs>& onAdOpening() { return m_onAdOpening; }
-    AdEvent<EventArgs>& onAdClosed() { return m_onAdClosed; }
-    AdEvent<EventArgs>& onAdLeavingApplication() { return m_onAdLeavingApplication; }
+    AdEvent<EventArgs>& onAdLoaded() override { return m_onAdLoaded; }
+    AdEvent<AdErrorEventArgs>& onAdFailedToLoad() override { return m_onAdFailedToLoad; }
+    AdEvent<EventArgs>& onAdOpening() override { return m_onAdOpening; }
+    AdEvent<EventArgs>& onAdClosed() override { return m_onAdClosed; }
+    AdEvent<EventArgs>& onAdLeavingApplication() override { return m_onAdLeavingApplication; }
 
     // Later onAdLoaded or onAdFailedToLoad; a filled banner comes on screen.
-    void loadAd(const AdRequest& request);
+    void loadAd(const AdRequest& request) override;
     // Takes the banner off the screen and releases it (see AdmobAdObject).
-    void destroy();
+    void destroy() override;
 
     AdSize size() const { return m_size; }
     AdPosition position() const { return m_position; }
@@ -33,8 +34,8 @@ public:
     bool isShowing() const;
 
 private:
-    friend class AdmobSdk;
-    BannerView(std::weak_ptr<SandboxCore> core, std::optional<std::string> unitId, std::string label, AdSize size,
+    friend class SandboxAdmobSdk;
+    SandboxBannerView(std::weak_ptr<SandboxCore> core, std::optional<std::string> unitId, std::string label, AdSize size,
                AdPosition position)
         : AdmobAdObject(std::move(core), std::move(unitId), std::move(label)), m_size(size), m_position(position) {}
     void display(const SandboxCore::ShowDraw& draw);

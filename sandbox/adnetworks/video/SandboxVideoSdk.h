@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/adnetworks/video/VideoSdk.h"
 #include "sandbox/adnetworks/SandboxNetwork.h"
 #include "platform/adnetworks/video/VideoListener.h"
 #include "platform/adnetworks/video/VideoTypes.h"
@@ -12,37 +13,35 @@ namespace platform::adnetworks::video {
 
 class VideoSandbox;
 
-// The client SDK of the video network (ad source "Unity"), as a sandbox. Once
+// The client SDK of the video network (ad source "Unity"), its sandbox. Once
 // started it loads its placements on its own (every unit of its configuration,
 // and every placement id named in `isReady` or `show`) and tells every listener.
 // It delivers everything on the thread that calls `update`: the main thread,
 // once per frame.
-class VideoSdk final : public SandboxNetwork {
+class SandboxVideoSdk final : public VideoSdk, public SandboxNetwork {
 public:
-    static constexpr const char* kSourceName = "Unity";
+    explicit SandboxVideoSdk(std::shared_ptr<SandboxClock> clock = nullptr, std::shared_ptr<AdPresenter> presenter = nullptr);
+    ~SandboxVideoSdk() override;
 
-    explicit VideoSdk(std::shared_ptr<SandboxClock> clock = nullptr, std::shared_ptr<AdPresenter> presenter = nullptr);
-    ~VideoSdk() override;
-
-    void initialize(const std::optional<std::string>& gameId, bool testMode);
+    void initialize(const std::optional<std::string>& gameId, bool testMode) override;
     // True when the placement has an ad ready.
-    bool isReady(const std::optional<std::string>& placementId);
+    bool isReady(const std::optional<std::string>& placementId) override;
     // Plays the placement full screen: onStarted, then onFinished with the result.
     // A placement with nothing ready finishes at once with ShowResult::Failed.
-    void show(const std::optional<std::string>& placementId);
+    void show(const std::optional<std::string>& placementId) override;
     // Every listener added hears every event; add-twice keeps one.
-    void addListener(VideoListener* listener);
+    void addListener(VideoListener* listener) override;
     // Once removed, a listener is not called again, even later in the event being delivered.
-    void removeListener(VideoListener* listener);
+    void removeListener(VideoListener* listener) override;
 
     // A setting for every banner after it.
-    void bannerSetPosition(BannerPosition position);
+    void bannerSetPosition(BannerPosition position) override;
     // Later the options' load or error callback.
-    void bannerLoad(const std::optional<std::string>& placementId, BannerLoadOptions options);
+    void bannerLoad(const std::optional<std::string>& placementId, BannerLoadOptions options) override;
     // Puts the loaded banner up; the show callback follows. Nothing happens when none is loaded.
-    void bannerShow(const std::optional<std::string>& placementId, BannerOptions options);
+    void bannerShow(const std::optional<std::string>& placementId, BannerOptions options) override;
     // Takes the banner down (its hide callback follows); `destroy` also drops the loaded banners.
-    void bannerHide(bool destroy);
+    void bannerHide(bool destroy) override;
 
     // Delivers what is due, on the calling thread; returns how many events ran.
     std::size_t update();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -9,23 +8,18 @@
 
 namespace platform::adnetworks::topon {
 
-class TopOnSandbox;
-
 // TopOn's one interstitial client (see BannerClient for the listener rule).
 class InterstitialClient {
 public:
-    explicit InterstitialClient(std::shared_ptr<TopOnSandbox> sandbox) : m_sandbox(std::move(sandbox)) {}
+    virtual ~InterstitialClient() = default;
 
-    void setListener(InterstitialListener* listener);
-    void clearListener(const InterstitialListener* listener);
+    virtual void setListener(InterstitialListener* listener) = 0;
+    virtual void clearListener(const InterstitialListener* listener) = 0;
     // Later onInterstitialLoaded or onInterstitialLoadFailed.
-    void loadInterstitialAd(const std::optional<std::string>& placementId, const Extras& extras);
+    virtual void loadInterstitialAd(const std::optional<std::string>& placementId, const Extras& extras) = 0;
     // Opens the loaded ad full screen; the show, click and close callbacks follow.
     // With no ad loaded: onInterstitialFailedToShow.
-    void showInterstitialAd(const std::optional<std::string>& placementId);
-
-private:
-    std::shared_ptr<TopOnSandbox> m_sandbox;
+    virtual void showInterstitialAd(const std::optional<std::string>& placementId) = 0;
 };
 
 }  // namespace platform::adnetworks::topon

@@ -1,16 +1,16 @@
-#include "sandbox/adnetworks/admob/BannerView.h"
+#include "sandbox/adnetworks/admob/SandboxBannerView.h"
 
-#include "sandbox/adnetworks/admob/AdmobSdk.h"
+#include "sandbox/adnetworks/admob/SandboxAdmobSdk.h"
 #include "sandbox/adnetworks/admob/AdmobText.h"
 
 namespace platform::adnetworks::admob {
 
-BannerView::~BannerView() {
+SandboxBannerView::~SandboxBannerView() {
     if (!m_onScreen) return;
     if (auto c = core()) c->takeDown(m_onScreen);
 }
 
-void BannerView::loadAd(const AdRequest& request) {
+void SandboxBannerView::loadAd(const AdRequest& request) {
     record("loadAd", {text::request(request)});
     if (!beginLoad()) return;
     scheduleAnswer([this](bool filled, const UnitBehaviour& b) {
@@ -34,7 +34,7 @@ void BannerView::loadAd(const AdRequest& request) {
     });
 }
 
-void BannerView::display(const SandboxCore::ShowDraw& draw) {
+void SandboxBannerView::display(const SandboxCore::ShowDraw& draw) {
     auto c = core();
     if (!c) return;
     if (draw.outcome == ShowOutcome::Failed) {
@@ -45,10 +45,10 @@ void BannerView::display(const SandboxCore::ShowDraw& draw) {
     p.edge = m_position == AdPosition::Top ? ScreenEdge::Top : ScreenEdge::Bottom;
     p.width = m_size.width;
     p.height = m_size.height;
-    p.testAd = AdmobSdk::isTestUnit(unitId());
+    p.testAd = SandboxAdmobSdk::isTestUnit(unitId());
     ShowHooks hooks;
     // Weak: the view holds its run, and a view its owner dropped takes itself down.
-    std::weak_ptr<BannerView> weak = std::static_pointer_cast<BannerView>(shared_from_this());
+    std::weak_ptr<SandboxBannerView> weak = std::static_pointer_cast<SandboxBannerView>(shared_from_this());
     hooks.clicked = [weak] {
         auto self = weak.lock();
         if (!self) return;
@@ -59,12 +59,12 @@ void BannerView::display(const SandboxCore::ShowDraw& draw) {
     m_onScreen = c->playBanner(std::move(p), draw, std::move(hooks), 0);
 }
 
-bool BannerView::isShowing() const {
+bool SandboxBannerView::isShowing() const {
     std::lock_guard lock(m_mutex);
     return m_onScreen && !m_onScreen->ended();
 }
 
-void BannerView::destroy() {
+void SandboxBannerView::destroy() {
     record("destroy");
     if (!markDestroyed()) return;
     std::shared_ptr<PresentationRun> run;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/adnetworks/admob/RewardedAd.h"
 #include "platform/adnetworks/admob/AdRequest.h"
 #include "sandbox/adnetworks/admob/AdmobAdObject.h"
 #include "platform/adnetworks/admob/AdmobTypes.h"
@@ -8,26 +9,26 @@ namespace platform::adnetworks::admob {
 
 // An AdMob rewarded ad object. Its events come on the AdMob worker thread; the
 // reward is earned only by a video watched to the end, before it closes.
-class RewardedAd final : public AdmobAdObject {
+class SandboxRewardedAd final : public RewardedAd, public AdmobAdObject {
 public:
-    AdEvent<EventArgs>& onAdLoaded() { return m_onAdLoaded; }
-    AdEvent<AdErrorEventArgs>& onAdFailedToLoad() { return m_onAdFailedToLoad; }
-    AdEvent<EventArgs>& onAdOpening() { return m_onAdOpening; }
-    AdEvent<AdErrorEventArgs>& onAdFailedToShow() { return m_onAdFailedToShow; }
-    AdEvent<Reward>& onUserEarnedReward() { return m_onUserEarnedReward; }
-    AdEvent<EventArgs>& onAdClosed() { return m_onAdClosed; }
+    AdEvent<EventArgs>& onAdLoaded() override { return m_onAdLoaded; }
+    AdEvent<AdErrorEventArgs>& onAdFailedToLoad() override { return m_onAdFailedToLoad; }
+    AdEvent<EventArgs>& onAdOpening() override { return m_onAdOpening; }
+    AdEvent<AdErrorEventArgs>& onAdFailedToShow() override { return m_onAdFailedToShow; }
+    AdEvent<Reward>& onUserEarnedReward() override { return m_onUserEarnedReward; }
+    AdEvent<EventArgs>& onAdClosed() override { return m_onAdClosed; }
 
-    void loadAd(const AdRequest& request);
-    bool isLoaded() const;
+    void loadAd(const AdRequest& request) override;
+    bool isLoaded() const override;
     // Plays the loaded video; with none loaded, onAdFailedToShow.
-    void show();
+    void show() override;
     // The ad code replaces a rewarded object without destroying it, and its late
     // events still arrive; an owner that goes away for good destroys it.
-    void destroy();
+    void destroy() override;
 
 private:
-    friend class AdmobSdk;
-    RewardedAd(std::weak_ptr<SandboxCore> core, std::optional<std::string> unitId, std::string label)
+    friend class SandboxAdmobSdk;
+    SandboxRewardedAd(std::weak_ptr<SandboxCore> core, std::optional<std::string> unitId, std::string label)
         : AdmobAdObject(std::move(core), std::move(unitId), std::move(label)) {}
 
     AdEvent<EventArgs> m_onAdLoaded;

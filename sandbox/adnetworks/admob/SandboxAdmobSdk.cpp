@@ -1,4 +1,4 @@
-#include "sandbox/adnetworks/admob/AdmobSdk.h"
+#include "sandbox/adnetworks/admob/SandboxAdmobSdk.h"
 
 #include "platform/core/Services.h"
 
@@ -7,15 +7,15 @@ namespace {
 std::string q(const std::optional<std::string>& text) { return CallRecorder::quote(text); }
 }
 
-AdmobSdk::AdmobSdk(std::shared_ptr<SandboxClock> clock, std::shared_ptr<AdPresenter> presenter,
+SandboxAdmobSdk::SandboxAdmobSdk(std::shared_ptr<SandboxClock> clock, std::shared_ptr<AdPresenter> presenter,
                    std::shared_ptr<MainThreadQueue> mainQueue)
     : SandboxNetwork(std::make_shared<SandboxCore>(kSourceName, std::move(clock), SandboxScheduler::Delivery::WorkerThread,
                                                    std::move(presenter))),
       m_mainQueue(mainQueue ? std::move(mainQueue) : services().mainQueue) {}
 
-AdmobSdk::~AdmobSdk() { shutdown(); }
+SandboxAdmobSdk::~SandboxAdmobSdk() { shutdown(); }
 
-void AdmobSdk::initialize(InitializationCallback onComplete) {
+void SandboxAdmobSdk::initialize(InitializationCallback onComplete) {
     core().recorder().call("initialize");
     // The start completes on the worker, which hands the completion to the main thread.
     core().scheduler().schedule(0, [this, weakCore = std::weak_ptr<SandboxCore>(corePtr()), queue = m_mainQueue,
@@ -37,31 +37,27 @@ void AdmobSdk::initialize(InitializationCallback onComplete) {
     });
 }
 
-std::string AdmobSdk::nextLabel(const char* kind) { return std::string(kind) + "#" + std::to_string(++m_lastSerial); }
+std::string SandboxAdmobSdk::nextLabel(const char* kind) { return std::string(kind) + "#" + std::to_string(++m_lastSerial); }
 
-std::shared_ptr<BannerView> AdmobSdk::createBannerView(const std::optional<std::string>& unitId, AdSize size,
+std::shared_ptr<BannerView> SandboxAdmobSdk::createBannerView(const std::optional<std::string>& unitId, AdSize size,
                                                        AdPosition position) {
-    std::shared_ptr<BannerView> view(new BannerView(corePtr(), unitId, nextLabel("banner"), size, position));
+    std::shared_ptr<SandboxBannerView> view(new SandboxBannerView(corePtr(), unitId, nextLabel("banner"), size, position));
     core().recorder().call("createBannerView",
                            {q(unitId), std::to_string(size.width) + "x" + std::to_string(size.height),
                             position == AdPosition::Top ? "top" : "bottom", "-> " + view->label()});
     return view;
 }
 
-std::shared_ptr<InterstitialAd> AdmobSdk::createInterstitialAd(const std::optional<std::string>& unitId) {
-    std::shared_ptr<InterstitialAd> ad(new InterstitialAd(corePtr(), unitId, nextLabel("interstitial")));
+std::shared_ptr<InterstitialAd> SandboxAdmobSdk::createInterstitialAd(const std::optional<std::string>& unitId) {
+    std::shared_ptr<SandboxInterstitialAd> ad(new SandboxInterstitialAd(corePtr(), unitId, nextLabel("interstitial")));
     core().recorder().call("createInterstitialAd", {q(unitId), "-> " + ad->label()});
     return ad;
 }
 
-std::shared_ptr<RewardedAd> AdmobSdk::createRewardedAd(const std::optional<std::string>& unitId) {
-    std::shared_ptr<RewardedAd> ad(new RewardedAd(corePtr(), unitId, nextLabel("rewarded")));
+std::shared_ptr<RewardedAd> SandboxAdmobSdk::createRewardedAd(const std::optional<std::string>& unitId) {
+    std::shared_ptr<SandboxRewardedAd> ad(new SandboxRewardedAd(corePtr(), unitId, nextLabel("rewarded")));
     core().recorder().call("createRewardedAd", {q(unitId), "-> " + ad->label()});
     return ad;
-}
-
-bool AdmobSdk::isTestUnit(const std::optional<std::string>& unitId) {
-    return unitId && unitId->rfind(kTestUnitPrefix, 0) == 0;
 }
 
 }  // namespace platform::adnetworks::admob

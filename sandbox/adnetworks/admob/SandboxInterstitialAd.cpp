@@ -1,14 +1,14 @@
-#include "sandbox/adnetworks/admob/InterstitialAd.h"
+#include "sandbox/adnetworks/admob/SandboxInterstitialAd.h"
 
-#include "sandbox/adnetworks/admob/AdmobSdk.h"
+#include "sandbox/adnetworks/admob/SandboxAdmobSdk.h"
 
 namespace platform::adnetworks::admob {
 
-void InterstitialAd::loadAd(const AdRequest& request) { loadFullScreen(request, m_onAdLoaded, m_onAdFailedToLoad); }
+void SandboxInterstitialAd::loadAd(const AdRequest& request) { loadFullScreen(request, m_onAdLoaded, m_onAdFailedToLoad); }
 
-bool InterstitialAd::isLoaded() const { return fullScreenLoaded(); }
+bool SandboxInterstitialAd::isLoaded() const { return fullScreenLoaded(); }
 
-void InterstitialAd::show() {
+void SandboxInterstitialAd::show() {
     record("show");
     {
         std::lock_guard lock(m_mutex);
@@ -27,8 +27,8 @@ void InterstitialAd::show() {
         return;
     }
     AdPresentation p = c->newPresentation(id, AdFormat::Interstitial);
-    p.testAd = AdmobSdk::isTestUnit(unitId());
-    auto self = std::static_pointer_cast<InterstitialAd>(shared_from_this());
+    p.testAd = SandboxAdmobSdk::isTestUnit(unitId());
+    auto self = std::static_pointer_cast<SandboxInterstitialAd>(shared_from_this());
     ShowHooks hooks;
     hooks.shown = [self] { self->raise(self->m_onAdOpening, "onAdOpening()", EventArgs{}); };
     hooks.clicked = [self] { self->raise(self->m_onAdLeavingApplication, "onAdLeavingApplication()", EventArgs{}); };
@@ -36,7 +36,7 @@ void InterstitialAd::show() {
     c->playFullScreen(std::move(p), draw, std::move(hooks));
 }
 
-void InterstitialAd::destroy() {
+void SandboxInterstitialAd::destroy() {
     record("destroy");
     if (!markDestroyed()) return;
     m_onAdLoaded.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/adnetworks/admob/InterstitialAd.h"
 #include "platform/adnetworks/admob/AdRequest.h"
 #include "sandbox/adnetworks/admob/AdmobAdObject.h"
 #include "platform/adnetworks/admob/AdmobTypes.h"
@@ -8,25 +9,25 @@ namespace platform::adnetworks::admob {
 
 // An AdMob interstitial ad object. Its events come on the AdMob worker thread.
 // It has no event for a show that fails: such a show raises nothing.
-class InterstitialAd final : public AdmobAdObject {
+class SandboxInterstitialAd final : public InterstitialAd, public AdmobAdObject {
 public:
-    AdEvent<EventArgs>& onAdLoaded() { return m_onAdLoaded; }
-    AdEvent<AdErrorEventArgs>& onAdFailedToLoad() { return m_onAdFailedToLoad; }
-    AdEvent<EventArgs>& onAdOpening() { return m_onAdOpening; }
-    AdEvent<EventArgs>& onAdClosed() { return m_onAdClosed; }
-    AdEvent<EventArgs>& onAdLeavingApplication() { return m_onAdLeavingApplication; }
+    AdEvent<EventArgs>& onAdLoaded() override { return m_onAdLoaded; }
+    AdEvent<AdErrorEventArgs>& onAdFailedToLoad() override { return m_onAdFailedToLoad; }
+    AdEvent<EventArgs>& onAdOpening() override { return m_onAdOpening; }
+    AdEvent<EventArgs>& onAdClosed() override { return m_onAdClosed; }
+    AdEvent<EventArgs>& onAdLeavingApplication() override { return m_onAdLeavingApplication; }
 
-    void loadAd(const AdRequest& request);
-    bool isLoaded() const;
+    void loadAd(const AdRequest& request) override;
+    bool isLoaded() const override;
     // Opens the loaded ad full screen; does nothing when none is loaded.
-    void show();
+    void show() override;
     // Releases the object (see AdmobAdObject); an ad on screen stays until it
     // ends, but its events are dropped.
-    void destroy();
+    void destroy() override;
 
 private:
-    friend class AdmobSdk;
-    InterstitialAd(std::weak_ptr<SandboxCore> core, std::optional<std::string> unitId, std::string label)
+    friend class SandboxAdmobSdk;
+    SandboxInterstitialAd(std::weak_ptr<SandboxCore> core, std::optional<std::string> unitId, std::string label)
         : AdmobAdObject(std::move(core), std::move(unitId), std::move(label)) {}
 
     AdEvent<EventArgs> m_onAdLoaded;

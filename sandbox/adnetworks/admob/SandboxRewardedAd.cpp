@@ -1,6 +1,6 @@
-#include "sandbox/adnetworks/admob/RewardedAd.h"
+#include "sandbox/adnetworks/admob/SandboxRewardedAd.h"
 
-#include "sandbox/adnetworks/admob/AdmobSdk.h"
+#include "sandbox/adnetworks/admob/SandboxAdmobSdk.h"
 #include "sandbox/adnetworks/admob/AdmobText.h"
 
 namespace platform::adnetworks::admob {
@@ -9,13 +9,13 @@ namespace {
 constexpr int kNotReadyCode = 1;
 }
 
-void RewardedAd::loadAd(const AdRequest& request) { loadFullScreen(request, m_onAdLoaded, m_onAdFailedToLoad); }
+void SandboxRewardedAd::loadAd(const AdRequest& request) { loadFullScreen(request, m_onAdLoaded, m_onAdFailedToLoad); }
 
-bool RewardedAd::isLoaded() const { return fullScreenLoaded(); }
+bool SandboxRewardedAd::isLoaded() const { return fullScreenLoaded(); }
 
-void RewardedAd::show() {
+void SandboxRewardedAd::show() {
     record("show");
-    auto self = std::static_pointer_cast<RewardedAd>(shared_from_this());
+    auto self = std::static_pointer_cast<SandboxRewardedAd>(shared_from_this());
     auto failToShow = [self](AdErrorEventArgs e) {
         self->later(0, [self, e] { self->raise(self->m_onAdFailedToShow, text::error("onAdFailedToShow", e), e); });
     };
@@ -40,7 +40,7 @@ void RewardedAd::show() {
         return;
     }
     AdPresentation p = c->newPresentation(id, AdFormat::Rewarded);
-    p.testAd = AdmobSdk::isTestUnit(unitId());
+    p.testAd = SandboxAdmobSdk::isTestUnit(unitId());
     const Reward reward{draw.behaviour.rewardType, draw.behaviour.rewardAmount};
     ShowHooks hooks;
     hooks.shown = [self] { self->raise(self->m_onAdOpening, "onAdOpening()", EventArgs{}); };
@@ -53,7 +53,7 @@ void RewardedAd::show() {
     c->playFullScreen(std::move(p), draw, std::move(hooks));
 }
 
-void RewardedAd::destroy() {
+void SandboxRewardedAd::destroy() {
     record("destroy");
     if (!markDestroyed()) return;
     m_onAdLoaded.clear();

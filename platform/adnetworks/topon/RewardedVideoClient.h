@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -9,23 +8,18 @@
 
 namespace platform::adnetworks::topon {
 
-class TopOnSandbox;
-
 // TopOn's one rewarded-video client (see BannerClient for the listener rule).
 class RewardedVideoClient {
 public:
-    explicit RewardedVideoClient(std::shared_ptr<TopOnSandbox> sandbox) : m_sandbox(std::move(sandbox)) {}
+    virtual ~RewardedVideoClient() = default;
 
-    void setListener(RewardedVideoListener* listener);
-    void clearListener(const RewardedVideoListener* listener);
+    virtual void setListener(RewardedVideoListener* listener) = 0;
+    virtual void clearListener(const RewardedVideoListener* listener) = 0;
     // Later onRewardedVideoLoaded or onRewardedVideoLoadFailed.
-    void loadVideoAd(const std::optional<std::string>& placementId, const Extras& extras);
+    virtual void loadVideoAd(const std::optional<std::string>& placementId, const Extras& extras) = 0;
     // Plays the loaded video; start, reward, click and close callbacks follow.
     // With no video loaded: onRewardedVideoPlayFailed.
-    void showVideoAd(const std::optional<std::string>& placementId);
-
-private:
-    std::shared_ptr<TopOnSandbox> m_sandbox;
+    virtual void showVideoAd(const std::optional<std::string>& placementId) = 0;
 };
 
 }  // namespace platform::adnetworks::topon

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <span>
+
+#include "platform/core/AppConfig.h"
+#include "platform/core/EmbeddedResources.h"
+#include "platform/scene/Engine.h"
+#include "sandbox/adnetworks/AdNetworks.h"
+#include "sandbox/adnetworks/OverlayAdPresenter.h"
+#include "sandbox/adnetworks/SandboxClock.h"
+
+namespace apps {
+
+// The one place a desktop app makes its services, in order, and lets them go in
+// reverse when it ends:
+//   1. the platform services of a desktop run (settings store, device facts, the host
+//      recorder, ...; sandbox/DesktopServices.h)
+//   2. the HTTP client on libcurl, trusting the settings' "ca_bundle"
+//   3. the sandbox ad networks behind the ad networks' clients: headless on game time,
+//      their ads drawn as overlays the player closes in a window
+// and the systems they need in the frame (addSystems): the HTTP client's poll and the
+// ad networks' pump. The engine goes before the services: make it after them.
+class AppServices {
+public:
+    struct Options {
+        bool headless = false;
+    };
+
+    AppServices(platform::AppConfig config, std::span<const platform::EmbeddedResource> resources, Options options);
+    ~AppServices();
+    AppServices(const AppServices&) = delete;
+    AppServices& operator=(const AppServices&) = delete;
+
+    void addSystems(platform::scene::Engine& engine);
+
+    platform::adnetworks::AdNetworks& adNetworks() { return *m_adNetworks; }
+
+private:
+    std::shared_ptr<platform::adnetworks::ManualSandboxClock> m_gameTimeClock;
+    std::shared_ptr<platform::adnetworks::AdNetworks> m_adNetworks;
+    std::shared_ptr<platform::adnetworks::OverlayAdPresenter> m_presenter;
+};
+
+}  // namespace apps

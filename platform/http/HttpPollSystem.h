@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/scene/EngineSystem.h"
+
+namespace platform::http {
+
+// Polls the wired HTTP client once a frame, before the main-thread queue runs, so the
+// requests that ended are complete when the frame's work looks at them. The app adds
+// it to its engine.
+class HttpPollSystem final : public scene::EngineSystem {
+public:
+    void beginFrame(scene::Engine& engine) override;
+};
+
+}  // namespace platform::http

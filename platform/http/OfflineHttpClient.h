@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/http/HttpClient.h"
+
+namespace platform::http {
+
+// The client before one is wired: every request fails at once with a network error
+// ("no HTTP client wired"), and the first says so in the log.
+class OfflineHttpClient final : public HttpClient {
+public:
+    std::shared_ptr<Request> get(const std::string& url) override;
+    std::shared_ptr<Request> postForm(const std::string& url, const Form& form) override;
+    void poll() override {}
+    void wait(std::chrono::milliseconds) override {}
+    std::size_t inFlight() const override { return 0; }
+
+private:
+    std::shared_ptr<Request> refuse(std::string method, const std::string& url);
+
+    bool m_said = false;
+};
+
+}  // namespace platform::http

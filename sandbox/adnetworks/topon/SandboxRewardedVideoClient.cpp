@@ -1,0 +1,22 @@
+#include "sandbox/adnetworks/topon/SandboxRewardedVideoClient.h"
+
+#include "sandbox/adnetworks/topon/TopOnSandbox.h"
+
+namespace platform::adnetworks::topon {
+
+void SandboxRewardedVideoClient::setListener(RewardedVideoListener* listener) {
+    m_sandbox->core().recorder().call("rewardedVideo.setListener", {listener ? "listener" : "null"});
+    m_sandbox->rewardedVideoListener().set(listener);
+}
+
+void SandboxRewardedVideoClient::clearListener(const RewardedVideoListener* listener) {
+    m_sandbox->rewardedVideoListener().clear(listener);
+}
+
+void SandboxRewardedVideoClient::loadVideoAd(const std::optional<std::string>& placementId, const Extras& extras) {
+    m_sandbox->loadVideo(placementId, extras);
+}
+
+void SandboxRewardedVideoClient::showVideoAd(const std::optional<std::string>& placementId) { m_sandbox->showVideo(placementId); }
+
+}  // namespace platform::adnetworks::topon
