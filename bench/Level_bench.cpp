@@ -14,6 +14,10 @@
 #include <vector>
 
 #include "LevelPlay.h"
+#include "game/RotatePlatform.h"
+#include "platform/core/Services.h"
+#include "platform/render/FontSet.h"
+#include "platform/render/SoftwareTarget.h"
 #include "platform/water/WaterKit.h"
 #include "platform/world/WaterSpawner.h"
 
@@ -83,23 +87,79 @@ void BM_LevelReleaseToWin(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelReleaseToWin)->DenseRange(1, 10)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// The rows of scripts/bench: the heaviest level (10, the most platforms) with its water
-// flowing, everything but drawing.
-constexpr int kHeaviestLevel = 10;
+// The rows of scripts/bench: the heaviest level (the most drops, then the most platforms)
+// with its water flowing.
+int platformsOf(solve::LevelPlayer& player) {
+    int n = 0;
+    for (auto* o : player.engine().objects()) n += o->getComponent<game::RotatePlatform>() != nullptr ? 1 : 0;
+    return n;
+}
 
+int heaviestLevel() {
+    static const int heaviest = [] {
+        solve::wireQuietServices();
+        int best = 1;
+        std::pair<int, int> most{-1, -1};
+        for (int level = 1; level <= 10; ++level) {
+            solve::LevelPlayer player(level);
+            const std::pair<int, int> weight{storeOf(player), platformsOf(player)};
+            if (weight > most) {
+                most = weight;
+                best = level;
+            }
+        }
+        return best;
+    }();
+    return heaviest;
+}
+
+// Everything but drawing.
 void BM_HeaviestLevelFrame(benchmark::State& state) {
     solve::wireQuietServices();
-    solve::LevelPlayer player(kHeaviestLevel);
+    solve::LevelPlayer player(heaviestLevel());
     player.hold(0);
     player.release();
     for (auto _ : state) player.frame();
+    state.counters["level"] = heaviestLevel();
 }
 BENCHMARK(BM_HeaviestLevelFrame)->Unit(benchmark::kMicrosecond);
+
+// The same frame drawn at 540 x 960 by the software renderer, as the headless game and a
+// window on the software renderer draw it.
+void BM_HeaviestLevelDrawnFrame(benchmark::State& state) {
+    solve::wireQuietServices();
+    solve::LevelPlayer player(heaviestLevel());
+    player.hold(0);
+    player.release();
+    platform::render::FontSet fonts(platform::services().config);
+    platform::render::SoftwareTarget target(540, 960, fonts);
+    player.engine().setScreenSize(540, 960);
+    for (auto _ : state) {
+        player.frame();
+        target.draw(player.engine());
+    }
+    state.counters["level"] = heaviestLevel();
+}
+BENCHMARK(BM_HeaviestLevelDrawnFrame)->Unit(benchmark::kMillisecond);
+
+// Drawing alone, the water still.
+void BM_HeaviestLevelDraw(benchmark::State& state) {
+    solve::wireQuietServices();
+    solve::LevelPlayer player(heaviestLevel());
+    player.hold(0);
+    player.release();
+    for (int i = 0; i < 60; ++i) player.frame();
+    platform::render::FontSet fonts(platform::services().config);
+    platform::render::SoftwareTarget target(540, 960, fonts);
+    player.engine().setScreenSize(540, 960);
+    for (auto _ : state) target.draw(player.engine());
+}
+BENCHMARK(BM_HeaviestLevelDraw)->Unit(benchmark::kMillisecond);
 
 // One second of the heaviest level's game time (60 frames) after the release.
 void BM_LevelSimulationSecond(benchmark::State& state) {
     solve::wireQuietServices();
-    solve::LevelPlayer player(kHeaviestLevel);
+    solve::LevelPlayer player(heaviestLevel());
     player.hold(0);
     player.release();
     for (auto _ : state) {

@@ -12,8 +12,25 @@ using MeasureText = std::function<int(const std::string&)>;
 
 // Breaks UTF-8 text into the lines drawn in a box `maxWidth` pixels wide: at every "\n",
 // after a blank, between two CJK characters, and, for a word wider than the box (an ad
-// unit's identifier, a long address), between any two of its characters. Blanks at the
+// unit's identifier, a long address), between any two of its characters. Closing
+// punctuation (。，、！？）」 ...) never starts a line and opening punctuation (（「《 ...)
+// never ends one: each goes to the line of the character it belongs to. Blanks at the
 // end of a line are dropped; an empty text is one empty line.
 std::vector<std::string> breakLines(std::string_view text, float maxWidth, const MeasureText& measure);
+
+// A text laid out to fit a box: the size it is drawn at and its lines.
+struct FittedText {
+    int pixelSize = 0;
+    std::vector<std::string> lines;
+};
+// The width of a piece of text at a pixel size, and the height of a line at one.
+using MeasureAt = std::function<int(const std::string&, int pixelSize)>;
+using LineHeightAt = std::function<int(int pixelSize)>;
+
+// The text broken into lines at `pixelSize`, or, when those lines are taller or wider than
+// the box, at the largest smaller size (down to half of it) at which they fit: a text
+// longer in one language than in another keeps to its box in both.
+FittedText fitText(std::string_view text, float boxWidth, float boxHeight, int pixelSize, const MeasureAt& measure,
+                   const LineHeightAt& lineHeight);
 
 }  // namespace platform::render

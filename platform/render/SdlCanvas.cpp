@@ -151,20 +151,22 @@ void SdlCanvas::fillPolygon(std::span<const scene::Vec2> points, scene::Color c)
     fan(std::vector<scene::Vec2>(points.begin(), points.end()), c, c, 0, 0);
 }
 
-const std::vector<std::string>& SdlCanvas::layout(std::string_view text, float maxWidth, int px, bool bold) {
-    std::string key = std::to_string(px) + (bold ? "b" : "r") + std::to_string(static_cast<int>(maxWidth)) + "|";
+const FittedText& SdlCanvas::layout(std::string_view text, float maxWidth, float maxHeight, int px, bool bold) {
+    std::string key = std::to_string(px) + (bold ? "b" : "r") + std::to_string(static_cast<int>(maxWidth)) + "x" +
+                      std::to_string(static_cast<int>(maxHeight)) + "|";
     key.append(text);
     auto it = m_layouts.find(key);
     if (it != m_layouts.end()) {
         it->second.usedAt = m_frame;
-        return it->second.lines;
+        return it->second.fitted;
     }
-    std::vector<std::string> lines =
-        breakLines(text, maxWidth, [&](const std::string& piece) { return m_fonts.measure(piece, px, bold); });
+    FittedText fitted = fitText(
+        text, maxWidth, maxHeight, px, [&](const std::string& piece, int size) { return m_fonts.measure(piece, size, bold); },
+        [&](int size) { return m_fonts.lineHeight(size, bold); });
     auto& entry = m_layouts[key];
-    entry.lines = std::move(lines);
+    entry.fitted = std::move(fitted);
     entry.usedAt = m_frame;
-    return entry.lines;
+    return entry.fitted;
 }
 
 const SdlCanvas::CachedText* SdlCanvas::textTexture(TTF_Font* font, const std::string& text, scene::Color color) {
@@ -209,10 +211,13 @@ void SdlCanvas::drawLine(const std::string& line, float x, float y, int px, bool
 
 void SdlCanvas::drawText(std::string_view utf8, const scene::RectF& box, const scene::TextStyle& style) {
     if (utf8.empty() || !m_fonts.usable()) return;
-    const int px = std::max(1, static_cast<int>(std::lround(style.size * m_scale)));
     const float boxX = box.x * m_scale;
     const float boxW = box.w * m_scale;
-    const std::vector<std::string>& lines = layout(utf8, std::max(1.0f, boxW), px, style.bold);
+    const FittedText& fitted =
+        layout(utf8, std::max(1.0f, boxW), std::max(1.0f, box.h * m_scale),
+               std::max(1, static_cast<int>(std::lround(style.size * m_scale))), style.bold);
+    const int px = fitted.pixelSize;
+    const std::vector<std::string>& lines = fitted.lines;
     const int lineHeight = m_fonts.lineHeight(px, style.bold);
     const float total = static_cast<float>(lineHeight) * static_cast<float>(lines.size());
     float y = box.y * m_scale + (box.h * m_scale - total) * 0.5f;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/LineBreaking.h"
 #include "platform/scene/Canvas.h"
 
 struct SDL_Renderer;
@@ -53,10 +54,10 @@ private:
         std::uint64_t usedAt = 0;
     };
     struct CachedLayout {
-        std::vector<std::string> lines;
+        FittedText fitted;
         std::uint64_t usedAt = 0;
     };
-    const std::vector<std::string>& layout(std::string_view text, float maxWidth, int pixelSize, bool bold);
+    const FittedText& layout(std::string_view text, float maxWidth, float maxHeight, int pixelSize, bool bold);
     const CachedText* textTexture(TTF_Font* font, const std::string& text, scene::Color color);
     void drawLine(const std::string& line, float x, float y, int pixelSize, bool bold, int outline, scene::Color color);
     void fan(const std::vector<scene::Vec2>& outline, scene::Color top, scene::Color bottom, float y0, float h);

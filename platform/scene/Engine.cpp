@@ -400,12 +400,13 @@ bool Engine::isPointerOverControl() const {
 }
 
 void Engine::draw(Canvas& canvas) {
-    DrawContext context{canvas, m_camera, canvas.width(), canvas.height()};
+    const Camera2D view = m_camera.fittedTo(canvas.width(), canvas.height());
+    DrawContext context{canvas, view, canvas.width(), canvas.height()};
     const RectF screen{0, 0, static_cast<float>(canvas.width()), static_cast<float>(canvas.height())};
-    if (m_camera.backgroundTop == m_camera.backgroundBottom) {
-        canvas.clear(m_camera.backgroundTop);
+    if (view.backgroundTop == view.backgroundBottom) {
+        canvas.clear(view.backgroundTop);
     } else {
-        canvas.fillGradient(screen, m_camera.backgroundTop, m_camera.backgroundBottom);
+        canvas.fillGradient(screen, view.backgroundTop, view.backgroundBottom);
     }
 
     struct Item {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <set>
 
+#include "platform/scene/UiRect.h"
+
 namespace platform::scene {
 
 using nlohmann::ordered_json;
@@ -127,7 +129,7 @@ std::optional<SceneDescription> SceneDescription::parse(std::string_view text, s
         if (json->contains("camera")) {
             const auto& c = (*json)["camera"];
             if (!c.is_object()) throw Fault{"camera: expected an object"};
-            onlyKeys(c, {"center", "height", "background", "backgroundBottom"}, "camera");
+            onlyKeys(c, {"center", "height", "background", "backgroundBottom", "field"}, "camera");
             if (c.contains("center")) d.camera.center = vec2(c["center"], "camera.center");
             if (c.contains("height")) {
                 d.camera.height = number(c["height"], "camera.height");
@@ -139,6 +141,22 @@ std::optional<SceneDescription> SceneDescription::parse(std::string_view text, s
             }
             if (c.contains("backgroundBottom"))
                 d.camera.backgroundBottom = color(c["backgroundBottom"], "camera.backgroundBottom");
+            if (c.contains("field")) {
+                const auto& f = c["field"];
+                if (!f.is_object()) throw Fault{"camera.field: expected an object"};
+                onlyKeys(f, {"min", "max", "top", "bottom"}, "camera.field");
+                if (!f.contains("min") || !f.contains("max")) throw Fault{"camera.field: needs \"min\" and \"max\""};
+                Camera2D::Field field;
+                field.min = vec2(f["min"], "camera.field.min");
+                field.max = vec2(f["max"], "camera.field.max");
+                if (!(field.max.x > field.min.x && field.max.y > field.min.y))
+                    throw Fault{"camera.field: max must lie above and right of min"};
+                if (f.contains("top")) field.top = number(f["top"], "camera.field.top");
+                if (f.contains("bottom")) field.bottom = number(f["bottom"], "camera.field.bottom");
+                if (field.top < 0 || field.bottom < 0 || field.top + field.bottom >= kUiReferenceHeight)
+                    throw Fault{"camera.field: top and bottom must be at least 0 and leave room between them"};
+                d.camera.field = field;
+            }
         }
         if (!json->contains("objects") || !(*json)["objects"].is_array()) throw Fault{"scene: needs a list \"objects\""};
         const auto& objs = (*json)["objects"];

@@ -1,8 +1,19 @@
 #pragma once
 
+#include <algorithm>
+
 #include "platform/scene/Vector.h"
 
 namespace platform::scene {
+
+// The reference screen the user interface is laid out on, scaled evenly to fit the real one.
+inline constexpr float kUiReferenceWidth = 720.0f;
+inline constexpr float kUiReferenceHeight = 1280.0f;
+
+inline float uiReferenceScale(int screenWidth, int screenHeight) {
+    return std::min(static_cast<float>(screenWidth) / kUiReferenceWidth,
+                    static_cast<float>(screenHeight) / kUiReferenceHeight);
+}
 
 // Where a user-interface object sits inside its parent's rectangle (the screen
 // for a root object). Units are pixels of the reference screen (720 x 1280),

@@ -5,8 +5,7 @@
 namespace platform::ui {
 
 float uiScale(int screenWidth, int screenHeight) {
-    return std::min(static_cast<float>(screenWidth) / kReferenceWidth,
-                    static_cast<float>(screenHeight) / kReferenceHeight);
+    return scene::uiReferenceScale(screenWidth, screenHeight);
 }
 
 scene::RectF screenRect(const scene::SceneObject& object, int screenWidth, int screenHeight) {

@@ -2,13 +2,14 @@
 
 #include "platform/scene/Canvas.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/UiRect.h"
 
 namespace platform::ui {
 
 // The user interface is laid out on a reference screen of 720 x 1280 pixels,
 // scaled evenly to fit the real screen; rectangles anchor to their parent's.
-inline constexpr float kReferenceWidth = 720.0f;
-inline constexpr float kReferenceHeight = 1280.0f;
+inline constexpr float kReferenceWidth = scene::kUiReferenceWidth;
+inline constexpr float kReferenceHeight = scene::kUiReferenceHeight;
 
 float uiScale(int screenWidth, int screenHeight);
 

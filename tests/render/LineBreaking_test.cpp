@@ -31,6 +31,18 @@ TEST(LineBreakingTest, TextsBreakWhereALineMayEnd) {
         {"at new lines, empty ones kept", "Ad\n\nends", 60, {"Ad", "", "ends"}},
         {"between Chinese characters", "\xE6\xB5\x87\xE6\xB0\xB4\xE6\xA0\x91", 20,
          {"\xE6\xB5\x87\xE6\xB0\xB4", "\xE6\xA0\x91"}},
+        // 浇灌成功！ in a box of four: the mark goes down with the character before it.
+        {"closing punctuation never starts a line", "\xE6\xB5\x87\xE7\x81\x8C\xE6\x88\x90\xE5\x8A\x9F\xEF\xBC\x81", 40,
+         {"\xE6\xB5\x87\xE7\x81\x8C\xE6\x88\x90", "\xE5\x8A\x9F\xEF\xBC\x81"}},
+        // 一二，。三: two closing marks in a row stay together.
+        {"closing marks in a row", "\xE4\xB8\x80\xE4\xBA\x8C\xEF\xBC\x8C\xE3\x80\x82\xE4\xB8\x89", 30,
+         {"\xE4\xB8\x80", "\xE4\xBA\x8C\xEF\xBC\x8C\xE3\x80\x82", "\xE4\xB8\x89"}},
+        // 一二「三」 in a box of three: the opening mark goes down with 三.
+        {"opening punctuation never ends a line", "\xE4\xB8\x80\xE4\xBA\x8C\xE3\x80\x8C\xE4\xB8\x89\xE3\x80\x8D", 30,
+         {"\xE4\xB8\x80\xE4\xBA\x8C", "\xE3\x80\x8C\xE4\xB8\x89\xE3\x80\x8D"}},
+        // 玩《小树》：好 — marks at both ends of a title, and a colon after it.
+        {"a title in marks", "\xE7\x8E\xA9\xE3\x80\x8A\xE5\xB0\x8F\xE6\xA0\x91\xE3\x80\x8B\xEF\xBC\x9A\xE5\xA5\xBD", 40,
+         {"\xE7\x8E\xA9\xE3\x80\x8A\xE5\xB0\x8F", "\xE6\xA0\x91\xE3\x80\x8B\xEF\xBC\x9A\xE5\xA5\xBD"}},
         {"a word wider than the box", "ca-app-pub-3940/1033", 60, {"ca-app", "-pub-3", "940/10", "33"}},
         {"a long word after a short one", "id 1234567890", 60, {"id", "123456", "7890"}},
         {"a box narrower than one character", "abc", 5, {"a", "b", "c"}},
