@@ -12,6 +12,7 @@
 #include "game/SpawnWater.h"
 #include "game/Splash.h"
 #include "game/TreeWater.h"
+#include "game/WateringCan.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/UiSystem.h"
 #include <mivo/SdkComponents.h>
@@ -35,6 +36,7 @@ void registerComponents(platform::scene::ComponentRegistry& registry) {
     registry.add<RotatePlatform>("RotatePlatform");
     registry.add<TreeWater>("TreeWater");
     registry.add<MenuWater>("MenuWater");
+    registry.add<WateringCan>("WateringCan");
     registry.add<Boundry>("Boundry");
     registry.add<GameManagerUI>("GameManagerUI")
         .operation("LoadMenu", &GameManagerUI::LoadMenu)

@@ -16,6 +16,7 @@ void MenuManager::configure(platform::scene::ComponentSettings& s) {
     Level = s.component<platform::ui::Text>("Level", true);
     title = s.component<platform::ui::Text>("title", true);
     aboutPanel = s.object("aboutPanel");
+    startButton = s.component<platform::ui::Button>("startButton");
 }
 
 void MenuManager::start() {
@@ -25,6 +26,8 @@ void MenuManager::start() {
                                              : MIVOLocalization::getString("level") + " " + std::to_string(LevelNum));
     }
     if (auto* t = title.get()) t->setText(MIVOLocalization::getString("appname"));
+    // Starting does nothing after the last level: the button says so by its look.
+    if (auto* button = startButton.get()) button->interactable = LevelNum <= m_maxLevel;
 }
 
 void MenuManager::update() {

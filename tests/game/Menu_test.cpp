@@ -5,7 +5,10 @@
 #include "game/MenuManager.h"
 #include "platform/core/EmbeddedResources.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "platform/water/WaterKit.h"
+#include "platform/world/WaterSpawner.h"
 #include "platform/ui/UiSystem.h"
 #include "tests/game/GameFixture.h"
 #include "tests/support/TestServices.h"
@@ -70,6 +73,8 @@ TEST_F(GameTest, StoredLevelDecidesTheLabelAndWhetherStartingLoads) {
         game::MenuManager& menu = openMenu();
         EXPECT_EQ(menu.LevelNum, c.stored);
         EXPECT_EQ(textOf("LevelBadge/Label"), c.label);
+        // With no level left the play button shows it cannot be pressed.
+        EXPECT_EQ(m_engine->find("StartButton")->getComponent<platform::ui::Button>()->interactable, c.loadsIndex > 0);
         menu.StartGame();
         frames(1);
         EXPECT_EQ(m_engine->activeSceneBuildIndex(), c.loadsIndex < 0 ? 11 : c.loadsIndex);
@@ -82,6 +87,26 @@ TEST_F(GameTest, MenuTextsFollowTheDeviceLanguage) {
     EXPECT_EQ(textOf("Title"), "口渴的小树");
     EXPECT_EQ(textOf("LevelBadge/Label"), "关卡 1");
     EXPECT_EQ(textOf("StartButton/Label"), "开始");
+}
+
+TEST_F(GameTest, TheWateringCanPoursOnlyWhileTheWaterComesOut) {
+    openMenu();
+    const platform::scene::SceneObject* can = m_engine->find("WateringCan");
+    const auto* water = platform::world::WaterSpawner::instance();
+    ASSERT_NE(water, nullptr);
+    const float pouring = can->rotation();
+    frames(60);
+    ASSERT_TRUE(water->kit()->streaming());
+    EXPECT_FLOAT_EQ(can->rotation(), pouring);
+    int framesToEnd = 0;
+    while (water->kit()->streaming() && framesToEnd < 60 * 60) {
+        frames(1);
+        ++framesToEnd;
+    }
+    ASSERT_FALSE(water->kit()->streaming());
+    frames(120);
+    // Upright, or on its way there, once nothing comes out.
+    EXPECT_LT(can->rotation(), pouring - 20.0f);
 }
 
 TEST_F(GameTest, BackQuitsInTheMenuAndDoesNothingInTheSplash) {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/scene/Component.h"
+
+namespace game {
+
+// The menu's watering can: tipped to pour while the scene's water comes out as a stream,
+// upright again once the stream is over. It turns toward either angle at `turnSpeed`.
+//
+// Scene settings: "pourAngle" and "restAngle" (degrees), "turnSpeed" (degrees a second).
+class WateringCan : public platform::scene::Component {
+public:
+    float pourAngle = 24.0f;
+    float restAngle = -6.0f;
+    float turnSpeed = 60.0f;
+
+    void configure(platform::scene::ComponentSettings& settings) override;
+    void update() override;
+};
+
+}  // namespace game
