@@ -65,6 +65,7 @@ void ParticleFluid::resize(std::size_t slots) {
     m_pos.assign(slots, {});
     m_vel.assign(slots, {});
 
+
     // Room for every particle in play and a dense packing of pairs, so that no step
     // allocates (a step needing more pairs still grows the pair buffers).
     for (auto* v : {&x, &y, &x0, &y0, &m_px, &m_py}) v->reserve(slots);
@@ -539,10 +540,18 @@ void ParticleFluid::finish(float dt) {
         dv[i].x += sx;
         dv[i].y += sy;
     }
+    // Water that has all but stopped loses what motion it has left, so a pool settles
+    // instead of trembling on.
+    const float restSpeed2 = m_params.restSpeed * m_params.restSpeed;
+    const float restKeep = 1.0f - perSubstep(m_params.restDamping, m_params.substeps);
+    const float restRho = 0.8f * m_restDensity;
     for (std::size_t k = 0; k < n; ++k) {
         const std::uint32_t s = m_slot[k];
         m_pos[s] = {x[k], y[k]};
-        m_vel[s] = {v[k].x + dv[k].x, v[k].y + dv[k].y};
+        const float vx = v[k].x + dv[k].x, vy = v[k].y + dv[k].y;
+        const bool inside = m_density[k].rho > restRho;
+        const float f = inside && vx * vx + vy * vy < restSpeed2 ? restKeep : 1.0f;
+        m_vel[s] = {vx * f, vy * f};
     }
 }
 

@@ -17,7 +17,7 @@ struct FluidParams {
     float smoothing = 3.0f;           // interaction range, in radii
     float spacing = 2.0f;             // distance between neighbours at rest, in radii
     float stiffness = 0.5f;           // share of the density error corrected per step (0 to 1)
-    float nearStiffness = 0.05f;      // short-range push that keeps drops from overlapping
+    float nearStiffness = 0.02f;      // short-range push that keeps drops from overlapping (per fluid step)
     float cohesion = 0.0f;            // pull of thin water together (surface tension), 0 to 1
     float viscosity = 0.02f;          // linear damping of relative motion between neighbours
     float damping = 0.5f;             // share of their approach speed neighbours lose (at contact)
@@ -25,7 +25,12 @@ struct FluidParams {
     int relaxIterations = 1;
     // Steps of the fluid per fixed step of the world: the density error a step leaves
     // falls with the square of the step, so deep water keeps its volume and stays calm.
-    int substeps = 4;
+    int substeps = 6;
+    // A drop inside the water (about as dense as at rest) moving slower than the rest speed
+    // loses this share of its speed per world step: a pool settles instead of trembling on,
+    // while thin water (a film, a jet, a drop on a slope) keeps all of its motion.
+    float restSpeed = 0.3f;           // world units per second
+    float restDamping = 0.3f;
 };
 
 // The share lost in each of `substeps` steps that adds up to `share` lost in all of them.
