@@ -124,15 +124,15 @@ void BM_HeaviestLevelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HeaviestLevelFrame)->Unit(benchmark::kMicrosecond);
 
-// The same frame drawn at 540 x 960 by the software renderer, as the headless game and a
-// window on the software renderer draw it.
+// The same frame drawn at 540 x 960 by the software renderer: at the screen's size (/1), as
+// a window on that renderer draws, and at twice it (/2), as pictures are drawn.
 void BM_HeaviestLevelDrawnFrame(benchmark::State& state) {
     solve::wireQuietServices();
     solve::LevelPlayer player(heaviestLevel());
     player.hold(0);
     player.release();
     platform::render::FontSet fonts(platform::services().config);
-    platform::render::SoftwareTarget target(540, 960, fonts);
+    platform::render::SoftwareTarget target(540, 960, fonts, static_cast<int>(state.range(0)));
     player.engine().setScreenSize(540, 960);
     for (auto _ : state) {
         player.frame();
@@ -140,7 +140,7 @@ void BM_HeaviestLevelDrawnFrame(benchmark::State& state) {
     }
     state.counters["level"] = heaviestLevel();
 }
-BENCHMARK(BM_HeaviestLevelDrawnFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeaviestLevelDrawnFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Drawing alone, the water still.
 void BM_HeaviestLevelDraw(benchmark::State& state) {
@@ -150,11 +150,11 @@ void BM_HeaviestLevelDraw(benchmark::State& state) {
     player.release();
     for (int i = 0; i < 60; ++i) player.frame();
     platform::render::FontSet fonts(platform::services().config);
-    platform::render::SoftwareTarget target(540, 960, fonts);
+    platform::render::SoftwareTarget target(540, 960, fonts, static_cast<int>(state.range(0)));
     player.engine().setScreenSize(540, 960);
     for (auto _ : state) target.draw(player.engine());
 }
-BENCHMARK(BM_HeaviestLevelDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeaviestLevelDraw)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // One second of the heaviest level's game time (60 frames) after the release.
 void BM_LevelSimulationSecond(benchmark::State& state) {

@@ -22,6 +22,8 @@ void usage() {
         "  --seconds S           stop after S seconds of game time\n"
         "  --screenshot FILE     write a PNG of the last frame\n"
         "  --size WxH            the window (or headless screen) in pixels (default 540x960)\n"
+        "  --renderer R          what the window draws with: auto (default: accelerated, unless its GL\n"
+        "                        driver draws on the CPU), accelerated, or software\n"
         "  --data-dir DIR        the app's persistent data folder (settings store, device id)\n"
         "  --asset-dir DIR       the read-only asset folder (default: assets beside the binary)\n"
         "  --set KEY=VALUE       overrides one of the app's settings (see docs/settings.md)\n"
@@ -91,6 +93,13 @@ int main(int argc, char** argv) {
             ++i;
         } else if (arg == "--size" && hasValue) {
             if (!parseSize(value, options.width, options.height)) return fail("--size takes WxH, 64 to 8192 pixels");
+            ++i;
+        } else if (arg == "--renderer" && hasValue) {
+            const std::string r = value;
+            if (r == "auto") options.renderer = platform::render::Renderer::Auto;
+            else if (r == "accelerated") options.renderer = platform::render::Renderer::Accelerated;
+            else if (r == "software") options.renderer = platform::render::Renderer::Software;
+            else return fail("--renderer takes auto, accelerated or software");
             ++i;
         } else if (arg == "--data-dir" && hasValue) {
             config.set("data_dir", value);

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/Services.h"
@@ -27,7 +29,7 @@ constexpr double kMaxFrameTime = 0.1;
 // The desktop's app control: links go to the system's handler.
 class SdlAppControl final : public HeadlessAppControl {
 public:
-    explicit SdlAppControl(SDL_Renderer* renderer) : m_renderer(renderer) {}
+    explicit SdlAppControl(SDL_Window* window) : m_window(window) {}
     bool openUrl(const std::string& url) override {
         if (!HeadlessAppControl::openUrl(url)) return false;
         if (SDL_OpenURL(url.c_str()) != 0) {
@@ -38,17 +40,17 @@ public:
     }
     int screenWidth() const override {
         int w = 0, h = 0;
-        SDL_GetRendererOutputSize(m_renderer, &w, &h);
+        SDL_GetWindowSizeInPixels(m_window, &w, &h);
         return w;
     }
     int screenHeight() const override {
         int w = 0, h = 0;
-        SDL_GetRendererOutputSize(m_renderer, &w, &h);
+        SDL_GetWindowSizeInPixels(m_window, &w, &h);
         return h;
     }
 
 private:
-    SDL_Renderer* m_renderer;
+    SDL_Window* m_window;
 };
 
 std::optional<scene::Key> keyOf(SDL_Scancode code) {
@@ -120,6 +122,76 @@ bool readTarget(SDL_Renderer* renderer, int w, int h, std::vector<std::uint32_t>
     return SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0;
 }
 
+// The GL driver's own name, when the window's renderer draws with OpenGL.
+std::string glRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return {};
+    const std::string name = info.name;
+    if (name != "opengl" && name != "opengles2") return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto glGetString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* text = glGetString ? glGetString(kGlRenderer) : nullptr;
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+// A GL driver that rasterises on the CPU draws our twice-sized frame slower than SDL's
+// software renderer draws it at the window's size.
+bool isCpuGl(const std::string& glName) {
+    for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader"}) {
+        if (glName.find(cpu) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// What a window draws with: an accelerated renderer drawing at twice the window's size
+// into a texture, filtered down when shown; or SDL's software renderer writing into the
+// window's own surface at its size, edges smoothed by the canvas.
+struct WindowDrawing {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* surface = nullptr;  // the window's surface, for the software renderer
+    std::unique_ptr<SdlCanvas> canvas;
+    SDL_Texture* target = nullptr;
+    int tw = 0, th = 0;
+    bool vsync = false;
+    std::string name;
+
+    bool software() const { return surface != nullptr; }
+    ~WindowDrawing() { release(); }
+    void release() {
+        canvas.reset();
+        if (target) SDL_DestroyTexture(target);
+        target = nullptr;
+        if (renderer) SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+        surface = nullptr;
+    }
+    bool openAccelerated() {
+        renderer = SDL_CreateRenderer(window, -1,
+                                      SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+        if (renderer == nullptr) return false;
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer, &info);
+        vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        name = info.name ? info.name : "?";
+        return true;
+    }
+    // The window's surface changes with its size: the renderer over it is made anew.
+    bool openSoftware() {
+        release();
+        surface = SDL_GetWindowSurface(window);
+        renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+        if (renderer == nullptr) {
+            surface = nullptr;
+            return false;
+        }
+        vsync = false;
+        name = "software";
+        return true;
+    }
+};
+
 int runWindow(scene::Engine& engine, RunOptions& o) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -145,31 +217,41 @@ int runWindow(scene::Engine& engine, RunOptions& o) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return kExitNoDisplay;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(
-        window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer == nullptr) {
+    auto drawing = std::make_unique<WindowDrawing>();
+    drawing->window = window;
+    std::string why;
+    bool opened = false;
+    if (o.renderer != Renderer::Software && drawing->openAccelerated()) {
+        const std::string gl = glRendererName(drawing->renderer);
+        if (o.renderer == Renderer::Auto && isCpuGl(gl)) {
+            why = " (the GL driver " + gl + " draws on the CPU: the software renderer is faster)";
+            drawing->release();
+        } else {
+            opened = true;
+            if (!gl.empty()) why = " (GL driver " + gl + ")";
+        }
+    }
+    if (!opened) opened = drawing->openSoftware();
+    if (!opened) {
         std::fprintf(stderr, "watertree: the window cannot be drawn on (%s); run with --headless\n", SDL_GetError());
+        drawing.reset();
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return kExitNoDisplay;
     }
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(renderer, &info);
-    log(LogLevel::Info, "window: video driver " + driverName + ", renderer " + (info.name ? info.name : "?") +
-                            ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : ", paced by sleeping"));
-    const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    log(LogLevel::Info, "window: video driver " + driverName + ", renderer " + drawing->name + why +
+                            (drawing->vsync ? ", vsync" : ", paced by sleeping"));
     SDL_DisplayMode mode{};
     const int refresh = SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
 
-    auto app = std::make_shared<SdlAppControl>(renderer);
+    auto app = std::make_shared<SdlAppControl>(window);
     services().app = app;
     wireOverlays(engine);
     FontSet fonts(services().config);
-    SdlCanvas canvas(renderer, fonts);
-    SDL_Texture* target = nullptr;
-    int tw = 0, th = 0;
-    const auto outputSize = [&](int& w, int& h) { SDL_GetRendererOutputSize(renderer, &w, &h); };
+    const auto outputSize = [&](int& w, int& h) {
+        if (drawing->software()) SDL_GetWindowSizeInPixels(window, &w, &h);
+        else SDL_GetRendererOutputSize(drawing->renderer, &w, &h);
+    };
     int ow = 0, oh = 0;
     outputSize(ow, oh);
     engine.setScreenSize(ow, oh);
@@ -181,6 +263,7 @@ int runWindow(scene::Engine& engine, RunOptions& o) {
         std::int64_t frames = 0;
         std::vector<std::uint32_t> pixels;
         bool first = true;
+        double drawSeconds = 0;
         while (!app->quitRequested() && !limitReached(o, frames, engine.time().gameTime())) {
             const Uint64 now = SDL_GetPerformanceCounter();
             double dt = first ? 1.0 / refresh : static_cast<double>(now - last) / freq;
@@ -188,9 +271,9 @@ int runWindow(scene::Engine& engine, RunOptions& o) {
             last = now;
             dt = std::clamp(dt, 0.0, kMaxFrameTime);
 
-            outputSize(ow, oh);
             int ww = 0, wh = 0;
             SDL_GetWindowSize(window, &ww, &wh);
+            outputSize(ow, oh);
             const float toPixels = ww > 0 ? static_cast<float>(ow) / static_cast<float>(ww) : 1.0f;
             scene::Input& input = engine.input();
             input.beginFrame();
@@ -221,43 +304,68 @@ int runWindow(scene::Engine& engine, RunOptions& o) {
             engine.frame(dt);
             ++frames;
 
-            if (target == nullptr || tw != ow * kSupersample || th != oh * kSupersample) {
-                if (target) SDL_DestroyTexture(target);
-                tw = ow * kSupersample;
-                th = oh * kSupersample;
-                target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
-                if (target) SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
+            const Uint64 drawStart = SDL_GetPerformanceCounter();
+            int supersample = 1;
+            if (drawing->software()) {
+                if (drawing->surface != SDL_GetWindowSurface(window) || drawing->surface->w != ow ||
+                    drawing->surface->h != oh) {
+                    if (!drawing->openSoftware()) break;
+                }
+                if (!drawing->canvas) drawing->canvas = std::make_unique<SdlCanvas>(drawing->renderer, fonts, drawing->surface);
+            } else {
+                if (!drawing->canvas) drawing->canvas = std::make_unique<SdlCanvas>(drawing->renderer, fonts);
+                if (drawing->target == nullptr || drawing->tw != ow * kSupersample || drawing->th != oh * kSupersample) {
+                    if (drawing->target) SDL_DestroyTexture(drawing->target);
+                    drawing->tw = ow * kSupersample;
+                    drawing->th = oh * kSupersample;
+                    drawing->target = SDL_CreateTexture(drawing->renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                        SDL_TEXTUREACCESS_TARGET, drawing->tw, drawing->th);
+                    if (drawing->target) SDL_SetTextureScaleMode(drawing->target, SDL_ScaleModeLinear);
+                }
+                SDL_SetRenderTarget(drawing->renderer, drawing->target);
+                if (drawing->target) supersample = kSupersample;
             }
-            SDL_SetRenderTarget(renderer, target);
-            canvas.beginFrame(ow, oh, target ? static_cast<float>(kSupersample) : 1.0f);
-            engine.draw(canvas);
-            canvas.endFrame();
+            SDL_Renderer* renderer = drawing->renderer;
+            drawing->canvas->beginFrame(ow, oh, static_cast<float>(supersample));
+            engine.draw(*drawing->canvas);
+            SDL_RenderFlush(renderer);
+            drawing->canvas->endFrame();
             const bool last_frame = limitReached(o, frames, engine.time().gameTime()) || app->quitRequested();
             auto captures = app->takeCaptures();
             if (last_frame && o.screenshot) captures.push_back({*o.screenshot, 1});
             for (const auto& c : captures) {
-                const int w = target ? tw : ow;
-                const int h = target ? th : oh;
-                const int shrink = target ? std::max(1, kSupersample / std::clamp(c.scale, 1, kSupersample)) : 1;
+                const int w = ow * supersample;
+                const int h = oh * supersample;
+                const int shrink = std::max(1, supersample / std::clamp(c.scale, 1, kSupersample));
                 const bool ok = readTarget(renderer, w, h, pixels) && SoftwareTarget::writePng(pixels, w, h, shrink, c.file);
                 const bool isScreenshot = o.screenshot && c.file == *o.screenshot;
                 if (!ok && isScreenshot) code = kExitScreenshotFailed;
                 if (ok && isScreenshot)
                     log(LogLevel::Info, "screenshot " + c.file + " written after " + std::to_string(frames) + " frames");
             }
-            SDL_SetRenderTarget(renderer, nullptr);
-            if (target) SDL_RenderCopy(renderer, target, nullptr, nullptr);
-            SDL_RenderPresent(renderer);
-            if (!vsync) {
+            if (drawing->software()) {
+                SDL_UpdateWindowSurface(window);
+            } else {
+                SDL_SetRenderTarget(renderer, nullptr);
+                if (drawing->target) SDL_RenderCopy(renderer, drawing->target, nullptr, nullptr);
+                SDL_RenderPresent(renderer);
+            }
+            drawSeconds += static_cast<double>(SDL_GetPerformanceCounter() - drawStart) / freq;
+            if (!drawing->vsync) {
                 const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
                 const double wait = 1.0 / refresh - spent;
                 if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
             }
         }
+        if (frames > 0) {
+            char line[160];
+            std::snprintf(line, sizeof line, "window: %lld frames in %.2f s of game time, %.2f ms a frame drawing and showing",
+                          static_cast<long long>(frames), engine.time().gameTime(), 1000.0 * drawSeconds / static_cast<double>(frames));
+            log(LogLevel::Info, line);
+        }
     }
-    if (target) SDL_DestroyTexture(target);
     services().app = std::make_shared<HeadlessAppControl>(ow, oh);
-    SDL_DestroyRenderer(renderer);
+    drawing.reset();
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return code;

@@ -12,6 +12,10 @@ class Engine;
 
 namespace platform::render {
 
+// What a window draws with. Auto takes the accelerated renderer unless its GL driver
+// rasterises on the CPU, where SDL's software renderer is the faster.
+enum class Renderer { Auto, Accelerated, Software };
+
 struct RunOptions {
     // No window: frames step at a fixed 1/60 s as fast as they can, and nothing
     // is drawn but the screenshots asked for.
@@ -21,6 +25,7 @@ struct RunOptions {
     std::optional<std::string> screenshot;  // a PNG of the last frame, at the screen's size
     int width = 540;   // the window (or the headless screen), in pixels
     int height = 960;
+    Renderer renderer = Renderer::Auto;
     scene::InputScript script;
     std::string title = "Thirsty Tree";
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "platform/render/FontSet.h"
@@ -16,11 +17,15 @@ namespace {
 // Texts not drawn for this many frames give back their textures.
 constexpr std::uint64_t kTextKeepFrames = 180;
 
-SDL_Color toSdl(scene::Color c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
-
 }  // namespace
 
-SdlCanvas::SdlCanvas(SDL_Renderer* renderer, FontSet& fonts) : m_renderer(renderer), m_fonts(fonts) {
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, FontSet& fonts, SDL_Surface* pixels)
+    : m_renderer(renderer), m_fonts(fonts),
+      // Spans are written as 32-bit pixels, alpha in the top byte.
+      m_pixels(pixels != nullptr && (pixels->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                                     pixels->format->format == SDL_PIXELFORMAT_RGB888) && !SDL_MUSTLOCK(pixels)
+                   ? pixels
+                   : nullptr) {
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
 }
 
@@ -50,20 +55,71 @@ void SdlCanvas::endFrame() {
 }
 
 void SdlCanvas::clear(scene::Color c) {
+    if (m_pixels) {
+        flushQueued();
+        SDL_FillRect(m_pixels, nullptr, SDL_MapRGBA(m_pixels->format, c.r, c.g, c.b, c.a));
+        return;
+    }
     SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
     SDL_RenderClear(m_renderer);
 }
 
-// Opaque fills skip blending: the software renderer then writes plain spans.
-void SdlCanvas::setColor(scene::Color c) {
-    SDL_SetRenderDrawBlendMode(m_renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
+void SdlCanvas::flushQueued() {
+    if (!m_queued) return;
+    SDL_RenderFlush(m_renderer);
+    m_queued = false;
+}
+
+// A rectangle of device pixels in one colour. On a surface of our own the pixels are
+// written here: a frame is thousands of short spans, and the renderer's queue costs
+// more per span than writing it. Otherwise the renderer fills it; opaque fills skip
+// blending, so the software renderer writes plain spans.
+void SdlCanvas::fillDevice(float x, float y, float w, float h, scene::Color c) {
+    if (c.a == 0 || w <= 0 || h <= 0) return;
+    if (m_pixels == nullptr) {
+        SDL_SetRenderDrawBlendMode(m_renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
+        const SDL_FRect fr{x, y, w, h};
+        SDL_RenderFillRectF(m_renderer, &fr);
+        m_queued = true;
+        return;
+    }
+    flushQueued();
+    int x0 = static_cast<int>(std::lround(x)), x1 = static_cast<int>(std::lround(x + w));
+    int y0 = static_cast<int>(std::lround(y)), y1 = static_cast<int>(std::lround(y + h));
+    if (x1 <= x0) x1 = x0 + 1;
+    if (y1 <= y0) y1 = y0 + 1;
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, m_pixels->w);
+    y1 = std::min(y1, m_pixels->h);
+    if (x1 <= x0 || y1 <= y0) return;
+    auto* base = static_cast<std::uint8_t*>(m_pixels->pixels);
+    const auto n = static_cast<std::size_t>(x1 - x0);
+    if (c.a == 255) {
+        const std::uint32_t v = (0xFFu << 24) | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+        for (int row = y0; row < y1; ++row) {
+            auto* p = reinterpret_cast<std::uint32_t*>(base + row * m_pixels->pitch) + x0;
+            std::fill_n(p, n, v);
+        }
+        return;
+    }
+    // Source over, as the renderer blends: colour by alpha, alpha added to what is there.
+    const std::uint32_t a = c.a, inv = 255u - a;
+    const std::uint32_t r = c.r * a, g = c.g * a, b = c.b * a;
+    for (int row = y0; row < y1; ++row) {
+        auto* p = reinterpret_cast<std::uint32_t*>(base + row * m_pixels->pitch) + x0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t d = p[i];
+            const std::uint32_t da = d >> 24, dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF, db = d & 0xFF;
+            p[i] = (((a * 255 + da * inv) / 255) << 24) | (((r + dr * inv) / 255) << 16) | (((g + dg * inv) / 255) << 8) |
+                   ((b + db * inv) / 255);
+        }
+    }
 }
 
 void SdlCanvas::fillRect(const scene::RectF& r, scene::Color c) {
-    setColor(c);
-    const SDL_FRect fr{r.x * m_scale, r.y * m_scale, r.w * m_scale, r.h * m_scale};
-    SDL_RenderFillRectF(m_renderer, &fr);
+    fillDevice(r.x * m_scale, r.y * m_scale, r.w * m_scale, r.h * m_scale, c);
 }
 
 void SdlCanvas::fillGradient(const scene::RectF& r, scene::Color top, scene::Color bottom) {
@@ -72,7 +128,30 @@ void SdlCanvas::fillGradient(const scene::RectF& r, scene::Color top, scene::Col
 
 // Shapes are filled as horizontal spans, one device row each: with the software
 // renderer that is many times faster than triangles (a solid span is a plain
-// fill), and the renderer's batching keeps it cheap on a GPU too.
+// fill), and the renderer's batching keeps it cheap on a GPU too. A span's two end
+// pixels are blended by how much of them it covers, so edges stay smooth when a
+// frame is drawn at the screen's own size.
+void SdlCanvas::span(float y, float rowH, float left, float right, scene::Color c) {
+    if (right <= left || rowH <= 0) return;
+    const float innerL = std::ceil(left);
+    const float innerR = std::floor(right);
+    if (innerR <= innerL) {
+        // Narrower than a pixel: one pixel, as covered.
+        scene::Color part = c;
+        part.a = static_cast<std::uint8_t>(std::lround(c.a * std::clamp(right - left, 0.0f, 1.0f)));
+        fillDevice(std::floor(left), y, 1.0f, rowH, part);
+        return;
+    }
+    const auto end = [&](float x, float coverage) {
+        scene::Color part = c;
+        part.a = static_cast<std::uint8_t>(std::lround(c.a * coverage));
+        fillDevice(x, y, 1.0f, rowH, part);
+    };
+    end(innerL - 1.0f, innerL - left);
+    end(innerR, right - innerR);
+    fillDevice(innerL, y, innerR - innerL, rowH, c);
+}
+
 void SdlCanvas::fillRows(const scene::RectF& r, float radius, scene::Color top, scene::Color bottom) {
     const float x0 = r.x * m_scale;
     const float y0 = r.y * m_scale;
@@ -81,11 +160,7 @@ void SdlCanvas::fillRows(const scene::RectF& r, float radius, scene::Color top, 
     if (w <= 0 || h <= 0) return;
     const float rad = std::clamp(radius * m_scale, 0.0f, std::min(w, h) * 0.5f);
     const bool solid = top == bottom;
-    const auto span = [&](float y, float rowH, float inset, scene::Color c) {
-        setColor(c);
-        const SDL_FRect fr{x0 + inset, y, w - 2 * inset, rowH};
-        SDL_RenderFillRectF(m_renderer, &fr);
-    };
+    const auto row = [&](float y, float rowH, float inset, scene::Color c) { span(y, rowH, x0 + inset, x0 + w - inset, c); };
     const auto insetAt = [&](float yMid) {
         float d = 0;
         if (yMid < y0 + rad) d = y0 + rad - yMid;
@@ -93,44 +168,56 @@ void SdlCanvas::fillRows(const scene::RectF& r, float radius, scene::Color top, 
         else return 0.0f;
         return rad - std::sqrt(std::max(0.0f, rad * rad - d * d));
     };
+    // Rows off the screen are not drawn (the hills reach far below it).
+    const float screenBottom = static_cast<float>(m_height) * m_scale;
+    const float firstRow = std::max(y0, y0 + std::floor(-y0));
+    const float endRow = std::min(y0 + h, screenBottom);
     if (solid) {
         // Corner rows one by one; the straight middle in one span.
         const float cornerRows = std::ceil(rad);
-        for (float y = y0; y < y0 + cornerRows; y += 1.0f) span(y, 1.0f, insetAt(y + 0.5f), top);
-        if (h - 2 * cornerRows > 0) span(y0 + cornerRows, h - 2 * cornerRows, 0.0f, top);
-        for (float y = std::max(y0 + cornerRows, y0 + h - cornerRows); y < y0 + h; y += 1.0f)
-            span(y, std::min(1.0f, y0 + h - y), insetAt(y + 0.5f), top);
+        for (float y = std::max(y0, firstRow); y < std::min(y0 + cornerRows, endRow); y += 1.0f)
+            row(y, 1.0f, insetAt(y + 0.5f), top);
+        const float midTop = std::max(y0 + cornerRows, std::floor(std::max(0.0f, y0 + cornerRows)));
+        const float midBottom = std::min(y0 + h - cornerRows, endRow);
+        if (midBottom > midTop) row(midTop, midBottom - midTop, 0.0f, top);
+        for (float y = std::max({y0 + cornerRows, y0 + h - cornerRows, firstRow}); y < endRow; y += 1.0f)
+            row(y, std::min(1.0f, y0 + h - y), insetAt(y + 0.5f), top);
         return;
     }
-    for (float y = y0; y < y0 + h; y += 1.0f) {
+    for (float y = firstRow; y < endRow; y += 1.0f) {
         const float rowH = std::min(1.0f, y0 + h - y);
-        span(y, rowH, insetAt(y + 0.5f), top.mix(bottom, (y + 0.5f - y0) / h));
+        row(y, rowH, insetAt(y + 0.5f), top.mix(bottom, (y + 0.5f - y0) / h));
     }
 }
 
-void SdlCanvas::fan(const std::vector<scene::Vec2>& outline, scene::Color top, scene::Color bottom, float y0, float h) {
-    if (outline.size() < 3) return;
-    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
-    std::vector<SDL_Vertex> v;
-    v.reserve(outline.size() + 1);
-    const auto vertex = [&](scene::Vec2 p) {
-        const float t = h > 0 ? (p.y - y0) / h : 0.0f;
-        return SDL_Vertex{{p.x * m_scale, p.y * m_scale}, toSdl(top.mix(bottom, t)), {0, 0}};
-    };
-    scene::Vec2 c{0, 0};
-    for (const auto& p : outline) c = c + p;
-    c = c * (1.0f / static_cast<float>(outline.size()));
-    v.push_back(vertex(c));
-    for (const auto& p : outline) v.push_back(vertex(p));
-    std::vector<int> idx;
-    idx.reserve(outline.size() * 3);
-    const int n = static_cast<int>(outline.size());
-    for (int i = 0; i < n; ++i) {
-        idx.push_back(0);
-        idx.push_back(1 + i);
-        idx.push_back(1 + (i + 1) % n);
+// A convex polygon, row by row: where each row's middle crosses the outline.
+void SdlCanvas::fillConvex(std::span<const scene::Vec2> points, scene::Color c) {
+    if (points.size() < 3) return;
+    float top = points[0].y * m_scale, bottom = top;
+    for (const auto& p : points) {
+        top = std::min(top, p.y * m_scale);
+        bottom = std::max(bottom, p.y * m_scale);
     }
-    SDL_RenderGeometry(m_renderer, nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+    const std::size_t n = points.size();
+    const float screenBottom = static_cast<float>(m_height) * m_scale;
+    for (float y = std::max(std::floor(top), 0.0f); y < std::min(bottom, screenBottom); y += 1.0f) {
+        const float mid = std::clamp(y + 0.5f, top, bottom);
+        float left = std::numeric_limits<float>::max(), right = std::numeric_limits<float>::lowest();
+        for (std::size_t i = 0; i < n; ++i) {
+            const scene::Vec2 a = points[i] * m_scale, b = points[(i + 1) % n] * m_scale;
+            if ((a.y > mid) == (b.y > mid) && a.y != mid) continue;
+            const float x = a.y == b.y ? std::min(a.x, b.x) : a.x + (mid - a.y) * (b.x - a.x) / (b.y - a.y);
+            const float x2 = a.y == b.y ? std::max(a.x, b.x) : x;
+            left = std::min(left, x);
+            right = std::max(right, x2);
+        }
+        if (left > right) continue;
+        // Rows the outline only partly covers from above or below fade by how much.
+        const float coverage = std::min(y + 1.0f, bottom) - std::max(y, top);
+        scene::Color rowColor = c;
+        if (coverage < 1.0f) rowColor.a = static_cast<std::uint8_t>(std::lround(c.a * std::clamp(coverage, 0.0f, 1.0f)));
+        if (rowColor.a > 0) span(y, 1.0f, left, right, rowColor);
+    }
 }
 
 void SdlCanvas::fillRoundedRect(const scene::RectF& r, float radius, scene::Color c) {
@@ -147,9 +234,7 @@ void SdlCanvas::fillCircle(scene::Vec2 center, float radius, scene::Color c) {
     fillRows({center.x - radius, center.y - radius, 2 * radius, 2 * radius}, radius, c, c);
 }
 
-void SdlCanvas::fillPolygon(std::span<const scene::Vec2> points, scene::Color c) {
-    fan(std::vector<scene::Vec2>(points.begin(), points.end()), c, c, 0, 0);
-}
+void SdlCanvas::fillPolygon(std::span<const scene::Vec2> points, scene::Color c) { fillConvex(points, c); }
 
 const FittedText& SdlCanvas::layout(std::string_view text, float maxWidth, float maxHeight, int px, bool bold) {
     std::string key = std::to_string(px) + (bold ? "b" : "r") + std::to_string(static_cast<int>(maxWidth)) + "x" +
@@ -204,6 +289,7 @@ void SdlCanvas::drawLine(const std::string& line, float x, float y, int px, bool
             const SDL_FRect dst{x - static_cast<float>(outline), y - static_cast<float>(outline), static_cast<float>(t->w),
                                 static_cast<float>(t->h)};
             SDL_RenderCopyF(m_renderer, t->texture, nullptr, &dst);
+            m_queued = true;
         }
         x += static_cast<float>(w);
     }
@@ -252,6 +338,7 @@ void SdlCanvas::drawImage(const scene::ImagePixels& image, const scene::RectF& b
     if (SDL_UpdateTexture(m_image, &area, image.rgba, image.pitch) != 0) return;
     const SDL_FRect dst{box.x * m_scale, box.y * m_scale, box.w * m_scale, box.h * m_scale};
     SDL_RenderCopyF(m_renderer, m_image, &area, &dst);
+    m_queued = true;
 }
 
 }  // namespace platform::render

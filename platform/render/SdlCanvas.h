@@ -10,6 +10,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
 
 namespace platform::render {
@@ -22,7 +23,9 @@ class FontSet;
 // smooth edges; callers keep working in screen pixels.
 class SdlCanvas final : public scene::Canvas {
 public:
-    SdlCanvas(SDL_Renderer* renderer, FontSet& fonts);
+    // With `pixels` (the surface a software renderer draws on), shapes are written into
+    // it directly; texts and images still go through the renderer.
+    SdlCanvas(SDL_Renderer* renderer, FontSet& fonts, SDL_Surface* pixels = nullptr);
     ~SdlCanvas() override;
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
@@ -60,12 +63,16 @@ private:
     const FittedText& layout(std::string_view text, float maxWidth, float maxHeight, int pixelSize, bool bold);
     const CachedText* textTexture(TTF_Font* font, const std::string& text, scene::Color color);
     void drawLine(const std::string& line, float x, float y, int pixelSize, bool bold, int outline, scene::Color color);
-    void fan(const std::vector<scene::Vec2>& outline, scene::Color top, scene::Color bottom, float y0, float h);
-    void setColor(scene::Color c);
+    void fillConvex(std::span<const scene::Vec2> points, scene::Color color);
+    void span(float y, float rowHeight, float left, float right, scene::Color color);
+    void fillDevice(float x, float y, float w, float h, scene::Color c);
+    void flushQueued();
     void fillRows(const scene::RectF& r, float radius, scene::Color top, scene::Color bottom);
 
     SDL_Renderer* m_renderer;
     FontSet& m_fonts;
+    SDL_Surface* m_pixels;
+    bool m_queued = false;  // the renderer holds drawing not yet on the surface
     int m_width = 0;
     int m_height = 0;
     float m_scale = 1;

@@ -13,12 +13,12 @@
 
 namespace platform::render {
 
-SoftwareTarget::SoftwareTarget(int width, int height, FontSet& fonts)
-    : m_width(width), m_height(height),
-      m_surface(SDL_CreateRGBSurfaceWithFormat(0, width * kSupersample, height * kSupersample, 32,
+SoftwareTarget::SoftwareTarget(int width, int height, FontSet& fonts, int supersample)
+    : m_width(width), m_height(height), m_supersample(std::clamp(supersample, 1, kSupersample)),
+      m_surface(SDL_CreateRGBSurfaceWithFormat(0, width * m_supersample, height * m_supersample, 32,
                                                SDL_PIXELFORMAT_ARGB8888)),
       m_renderer(m_surface ? SDL_CreateSoftwareRenderer(m_surface) : nullptr),
-      m_canvas(m_renderer ? std::make_unique<SdlCanvas>(m_renderer, fonts) : nullptr) {}
+      m_canvas(m_renderer ? std::make_unique<SdlCanvas>(m_renderer, fonts, m_surface) : nullptr) {}
 
 SoftwareTarget::~SoftwareTarget() {
     m_canvas.reset();
@@ -27,7 +27,7 @@ SoftwareTarget::~SoftwareTarget() {
 }
 
 void SoftwareTarget::draw(scene::Engine& engine) {
-    m_canvas->beginFrame(m_width, m_height, static_cast<float>(kSupersample));
+    m_canvas->beginFrame(m_width, m_height, static_cast<float>(m_supersample));
     engine.draw(*m_canvas);
     SDL_RenderFlush(m_renderer);
     m_canvas->endFrame();
@@ -41,7 +41,7 @@ bool SoftwareTarget::save(const std::string& file, int scale) {
         const auto* row = static_cast<const std::uint8_t*>(m_surface->pixels) + y * m_surface->pitch;
         std::memcpy(&pixels[static_cast<std::size_t>(y * w)], row, static_cast<std::size_t>(w) * 4);
     }
-    return writePng(pixels, w, h, std::max(1, kSupersample / std::clamp(scale, 1, kSupersample)), file);
+    return writePng(pixels, w, h, std::max(1, m_supersample / std::clamp(scale, 1, m_supersample)), file);
 }
 
 bool SoftwareTarget::writePng(const std::vector<std::uint32_t>& pixels, int w, int h, int shrink,

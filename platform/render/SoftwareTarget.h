@@ -18,13 +18,14 @@ class FontSet;
 class SdlCanvas;
 
 // Draws an engine onto a surface in memory with SDL's software renderer: no
-// display needed. It draws at twice the screen's size, so a capture can be
-// written at the screen's size (filtered down) or at twice it.
+// display needed. For pictures it draws at twice the screen's size, so a capture
+// can be written at the screen's size (filtered down) or at twice it; a target of
+// `supersample` 1 draws at the screen's size, as a window on this renderer does.
 class SoftwareTarget {
 public:
     static constexpr int kSupersample = 2;
 
-    SoftwareTarget(int width, int height, FontSet& fonts);
+    SoftwareTarget(int width, int height, FontSet& fonts, int supersample = kSupersample);
     ~SoftwareTarget();
     SoftwareTarget(const SoftwareTarget&) = delete;
     SoftwareTarget& operator=(const SoftwareTarget&) = delete;
@@ -42,6 +43,7 @@ public:
 private:
     int m_width;
     int m_height;
+    int m_supersample;
     SDL_Surface* m_surface = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     std::unique_ptr<SdlCanvas> m_canvas;
