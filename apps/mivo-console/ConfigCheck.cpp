@@ -3,6 +3,8 @@
 #include <map>
 #include <set>
 
+#include "apps/mivo-console/TableCheck.h"
+#include "platform/core/EmbeddedResources.h"
 #include "platform/core/FileUtil.h"
 #include <mivo/JsonField.h>
 #include <mivo/MIVOManager.h>
@@ -155,6 +157,10 @@ std::vector<CheckFinding> checkGbConfig(const std::string& file, const std::stri
 
 int runCheck(const std::optional<std::filesystem::path>& adcfg, const std::optional<std::filesystem::path>& gbcfg,
              std::ostream& out) {
+    return runCheck(CheckFiles{adcfg, gbcfg, std::nullopt, std::nullopt}, out);
+}
+
+int runCheck(const CheckFiles& files, std::ostream& out) {
     std::vector<CheckFinding> all;
     const auto checkFile = [&](const std::filesystem::path& path, auto checker) {
         const auto text = platform::readWholeFile(path);
@@ -166,8 +172,42 @@ int runCheck(const std::optional<std::filesystem::path>& adcfg, const std::optio
         Mivo::MIVOSecrets::rememberFrom(std::optional<std::string>(*text));
         for (auto& finding : checker(path.string(), *text)) all.push_back(std::move(finding));
     };
-    if (adcfg) checkFile(*adcfg, checkAdConfig);
-    if (gbcfg) checkFile(*gbcfg, checkGbConfig);
+    if (files.adcfg) checkFile(*files.adcfg, checkAdConfig);
+    if (files.gbcfg) checkFile(*files.gbcfg, checkGbConfig);
+
+    if (files.sdkTable || files.gameTable) {
+        const platform::EmbeddedResources builtIn(platform::embeddedResourceTable());
+        std::vector<std::vector<std::string>> ids;
+        std::string where;
+        const auto table = [&](const std::optional<std::filesystem::path>& path, const char* resource) {
+            if (!path) {
+                ids.push_back(checkTable(resource, builtIn.load(resource).value_or("")).ids);
+                return;
+            }
+            where += (where.empty() ? "" : ", ") + path->string();
+            const auto text = platform::readWholeFile(*path);
+            if (!text) {
+                all.push_back({true, path->string(), "cannot be read"});
+                return;
+            }
+            TableCheckResult r = checkTable(path->string(), *text);
+            std::string cells;
+            for (std::size_t n = 1; n < r.summary.rowsByCells.size(); ++n) {
+                if (r.summary.rowsByCells[n] == 0) continue;
+                const bool last = n + 1 == r.summary.rowsByCells.size();
+                cells += (cells.empty() ? "" : ", ") + std::to_string(r.summary.rowsByCells[n]) + " of " +
+                         std::to_string(n) + (last ? " or more" : "") + (n == 1 ? " cell" : " cells");
+            }
+            out << "table " << path->string() << ": " << r.summary.rows << (r.summary.rows == 1 ? " row" : " rows")
+                << (cells.empty() ? "" : " (" + cells + ")") << "\n";
+            for (auto& f : r.findings) all.push_back(std::move(f));
+            ids.push_back(std::move(r.ids));
+        };
+        table(files.sdkTable, "localizations/mivostring");
+        table(files.gameTable, "localizations/string");
+        for (auto& f : checkKnownIds(where, ids)) all.push_back(std::move(f));
+    }
+
     int faults = 0;
     int warnings = 0;
     for (const auto& finding : all) {

@@ -21,8 +21,19 @@ struct CheckFinding {
 std::vector<CheckFinding> checkAdConfig(const std::string& file, const std::string& text);
 std::vector<CheckFinding> checkGbConfig(const std::string& file, const std::string& text);
 
-// Checks the files (absent: that file is not checked), prints the findings and a summary,
-// and returns the exit status: 0 clean, 1 warnings only, 2 faults.
+// What one check reads; an absent file is not checked.
+struct CheckFiles {
+    std::optional<std::filesystem::path> adcfg;
+    std::optional<std::filesystem::path> gbcfg;
+    // Localisation tables in place of the built-in ones (TableCheck.h); the ids the
+    // screens look up are looked for in these and in the built-in table not replaced.
+    std::optional<std::filesystem::path> sdkTable;
+    std::optional<std::filesystem::path> gameTable;
+};
+
+// Checks the files, prints the findings and a summary, and returns the exit status:
+// 0 clean, 1 warnings only, 2 faults.
+int runCheck(const CheckFiles& files, std::ostream& out);
 int runCheck(const std::optional<std::filesystem::path>& adcfg, const std::optional<std::filesystem::path>& gbcfg,
              std::ostream& out);
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "apps/mivo-console/ConfigCheck.h"
 #include "apps/mivo-console/Console.h"
@@ -18,10 +19,12 @@ namespace {
 void usage(std::FILE* out) {
     std::fputs(
         "usage: mivo-console [options] [SCRIPT | -]\n"
-        "       mivo-console check [ADCFG.json [GBCFG.json]]\n"
+        "       mivo-console check [ADCFG.json [GBCFG.json]] [--sdk-table FILE] [--game-table FILE]\n"
         "check reads an advertisement and a global configuration (default: the asset folder's\n"
         "adcfg.json and gbcfg.json) without starting anything, and names every fault that makes\n"
-        "the SDK refuse them and every silent fallback it would take, with the member's path.\n"
+        "the SDK refuse them and every silent fallback it would take, with the member's path;\n"
+        "with a table, a translator's localisation table in place of the built-in one: its rows\n"
+        "and cells, repeated ids, missing languages, text that is not UTF-8, ids the screens need.\n"
         "Its exit status: 0 clean, 1 warnings only, 2 faults.\n\n"
         "Runs the SDK on the sandbox ad networks without the game, one command a line from SCRIPT\n"
         "(or standard input; lines whose first non-blank is # are comments), and prints every log\n"
@@ -32,7 +35,8 @@ void usage(std::FILE* out) {
         "  --data DIR       the app's data folder (default: a fresh temporary one, removed at the end)\n"
         "  --keep-data      keep the fresh data folder\n"
         "  --seed N         seeds the SDK's random source (the play model Random; default 1)\n"
-        "  --set KEY=VALUE  an app setting (docs/settings.md); system_language is en_US.UTF-8 unless set\n"
+        "  --set KEY=VALUE  an app setting (docs/settings.md); system_language is en_US.UTF-8 unless set;\n"
+        "                   localization_sdk_table=FILE, localization_game_table=FILE read a table from a file\n"
         "  --help           this text\n"
         "Words are separated by blanks; \"double\" (with \\\" \\\\ \\n \\t) or 'single' quotes keep blanks.\n"
         "Relative paths in a script start at the script's folder. See docs/console.md.\n\n",
@@ -50,16 +54,29 @@ int fail(const std::string& message) {
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "check") {
-        // check [ADCFG [GBCFG]]: with no files, the asset folder's two configurations.
-        const auto assets = platform::executableFolder() / "assets";
-        std::optional<std::filesystem::path> ad = assets / "adcfg.json";
-        std::optional<std::filesystem::path> gb = assets / "gbcfg.json";
-        if (argc >= 3) {
-            ad = argv[2];
-            gb = argc >= 4 ? std::optional<std::filesystem::path>(argv[3]) : std::nullopt;
+        // check [ADCFG [GBCFG]] [--sdk-table FILE] [--game-table FILE]: with neither
+        // configuration nor table, the asset folder's two configurations.
+        console::CheckFiles files;
+        std::vector<std::filesystem::path> configs;
+        for (int i = 2; i < argc; ++i) {
+            const std::string arg = argv[i];
+            if ((arg == "--sdk-table" || arg == "--game-table") && i + 1 < argc) {
+                (arg == "--sdk-table" ? files.sdkTable : files.gameTable) = std::filesystem::path(argv[++i]);
+            } else if (!arg.empty() && arg[0] != '-' && configs.size() < 2) {
+                configs.emplace_back(arg);
+            } else {
+                return fail("check takes [ADCFG [GBCFG]] [--sdk-table FILE] [--game-table FILE], not " + arg);
+            }
         }
-        if (argc > 4) return fail("check takes at most two files: ADCFG [GBCFG]");
-        return console::runCheck(ad, gb, std::cout);
+        if (!configs.empty()) {
+            files.adcfg = configs[0];
+            if (configs.size() > 1) files.gbcfg = configs[1];
+        } else if (!files.sdkTable && !files.gameTable) {
+            const auto assets = platform::executableFolder() / "assets";
+            files.adcfg = assets / "adcfg.json";
+            files.gbcfg = assets / "gbcfg.json";
+        }
+        return console::runCheck(files, std::cout);
     }
     console::Console::Options options;
     options.config = platform::builtInConfig(platform::embeddedResourceTable());
