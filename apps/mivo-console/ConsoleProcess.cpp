@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "apps/mivo-console/ConsoleHostBridge.h"
-#include "apps/shared/LocalizationTables.h"
+#include "apps/wiring/LocalizationTables.h"
 #include "platform/core/EmbeddedResources.h"
 #include "platform/adnetworks/AdNetworkClients.h"
 #include "platform/core/Services.h"

@@ -5,7 +5,7 @@
 
 #include "apps/mivo-console/Commands.h"
 #include "apps/mivo-console/Console.h"
-#include "apps/shared/LocalizationTables.h"
+#include "apps/wiring/LocalizationTables.h"
 #include "platform/core/Services.h"
 #include "platform/ui/Text.h"
 #include <mivo/MIVOLocalization.h>

@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
             if (end == argv[i] || *end != '\0' || seed == 0) return fail("--seed takes a whole number above 0");
             options.seed = seed;
         } else if (arg == "--set" && hasValue) {
-            if (!options.config.assign(argv[++i])) return fail("--set takes KEY=VALUE");
+            std::string error;
+            if (!options.config.assignKnown(argv[++i], &error)) return fail(std::string("--set ") + argv[i] + ": " + error);
         } else if ((arg == "-" || arg.empty() || arg[0] != '-') && !script) {
             script = arg;
         } else {

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "apps/watertree/LevelReport.h"
 #include "apps/wiring/AppServices.h"
 #include "game/GameSetup.h"
 #include "platform/core/FileUtil.h"
@@ -31,7 +33,13 @@ void usage() {
         "  --hold T:D[:X,Y]      hold the pointer from T for D seconds (at pixel X,Y; default the centre)\n"
         "  --click T:NAME        click the button named NAME (an object name or path) at T\n"
         "  --key T:KEY[:D]       press KEY (Escape, Space, Back, Enter, ...) at T, held D seconds\n"
-        "  --input FILE          a script of such actions, one per line (hold T D [X Y], click T NAME, key T KEY [D])");
+        "  --call T:OBJECT:OP[:ARG]  call the scene object's public operation OP at T (also when hidden)\n"
+        "  --input FILE          a script of such actions, one per line (hold T D [X Y], click T NAME,\n"
+        "                        key T KEY [D], call T OBJECT OP [ARG])\n"
+        "  an action that finds nothing to act on (a button not on the screen) makes the exit status 4\n"
+        "watching a run:\n"
+        "  --report FILE         the level's counts as JSON lines (- for standard output): at the end\n"
+        "  --report-at T[,T...]  and also at these seconds of game time");
 }
 
 bool parseInt(const char* text, std::int64_t& out) {
@@ -68,6 +76,8 @@ int fail(const std::string& message) {
 int main(int argc, char** argv) {
     platform::AppConfig config = platform::builtInConfig(platform::embeddedResourceTable());
     platform::render::RunOptions options;
+    std::optional<std::string> reportFile;
+    std::vector<double> reportTimes;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -107,10 +117,25 @@ int main(int argc, char** argv) {
         } else if (arg == "--asset-dir" && hasValue) {
             config.set("asset_dir", value);
             ++i;
-        } else if (arg == "--set" && hasValue && config.assign(value)) {
+        } else if (arg == "--set" && hasValue) {
+            if (!config.assignKnown(value, &error)) return fail(std::string("--set ") + value + ": " + error);
             ++i;
-        } else if ((arg == "--hold" || arg == "--click" || arg == "--key") && hasValue) {
+        } else if ((arg == "--hold" || arg == "--click" || arg == "--key" || arg == "--call") && hasValue) {
             if (!options.script.addArgument(arg.substr(2), value, &error)) return fail(arg + ": " + error);
+            ++i;
+        } else if (arg == "--report" && hasValue) {
+            reportFile = value;
+            ++i;
+        } else if (arg == "--report-at" && hasValue) {
+            std::string list = value;
+            for (std::size_t start = 0; start <= list.size();) {
+                const std::size_t comma = std::min(list.find(',', start), list.size());
+                double t = 0;
+                if (!parseSeconds(list.substr(start, comma - start).c_str(), t))
+                    return fail("--report-at takes seconds of game time, separated by commas");
+                reportTimes.push_back(t);
+                start = comma + 1;
+            }
             ++i;
         } else if (arg == "--input" && hasValue) {
             const std::optional<std::string> text = platform::readWholeFile(value);
@@ -121,10 +146,25 @@ int main(int argc, char** argv) {
             return fail("unknown or incomplete argument " + arg);
         }
     }
+    if (!reportTimes.empty() && !reportFile) return fail("--report-at needs --report FILE");
+    std::FILE* reportOut = nullptr;
+    if (reportFile) {
+        reportOut = *reportFile == "-" ? stdout : std::fopen(reportFile->c_str(), "w");
+        if (reportOut == nullptr) return fail("--report: cannot write " + *reportFile);
+    }
     apps::AppServices services(config, platform::embeddedResourceTable(), apps::AppServices::Options{options.headless});
     platform::scene::Engine engine;
     game::setUpEngine(engine);
     services.addSystems(engine);
+    std::shared_ptr<LevelReport> report;
+    if (reportOut != nullptr) {
+        report = std::make_shared<LevelReport>(reportOut, reportTimes);
+        engine.addSystem(report);
+    }
     const int code = platform::render::runGame(engine, std::move(options));
+    if (report) {
+        report->writeEnd(engine);
+        if (reportOut != stdout) std::fclose(reportOut);
+    }
     return code;
 }

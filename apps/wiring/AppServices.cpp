@@ -1,5 +1,6 @@
 #include "apps/wiring/AppServices.h"
 
+#include "apps/wiring/LocalizationTables.h"
 #include "platform/adnetworks/AdNetworkClients.h"
 #include "platform/core/Services.h"
 #include "platform/http/HttpClient.h"
@@ -11,7 +12,9 @@ namespace apps {
 
 AppServices::AppServices(platform::AppConfig config, std::span<const platform::EmbeddedResource> resources,
                          Options options) {
-    platform::wire(platform::desktopServices(std::move(config), resources));
+    platform::wire(platform::desktopServices(config, resources));
+    // A translator's table in place of a built-in one, by a setting.
+    platform::services().resources = withLocalizationTables(platform::services().resources, config);
     platform::http::wireHttpClient(
         platform::http::makeCurlClient(platform::http::ClientOptions{platform::services().config.get("ca_bundle")}));
 

@@ -15,7 +15,8 @@ namespace apps {
 // The one place a desktop app makes its services, in order, and lets them go in
 // reverse when it ends:
 //   1. the platform services of a desktop run (settings store, device facts, the host
-//      recorder, ...; sandbox/DesktopServices.h)
+//      recorder, ...; sandbox/DesktopServices.h), with a translator's localisation table
+//      in place of a built-in one when a setting names its file (LocalizationTables.h)
 //   2. the HTTP client on libcurl, trusting the settings' "ca_bundle"
 //   3. the sandbox ad networks behind the ad networks' clients: headless on game time,
 //      their ads drawn as overlays the player closes in a window

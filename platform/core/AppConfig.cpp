@@ -32,6 +32,32 @@ bool AppConfig::assign(std::string_view assignment) {
     return true;
 }
 
+bool AppConfig::isKnownKey(std::string_view key) {
+    static const char* const kKeys[] = {
+        "application_id", "version_name", "data_folder_name", "data_dir", "asset_dir", "system_language",
+        "server_host", "ca_bundle", "feedback_address", "font_latin", "font_latin_bold", "font_cjk", "privacy_url",
+        "localization_sdk_table", "localization_game_table",
+    };
+    for (const char* k : kKeys) {
+        if (key == k) return true;
+    }
+    return false;
+}
+
+bool AppConfig::assignKnown(std::string_view assignment, std::string* error) {
+    const auto eq = assignment.find('=');
+    if (eq == std::string_view::npos || eq == 0) {
+        if (error != nullptr) *error = "takes KEY=VALUE";
+        return false;
+    }
+    const std::string_view key = assignment.substr(0, eq);
+    if (!isKnownKey(key) && !get(key)) {
+        if (error != nullptr) *error = "no setting \"" + std::string(key) + "\" (docs/settings.md lists them)";
+        return false;
+    }
+    return assign(assignment);
+}
+
 std::optional<std::string> AppConfig::get(std::string_view key) const {
     auto it = m_values.find(key);
     if (it == m_values.end()) return std::nullopt;

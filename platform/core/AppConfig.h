@@ -20,6 +20,12 @@ public:
     bool load(std::string_view jsonText, std::string* error = nullptr);
     // Applies "key=value"; false when there is no "=" or the key is empty.
     bool assign(std::string_view assignment);
+    // Applies "key=value" for a key the app reads (isKnownKey, or one the built-in
+    // settings hold); false, with `error`, for anything else, so a mistyped key on a
+    // command line is never silently ignored.
+    bool assignKnown(std::string_view assignment, std::string* error);
+    // The keys the app reads, docs/settings.md lists them; a new setting is added to both.
+    static bool isKnownKey(std::string_view key);
 
     void set(std::string key, std::string value) { m_values[std::move(key)] = std::move(value); }
     std::optional<std::string> get(std::string_view key) const;

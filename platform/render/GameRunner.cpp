@@ -374,7 +374,13 @@ int runWindow(scene::Engine& engine, RunOptions& o) {
 }  // namespace
 
 int runGame(scene::Engine& engine, RunOptions options) {
-    return options.headless ? runHeadless(engine, options) : runWindow(engine, options);
+    const int code = options.headless ? runHeadless(engine, options) : runWindow(engine, options);
+    if (code == kExitOk && options.script.failures() > 0) {
+        log(LogLevel::Error, "input script: " + std::to_string(options.script.failures()) +
+                                 (options.script.failures() == 1 ? " action" : " actions") + " found nothing to act on");
+        return kExitInputFailed;
+    }
+    return code;
 }
 
 bool renderToPng(scene::Engine& engine, int width, int height, int scale, const std::string& file) {

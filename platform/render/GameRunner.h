@@ -34,6 +34,8 @@ struct RunOptions {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitScreenshotFailed = 1;
 inline constexpr int kExitNoDisplay = 3;
+// An action of the input script found nothing to act on (a button not on the screen).
+inline constexpr int kExitInputFailed = 4;
 
 // Runs a set-up engine: wires the app control and the overlays into the
 // services, starts the engine on build index 0, and runs frames until the app

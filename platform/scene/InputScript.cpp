@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/core/Log.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Engine.h"
 
 namespace platform::scene {
@@ -65,6 +66,12 @@ bool InputScript::addLine(std::string_view line, std::string* error) {
         if (w.size() != 3) return fail("click takes a time and a button name");
         a.kind = Kind::Click;
         a.name = w[2];
+    } else if (w[0] == "call") {
+        if (w.size() != 4 && w.size() != 5) return fail("call takes a time, an object, an operation and an optional argument");
+        a.kind = Kind::Call;
+        a.name = w[2];
+        a.operation = w[3];
+        if (w.size() == 5) a.argument = w[4];
     } else if (w[0] == "key") {
         a.kind = Kind::Key;
         const std::optional<Key> k = keyFromName(w[2]);
@@ -107,7 +114,23 @@ bool InputScript::addArgument(std::string_view kind, std::string_view value, std
     for (char& c : rest) {
         if (c == ':' || c == ',') c = ' ';
     }
-    if (kind == "click") {
+    if (kind == "call") {
+        // T:OBJECT:OP[:ARG]: an object path keeps its '/'.
+        std::vector<std::string> parts;
+        std::size_t start = 0;
+        while (true) {
+            const std::size_t colon = value.find(':', start);
+            parts.emplace_back(value.substr(start, colon == std::string_view::npos ? std::string_view::npos : colon - start));
+            if (colon == std::string_view::npos) break;
+            start = colon + 1;
+        }
+        if (parts.size() < 3 || parts.size() > 4) {
+            if (error) *error = "--call takes T:OBJECT:OPERATION[:ARG]";
+            return false;
+        }
+        rest.clear();
+        for (const auto& p : parts) rest += (rest.empty() ? "" : " ") + p;
+    } else if (kind == "click") {
         // A button path keeps its own characters: only the first ':' separates.
         const std::size_t colon = value.find(':');
         if (colon == std::string_view::npos) {
@@ -145,6 +168,7 @@ void InputScript::apply(Engine& engine, double frameEnd, const Locator& locate) 
                     std::optional<Vec2> at = locate ? locate(a.name) : std::nullopt;
                     if (!at) {
                         log(LogLevel::Error, "input script: no button \"" + a.name + "\" on the screen to click");
+                        ++m_failures;
                         a.stage = 2;
                         break;
                     }
@@ -154,6 +178,12 @@ void InputScript::apply(Engine& engine, double frameEnd, const Locator& locate) 
                 } else if (a.stage == 1) {
                     a.stage = 2;
                     input.pointerEvent(false, *a.position);
+                }
+                break;
+            case Kind::Call:
+                if (a.stage == 0 && due) {
+                    a.stage = 2;
+                    if (!call(engine, a)) ++m_failures;
                 }
                 break;
             case Kind::Key:
@@ -168,6 +198,69 @@ void InputScript::apply(Engine& engine, double frameEnd, const Locator& locate) 
                 break;
         }
     }
+}
+
+bool InputScript::call(Engine& engine, const Action& a) {
+    const std::string what = "input script: call " + a.name + " " + a.operation;
+    SceneObject* object = engine.find(a.name);
+    if (object == nullptr) {
+        log(LogLevel::Error, what + ": no scene object \"" + a.name + "\"");
+        return false;
+    }
+    if (a.operation == "SetActive") {
+        if (a.argument != "true" && a.argument != "false") {
+            log(LogLevel::Error, what + ": SetActive takes true or false");
+            return false;
+        }
+        object->setActive(*a.argument == "true");
+        return true;
+    }
+    if (a.operation == "Remove" && !a.argument) {
+        engine.removeObject(*object);
+        return true;
+    }
+    for (const auto& component : object->components()) {
+        const OperationInfo* op = engine.registry().operation(component->typeName(), a.operation);
+        if (op == nullptr) continue;
+        CallArgument arg;
+        const std::string text = a.argument.value_or("");
+        bool ok = true;
+        switch (op->arg) {
+            case ArgKind::None: ok = !a.argument; break;
+            case ArgKind::Bool:
+                ok = text == "true" || text == "false";
+                arg = text == "true";
+                break;
+            case ArgKind::Int: {
+                int v = 0;
+                auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+                ok = a.argument && ec == std::errc() && p == text.data() + text.size();
+                arg = v;
+                break;
+            }
+            case ArgKind::Float: {
+                float v = 0;
+                auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+                ok = a.argument && ec == std::errc() && p == text.data() + text.size();
+                arg = v;
+                break;
+            }
+            case ArgKind::String:
+                ok = a.argument.has_value();
+                arg = text;
+                break;
+        }
+        if (!ok) {
+            log(LogLevel::Error, what + ": " + component->typeName() + "." + a.operation +
+                                     " takes a different argument than \"" + text + "\"");
+            return false;
+        }
+        log(LogLevel::Info, what + " (" + component->typeName() + ")");
+        op->call(*component, arg);
+        return true;
+    }
+    log(LogLevel::Error, what + ": \"" + a.name + "\" has no component with the operation " + a.operation);
+    return false;
 }
 
 bool InputScript::done() const {

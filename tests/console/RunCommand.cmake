@@ -1,5 +1,9 @@
 # Runs one command and checks its exit status and output:
 #   -DCOMMAND=<program> -DARGS=<arg;arg> [-DEXPECT_EXIT=0] [-DEXPECT_OUTPUT=<regex;regex>]
+#   [-DFRESH_DIR=<folder removed first, for a run that must start as a fresh install>]
+if(DEFINED FRESH_DIR)
+  file(REMOVE_RECURSE "${FRESH_DIR}")
+endif()
 if(NOT DEFINED EXPECT_EXIT)
   set(EXPECT_EXIT 0)
 endif()

@@ -90,6 +90,56 @@ TEST_F(InputScriptTest, ClicksNamedButtonsAndReportsMissingOnes) {
     run(script, 30);
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(log().containsFragment("input script: no button \"Nowhere\""));
+    EXPECT_EQ(script.failures(), 1) << "a click on a button that is not there fails the run";
+}
+
+// A component of the test's own with operations a scene file could bind.
+class Tally : public Component {
+public:
+    void Bump() { ++bumps; }
+    void Add(int n) { sum += n; }
+    void Name(const std::string& s) { said = s; }
+    int bumps = 0;
+    int sum = 0;
+    std::string said;
+};
+
+TEST_F(InputScriptTest, CallsOperationsByNameAlsoOnHiddenObjects) {
+    m_engine->registry().add<Tally>("Tally").operation("Bump", &Tally::Bump).operation("Add", &Tally::Add).operation(
+        "Name", &Tally::Name);
+    SceneObject& hidden = m_engine->createObject("Hidden");
+    Tally& tally = hidden.addComponent<Tally>();
+    hidden.setActive(false);
+
+    struct Case {
+        const char* line;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"call 0.1 Hidden Bump", true},       {"call 0.1 Hidden Add 5", true},
+        {"call 0.1 Hidden Name tree", true},  {"call 0.1 Hidden Add five", false},
+        {"call 0.1 Hidden Bump 3", false},    {"call 0.1 Hidden Fly", false},
+        {"call 0.1 Nowhere Bump", false},     {"call 0.1 Hidden SetActive maybe", false},
+        {"call 0.2 Hidden SetActive true", true},
+    };
+    InputScript script;
+    std::string error;
+    int failures = 0;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(script.addLine(c.line, &error)) << c.line << ": " << error;
+        failures += c.ok ? 0 : 1;
+    }
+    EXPECT_FALSE(script.addLine("call 1 Hidden", &error));
+    EXPECT_TRUE(script.addArgument("call", "0.1:Hidden:Add:2", &error)) << error;
+    EXPECT_FALSE(script.addArgument("call", "0.1:Hidden", &error));
+    run(script, 20);
+    EXPECT_EQ(tally.bumps, 1);
+    EXPECT_EQ(tally.sum, 7);
+    EXPECT_EQ(tally.said, "tree");
+    EXPECT_TRUE(hidden.activeSelf());
+    EXPECT_EQ(script.failures(), failures);
+    EXPECT_TRUE(log().containsFragment("input script: call Nowhere Bump: no scene object \"Nowhere\""));
+    EXPECT_TRUE(log().containsFragment("input script: call Hidden Fly: \"Hidden\" has no component with the operation Fly"));
 }
 
 }  // namespace inputscripttest

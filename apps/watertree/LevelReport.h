@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/scene/EngineSystem.h"
+
+namespace platform::scene {
+class Engine;
+}
+
+// The level's counts as JSON lines, so a script can watch a run: at given seconds of
+// game time and once at the end. One line:
+//   {"when":"at","time":3.000,"frame":180,"scene":"Level1","waiting":120,"flowing":60,
+//    "absorbed":15,"outOfPlay":5,"won":false}
+// "waiting": drops still in the store; "flowing": released and in play; "absorbed": drunk
+// by the tree; "outOfPlay": released and taken out of play otherwise (off the screen). A
+// scene without water or tree counts 0.
+class LevelReport final : public platform::scene::EngineSystem {
+public:
+    // `out` stays open for the report's life; times in any order.
+    LevelReport(std::FILE* out, std::vector<double> times);
+
+    void afterUpdate(platform::scene::Engine& engine) override;
+    // The line of the end of the run.
+    void writeEnd(platform::scene::Engine& engine);
+
+    struct Counts {
+        int waiting = 0;
+        int flowing = 0;
+        int absorbed = 0;
+        int outOfPlay = 0;
+        bool won = false;
+    };
+    static Counts countsOf(const platform::scene::Engine& engine);
+
+private:
+    void write(platform::scene::Engine& engine, const char* when);
+
+    std::FILE* m_out;
+    std::vector<double> m_times;  // ascending, the next one first
+    std::size_t m_next = 0;
+    long long m_frames = 0;
+};
