@@ -18,6 +18,7 @@ void GameManagerUI::configure(platform::scene::ComponentSettings& s) {
     title = s.component<platform::ui::Text>("title", true);
     success = s.component<platform::ui::Text>("success", true);
     fail = s.component<platform::ui::Text>("fail", true);
+    count = s.component<platform::ui::Text>("count");
 }
 
 void GameManagerUI::start() {
@@ -31,6 +32,11 @@ void GameManagerUI::update() {
     const float drops = spawn != nullptr ? spawn->waterDrop : 0.0f;
     // Not clamped here: the slider's range limits what it shows.
     if (auto* bar = slider.get()) bar->setValue(drops / static_cast<float>(TreeWater::kDropsToWin) * 100.0f);
+    // The count the bar fills towards its goal: "57 / 80", past the goal too.
+    if (auto* t = count.get(); t != nullptr && static_cast<int>(drops) != m_countShown) {
+        m_countShown = static_cast<int>(drops);
+        t->setText(std::to_string(m_countShown) + " / " + std::to_string(TreeWater::kDropsToWin));
+    }
     if (engine()->input().backKeyDown()) LoadMenu();
 }
 

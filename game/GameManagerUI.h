@@ -14,7 +14,7 @@ namespace game {
 // next level, menu, more games). The back key goes to the menu.
 //
 // Scene settings: "slider" (an object with a Slider), "MoreGamesURL", "title", "success",
-// "fail" (objects with a Text).
+// "fail" (objects with a Text), "count" (optional: a Text on the bar that reads "57 / 80").
 class GameManagerUI : public platform::scene::Component {
 public:
     platform::scene::Handle<platform::ui::Slider> slider;
@@ -22,6 +22,7 @@ public:
     platform::scene::Handle<platform::ui::Text> title;
     platform::scene::Handle<platform::ui::Text> success;
     platform::scene::Handle<platform::ui::Text> fail;
+    platform::scene::Handle<platform::ui::Text> count;
 
     void configure(platform::scene::ComponentSettings& settings) override;
     void start() override;
@@ -31,6 +32,9 @@ public:
     void Restart();
     void NextLevel();
     void MoreGames();
+
+private:
+    int m_countShown = -1;
 };
 
 }  // namespace game

@@ -3,6 +3,11 @@
 #include "game/AboutInfo.h"
 #include "game/Adcontrol.h"
 #include "game/Boundry.h"
+#include "game/FailScreen.h"
+#include "game/GameSounds.h"
+#include "game/HintButton.h"
+#include "game/MuteButton.h"
+#include "game/TreeLook.h"
 #include "game/GameManagerUI.h"
 #include "game/LocalizedText.h"
 #include "game/MenuManager.h"
@@ -13,7 +18,9 @@
 #include "game/Splash.h"
 #include "game/TreeWater.h"
 #include "game/WateringCan.h"
+#include "platform/audio/SoundPlayer.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/OverlayInputGuard.h"
 #include "platform/ui/UiSystem.h"
 #include <mivo/SdkComponents.h>
 #include "platform/world/WorldSetup.h"
@@ -35,6 +42,10 @@ void registerComponents(platform::scene::ComponentRegistry& registry) {
         .operation("WaterScore", &SpawnWater::WaterScore);
     registry.add<RotatePlatform>("RotatePlatform");
     registry.add<TreeWater>("TreeWater");
+    registry.add<TreeLook>("TreeLook");
+    registry.add<FailScreen>("FailScreen");
+    registry.add<HintButton>("HintButton").operation("ShowHint", &HintButton::ShowHint);
+    registry.add<MuteButton>("MuteButton").operation("Toggle", &MuteButton::Toggle);
     registry.add<MenuWater>("MenuWater");
     registry.add<WateringCan>("WateringCan");
     registry.add<Boundry>("Boundry");
@@ -57,7 +68,11 @@ void setUpEngine(platform::scene::Engine& engine) {
     platform::world::registerWorldComponents(engine.registry());
     registerComponents(engine.registry());
     platform::world::addWorldSystems(engine);
-    engine.addSystem(std::make_shared<platform::ui::UiSystem>());
+    auto ui = std::make_shared<platform::ui::UiSystem>();
+    ui->setButtonClickListener([] { platform::audio::soundPlayer().play(GameSounds::kButton); });
+    engine.addSystem(ui);
+    // After the user interface: an ad's own buttons take their clicks first.
+    engine.addSystem(std::make_shared<platform::ui::OverlayInputGuard>());
 }
 
 }  // namespace game

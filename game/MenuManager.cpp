@@ -1,6 +1,8 @@
 #include "game/MenuManager.h"
 
+#include "game/GameSounds.h"
 #include "game/LevelProgress.h"
+#include "platform/audio/SoundPlayer.h"
 #include "platform/core/Services.h"
 #include "platform/scene/ComponentSettings.h"
 #include "platform/scene/Engine.h"
@@ -28,7 +30,11 @@ void MenuManager::start() {
     if (auto* t = title.get()) t->setText(MIVOLocalization::getString("appname"));
     // Starting does nothing after the last level: the button says so by its look.
     if (auto* button = startButton.get()) button->interactable = LevelNum <= m_maxLevel;
+    platform::audio::soundPlayer().playLoop(GameSounds::kMenuLoop);
 }
+
+// The menu's loop is the menu's: a level plays without it.
+void MenuManager::onDestroy() { platform::audio::soundPlayer().stopLoop(); }
 
 void MenuManager::update() {
     if (!engine()->input().backKeyDown()) return;

@@ -32,6 +32,7 @@ public:
     void configure(platform::scene::ComponentSettings& settings) override;
     void start() override;
     void update() override;
+    void onDestroy() override;
 
     void StartGame();
     void QuitGame();

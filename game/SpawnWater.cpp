@@ -1,5 +1,7 @@
 #include "game/SpawnWater.h"
 
+#include "game/GameSounds.h"
+#include "platform/audio/SoundPlayer.h"
 #include "platform/scene/Engine.h"
 #include "platform/world/WaterSpawner.h"
 
@@ -20,6 +22,7 @@ void SpawnWater::start() { WaterSpawned = false; }
 void SpawnWater::SpawnReady() {
     WaterSpawned = true;
     if (auto* water = platform::world::WaterSpawner::instance()) water->fullRelease();
+    platform::audio::soundPlayer().play(GameSounds::kRelease);
 }
 
 void SpawnWater::WaterScore() { waterDrop += 1.0f; }

@@ -3,6 +3,7 @@
 #include "game/AdBridge.h"
 #include "game/LevelProgress.h"
 #include "game/SpawnWater.h"
+#include "game/TreeLook.h"
 #include "platform/scene/ComponentSettings.h"
 #include "platform/scene/Engine.h"
 
@@ -16,6 +17,7 @@ void TreeWater::start() {
 }
 
 void TreeWater::onContactBegin2D(platform::scene::SceneObject& other) {
+    const platform::scene::Vec2 touchedAt = other.position().xy();
     other.setActive(false);
     ++WaterDrops;
     pos += 0.1f;
@@ -24,6 +26,7 @@ void TreeWater::onContactBegin2D(platform::scene::SceneObject& other) {
     // One step per drop, as far as the frame time goes: the tree grows as it drinks.
     object()->setPosition(platform::scene::moveTowards(at, newPos, static_cast<float>(engine()->time().frameTime())));
     if (SpawnWater* spawn = SpawnWater::instance.get()) spawn->waterDrop += 1.0f;
+    if (TreeLook* look = object()->getComponent<TreeLook>()) look->drank(touchedAt);
     if (WaterDrops >= kDropsToWin && !Completed) {
         Completed = true;
         if (platform::scene::SceneObject* win = Win.get()) win->setActive(true);

@@ -2,7 +2,8 @@
 // simulate until the win or a time limit) and prints, per level, the hold times that win,
 // the drops the tree drank and the share of winning hold times; a last line sums it up.
 // With --check it exits with 1 when a level cannot be won, can be won without turning, is
-// won at more than half of its hold times, or has no winning window wider than one step.
+// won at more than half of its hold times, has no winning window wider than one step, or its
+// hint (the winning hold the level stores for its hint button) does not win.
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "LevelPlay.h"
+#include "game/HintButton.h"
 #include "game/TreeWater.h"
 #include "platform/render/GameRunner.h"
 
@@ -38,12 +40,15 @@ struct Options {
 
 // LEVEL:HOLD:AFTER:FILE
 bool parsePicture(const std::string& text, Options::Picture& p);
+std::string seconds(double s);
 
 struct LevelReport {
     int level = 0;
     std::vector<double> holds;
     std::vector<solve::PlayResult> results;
     std::string error;
+    std::optional<double> hint;  // the level's stored winning hold
+    solve::PlayResult hintResult;
 
     int wins() const {
         int n = 0;
@@ -73,6 +78,10 @@ struct LevelReport {
         if (!results.empty() && results.front().won) f.push_back("is won without turning");
         if (2 * wins() > static_cast<int>(results.size())) f.push_back("is won at more than half of its hold times");
         if (wins() > 0 && widest() < 2) f.push_back("has no winning window wider than one grid step");
+        if (!hint) f.push_back("has no hint (a HintButton with its winningHold)");
+        else if (!hintResult.won)
+            f.push_back("has a hint whose hold of " + seconds(*hint) + " s does not win (" +
+                        std::to_string(hintResult.absorbed) + " drops)");
         return f;
     }
 };
@@ -85,7 +94,8 @@ void usage() {
         "  --max S          the longest hold time (default 6)\n"
         "  --limit S        seconds of play after the release before a play counts as lost (default 15)\n"
         "  --check          exit with 1 unless every level is winnable, needs turning, is won at no more\n"
-        "                   than half of its hold times and has a winning window wider than one step\n"
+        "                   than half of its hold times, has a winning window wider than one step and\n"
+        "                   a hint whose hold wins\n"
         "  --verbose        print every play\n"
         "  --scenes DIR     scene files in DIR (Level3.json, ...) take the place of the built-in ones\n"
         "  --picture L:H:A:FILE  instead of solving, writes a PNG of level L held H seconds, then\n"
@@ -214,7 +224,9 @@ int main(int argc, char** argv) {
                 seconds(o.maxHold).c_str(), seconds(o.step).c_str(), points, seconds(o.limit).c_str());
     // share: winning hold times of all; no turn: drops drunk when the water is let go at once;
     // best miss: the most drops drunk by a hold time that loses.
-    std::printf("%-6s %-8s %-6s %-10s %-11s %s\n", "level", "share", "wins", "no turn", "best miss", "winning hold times (s)");
+    // hint: the level's stored winning hold, and whether playing it wins.
+    std::printf("%-6s %-8s %-6s %-10s %-11s %-10s %s\n", "level", "share", "wins", "no turn", "best miss", "hint (s)",
+                "winning hold times (s)");
     std::fflush(stdout);
 
     std::vector<LevelReport> reports;
@@ -224,7 +236,11 @@ int main(int argc, char** argv) {
         {
             solve::LevelPlayer probe(level);
             if (!probe.ready()) r.error = probe.error();
+            for (auto* obj : probe.engine().objects()) {
+                if (const auto* h = obj->getComponent<game::HintButton>()) r.hint = static_cast<double>(h->winningHold);
+            }
         }
+        if (r.error.empty() && r.hint) r.hintResult = solve::LevelPlayer::play(level, *r.hint, o.limit);
         for (std::size_t i = 0; r.error.empty() && i < points; ++i) {
             const double hold = static_cast<double>(i) * o.step;
             r.holds.push_back(hold);
@@ -242,8 +258,9 @@ int main(int argc, char** argv) {
         const double share = r.results.empty() ? 0.0 : 100.0 * r.wins() / static_cast<double>(r.results.size());
         char shareText[16];
         std::snprintf(shareText, sizeof shareText, "%.0f%%", share);
-        std::printf("%-6d %-8s %-6d %-10d %-11d %s\n", level, shareText, r.wins(), noTurn, bestMiss,
-                    r.error.empty() ? windowText(r).c_str() : r.error.c_str());
+        const std::string hintText = r.hint ? seconds(*r.hint) + (r.hintResult.won ? " wins" : " loses") : "none";
+        std::printf("%-6d %-8s %-6d %-10d %-11d %-10s %s\n", level, shareText, r.wins(), noTurn, bestMiss,
+                    hintText.c_str(), r.error.empty() ? windowText(r).c_str() : r.error.c_str());
         for (const auto& f : r.faults()) std::printf("       level %d %s\n", level, f.c_str());
         std::fflush(stdout);
         reports.push_back(std::move(r));

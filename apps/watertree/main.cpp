@@ -9,6 +9,7 @@
 #include "apps/watertree/LevelReport.h"
 #include "apps/wiring/AppServices.h"
 #include "game/GameSetup.h"
+#include "platform/audio/MixerSoundPlayer.h"
 #include "platform/core/FileUtil.h"
 #include "platform/core/Services.h"
 #include "platform/render/GameRunner.h"
@@ -153,6 +154,11 @@ int main(int argc, char** argv) {
         if (reportOut == nullptr) return fail("--report: cannot write " + *reportFile);
     }
     apps::AppServices services(config, platform::embeddedResourceTable(), apps::AppServices::Options{options.headless});
+    // Headless runs play into SDL's dummy audio driver: the same code path, nothing heard.
+    const std::optional<std::string> soundDir = platform::services().config.get("sound_dir");
+    platform::audio::wireSoundPlayer(platform::audio::MixerSoundPlayer::open(
+        soundDir && !soundDir->empty() ? std::filesystem::path(*soundDir) : platform::executableFolder() / "sounds",
+        options.headless));
     platform::scene::Engine engine;
     game::setUpEngine(engine);
     services.addSystems(engine);
@@ -166,5 +172,6 @@ int main(int argc, char** argv) {
         report->writeEnd(engine);
         if (reportOut != stdout) std::fclose(reportOut);
     }
+    platform::audio::wireSoundPlayer(nullptr);
     return code;
 }

@@ -16,6 +16,13 @@ std::vector<OverlayId> RecordingOverlayHost::shown() const {
     return ids;
 }
 
+OverlayId RecordingOverlayHost::topFullScreen() const {
+    for (auto it = m_shown.rbegin(); it != m_shown.rend(); ++it) {
+        if (it->second.kind == OverlayContent::Kind::FullScreen) return it->first;
+    }
+    return 0;
+}
+
 bool RecordingOverlayHost::setBody(OverlayId id, const std::string& body) {
     auto it = m_shown.find(id);
     if (it == m_shown.end()) return false;

@@ -34,6 +34,8 @@ public:
     virtual bool close(OverlayId id) = 0;
     virtual bool isShown(OverlayId id) const = 0;
     virtual std::vector<OverlayId> shown() const = 0;
+    // The full-screen overlay shown last (the one on top), 0 when none is shown.
+    virtual OverlayId topFullScreen() const = 0;
     // Changes the body text of an overlay that is shown (a countdown, say); false
     // when it is not shown or the host cannot change it.
     virtual bool setBody(OverlayId id, const std::string& body) {
@@ -54,6 +56,7 @@ public:
     bool close(OverlayId id) override;
     bool isShown(OverlayId id) const override { return m_shown.count(id) != 0; }
     std::vector<OverlayId> shown() const override;
+    OverlayId topFullScreen() const override;
     bool setBody(OverlayId id, const std::string& body) override;
     bool pressClose(OverlayId id) override;
     bool pressBody(OverlayId id) override;

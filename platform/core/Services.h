@@ -23,7 +23,7 @@ namespace platform {
 // The platform services the system calls on, wired in one place at start-up (the
 // app's composition, in apps/). Tests and tools wire fakes here instead. The layers
 // above the core wire theirs beside these: platform::http::wireHttpClient,
-// platform::adnetworks::wireAdNetworks.
+// platform::adnetworks::wireAdNetworks, platform::audio::wireSoundPlayer.
 struct Services {
     AppConfig config;
     std::shared_ptr<LogSink> log;

@@ -17,6 +17,7 @@ void Input::beginFrame() {
     for (auto& k : m_keys) k.down = false;
     m_pointerPressed = false;
     m_pointerReleased = false;
+    m_claimed = false;
 }
 
 void Input::keyEvent(Key key, bool down) {

@@ -73,6 +73,9 @@ void UiSystem::beforeUpdate(scene::Engine& engine) {
             // and nothing has covered it since.
             const bool inside = p->object()->activeInHierarchy() &&
                                 controlAt(engine, input.pointerPosition()) == p.get();
+            if (auto* button = dynamic_cast<Button*>(p.get()); inside && m_onButtonClick && button != nullptr &&
+                                                                 button->interactable)
+                m_onButtonClick();
             p->pointerUp(input.pointerPosition(), inside);
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -36,10 +37,15 @@ public:
     // scripted clicks); absent when it is not on the screen.
     static std::optional<scene::Vec2> centerOf(const scene::Engine& engine, std::string_view name);
 
+    // Told of every click that a player's press gives an interactable button (the game
+    // plays its button sound), before the button's own handlers run.
+    void setButtonClickListener(std::function<void()> listener) { m_onButtonClick = std::move(listener); }
+
 private:
     // Active widgets in drawing order.
     std::vector<Widget*> widgets(const scene::Engine& engine) const;
     scene::Handle<Widget> m_pressed;
+    std::function<void()> m_onButtonClick;
 };
 
 }  // namespace platform::ui

@@ -110,6 +110,13 @@ std::vector<OverlayId> WidgetOverlayHost::shown() const {
     return ids;
 }
 
+OverlayId WidgetOverlayHost::topFullScreen() const {
+    for (auto it = m_shown.rbegin(); it != m_shown.rend(); ++it) {
+        if (it->second.content.kind == OverlayContent::Kind::FullScreen && it->second.root.alive()) return it->first;
+    }
+    return 0;
+}
+
 bool WidgetOverlayHost::setBody(OverlayId id, const std::string& body) {
     scene::SceneObject* r = isShown(id) ? root(id) : nullptr;
     scene::SceneObject* message = r ? r->findChild("Body/Message") : nullptr;

@@ -22,6 +22,7 @@ public:
     bool close(OverlayId id) override;
     bool isShown(OverlayId id) const override;
     std::vector<OverlayId> shown() const override;
+    OverlayId topFullScreen() const override;
     bool setBody(OverlayId id, const std::string& body) override;
     bool pressClose(OverlayId id) override;
     bool pressBody(OverlayId id) override;

@@ -245,6 +245,8 @@ TEST_F(PuzzleTest, TheProgressBarIsTheDrunkDropsOverEightyInPercentNotClamped) {
         frames(1);
         EXPECT_FLOAT_EQ(progress().requestedValue(), expected) << drops;
         EXPECT_FLOAT_EQ(progress().value(), std::min(expected, 100.0f)) << "the slider's range limits what it shows";
+        // The bar says it in drops, of the goal, past the goal too.
+        EXPECT_EQ(textOf("ProgressFrame/Count"), std::to_string(static_cast<int>(drops)) + " / 80");
     }
 }
 

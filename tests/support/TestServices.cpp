@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "platform/adnetworks/AdNetworkClients.h"
+#include "platform/audio/SoundPlayer.h"
 #include "platform/http/HttpClient.h"
 #include "sdk/testing/ResetProcessState.h"
 
@@ -34,11 +35,13 @@ void ServicesFixture::SetUp() {
     platform::wire(std::move(s));
     platform::adnetworks::wireAdNetworks(nullptr);
     platform::http::wireHttpClient(nullptr);
+    platform::audio::wireSoundPlayer(nullptr);
 }
 
 void ServicesFixture::TearDown() {
     platform::adnetworks::wireAdNetworks(nullptr);
     platform::http::wireHttpClient(nullptr);
+    platform::audio::wireSoundPlayer(nullptr);
     platform::wire(platform::Services{});
     Mivo::testing::resetProcessState();
 }

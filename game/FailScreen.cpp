@@ -1,0 +1,50 @@
+#include "game/FailScreen.h"
+
+#include <algorithm>
+
+#include "game/GameSounds.h"
+#include "game/SpawnWater.h"
+#include "game/TreeWater.h"
+#include "platform/audio/SoundPlayer.h"
+#include "platform/scene/ComponentSettings.h"
+#include "platform/scene/Engine.h"
+#include "platform/water/WaterKit.h"
+#include "platform/world/WaterSpawner.h"
+#include <mivo/MIVOLocalization.h>
+
+namespace game {
+
+void FailScreen::configure(platform::scene::ComponentSettings& s) {
+    panel = s.object("panel", true);
+    tree = s.component<TreeWater>("tree", true);
+    count = s.component<platform::ui::Text>("count");
+    nearMiss = s.component<platform::ui::Text>("nearMiss");
+}
+
+void FailScreen::update() {
+    const TreeWater* goal = tree.get();
+    if (m_shown || goal == nullptr || goal->Completed) return;
+    const SpawnWater* spawn = SpawnWater::instance.get();
+    const platform::world::WaterSpawner* spawner = platform::world::WaterSpawner::instance();
+    const platform::water::WaterKit* kit = spawner != nullptr ? spawner->kit() : nullptr;
+    if (kit == nullptr) return;
+    float fastest = 0;
+    for (platform::water::DropId d : kit->activeDrops()) fastest = std::max(fastest, kit->velocity(d).length());
+    const bool released = spawn != nullptr && spawn->WaterSpawned;
+    if (m_water.watch(engine()->time().frameTime(), released, kit->countIn(platform::water::DropState::Waiting), fastest))
+        show(goal->WaterDrops);
+}
+
+void FailScreen::show(int drops) {
+    m_shown = true;
+    if (auto* t = count.get()) t->setText(std::to_string(drops) + " / " + std::to_string(TreeWater::kDropsToWin));
+    if (auto* t = nearMiss.get()) {
+        const bool close = TreeWater::kDropsToWin - drops <= kNearMiss;
+        t->setText(close ? Mivo::MIVOLocalization::getString("closemiss") : "");
+        t->object()->setActive(close);
+    }
+    if (auto* p = panel.get()) p->setActive(true);
+    platform::audio::soundPlayer().play(GameSounds::kMiss);
+}
+
+}  // namespace game

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "game/StillWater.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Text.h"
+
+namespace game {
+
+class TreeWater;
+
+// The end of a miss: once the water has come to rest (StillWater) with fewer drops at the
+// tree than win the level, it shows the failure screen with the count reached ("64 / 80"),
+// and, for a miss by `kNearMiss` drops or fewer, the localised "closemiss" ("So close!").
+// The win is the tree's to decide: once the level is won the screen never shows, and a drop
+// still moving keeps the level open. The miss is shown once, with its sound.
+//
+// Scene settings: "panel" (the failure screen's object, inactive until a miss), "tree" (an
+// object with TreeWater), "count" and "nearMiss" (objects with a Text, optional).
+class FailScreen : public platform::scene::Component {
+public:
+    static constexpr int kNearMiss = 10;
+
+    platform::scene::ObjectHandle panel;
+    platform::scene::Handle<TreeWater> tree;
+    platform::scene::Handle<platform::ui::Text> count;
+    platform::scene::Handle<platform::ui::Text> nearMiss;
+
+    void configure(platform::scene::ComponentSettings& settings) override;
+    void update() override;
+
+    bool shown() const { return m_shown; }
+
+private:
+    void show(int drops);
+
+    StillWater m_water;
+    bool m_shown = false;
+};
+
+}  // namespace game

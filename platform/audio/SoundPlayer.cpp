@@ -1,0 +1,25 @@
+#include "platform/audio/SoundPlayer.h"
+
+#include "platform/audio/SilentSoundPlayer.h"
+
+namespace platform::audio {
+namespace {
+
+std::shared_ptr<SoundPlayer>& wired() {
+    static std::shared_ptr<SoundPlayer> player;
+    return player;
+}
+
+}  // namespace
+
+void wireSoundPlayer(std::shared_ptr<SoundPlayer> player) { wired() = std::move(player); }
+
+std::shared_ptr<SoundPlayer> wiredSoundPlayer() { return wired(); }
+
+SoundPlayer& soundPlayer() {
+    if (const auto& p = wired()) return *p;
+    static SilentSoundPlayer silent;
+    return silent;
+}
+
+}  // namespace platform::audio

@@ -1,0 +1,175 @@
+// Ads that own the screen and the hint that a rewarded video buys, on the game's own scenes
+// with the sandbox networks: their ads are overlays above the scene, shown and closed as a
+// player sees them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/Adcontrol.h"
+#include "game/HintButton.h"
+#include "game/RotatePlatform.h"
+#include "sandbox/adnetworks/AdNetworks.h"
+#include "sandbox/adnetworks/OverlayAdPresenter.h"
+#include "platform/core/FileUtil.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/WidgetOverlayHost.h"
+#include <mivo/MIVOManager.h>
+#include "tests/game/GameFixture.h"
+
+namespace {
+
+using platform::adnetworks::AdNetworks;
+using platform::adnetworks::ManualSandboxClock;
+using platform::adnetworks::OverlayAdPresenter;
+using platform::scene::SceneObject;
+using platform::scene::Vec2;
+
+class AdScreenTest : public gametest::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        m_overlays = std::make_shared<platform::ui::WidgetOverlayHost>(*m_engine);
+        services().overlays = m_overlays;
+        // A player watches: the networks wait for the overlay's close.
+        m_presenter = std::make_shared<OverlayAdPresenter>(OverlayAdPresenter::Options{true, m_clock, services().mainQueue});
+        services().adNetworks = std::make_shared<AdNetworks>(AdNetworks::Options{m_clock, m_presenter, services().mainQueue});
+        const auto assets = std::filesystem::path(WATERTREE_SOURCE_DIR) / "assets";
+        writeAsset("gbcfg.json", platform::readWholeFile(assets / "gbcfg.json").value_or(""));
+        writeAsset("adcfg.json", R"({"vendorList":[{"name":"Admob","appid":"admob"}],"placeList":[
+            {"name":"levelend_it","type":"Interstitial","playModel":"Priority","launchTime":0,"show":true,
+             "adList":[{"source":"Admob","adid":"levelend-unit","loadSecond":0,"showTimes":0}]},
+            {"name":"gethint_rv","type":"RewardVideo","playModel":"Priority","launchTime":0,"show":true,
+             "adList":[{"source":"Admob","adid":"hint-unit","loadSecond":0,"showTimes":0}]}]})");
+    }
+    void TearDown() override {
+        services().adNetworks->shutdown();
+        GameFixture::TearDown();
+    }
+    // Frames of the app with the networks' share: their time moves, their answers arrive.
+    void play(int n, std::int64_t ms = 16) {
+        for (int i = 0; i < n; ++i) {
+            m_clock->advance(ms);
+            services().adNetworks->settle();
+            frames(1, static_cast<double>(ms) / 1000.0);
+            services().adNetworks->update();
+            m_presenter->update();
+        }
+    }
+    // The bridge as the splash scene makes it, then `scene`, with the two placements loaded.
+    void open(const std::string& scene) {
+        m_engine->createObject("AdBridge").addComponent<game::Adcontrol>();
+        ASSERT_TRUE(m_engine->loadSceneNow(scene));
+        play(60);
+        ASSERT_TRUE(Mivo::MIVOManager::isLoadAdvertment("levelend_it"));
+        ASSERT_TRUE(Mivo::MIVOManager::isLoadAdvertment("gethint_rv"));
+    }
+    platform::OverlayId adOnScreen() const { return m_overlays->topFullScreen(); }
+    game::HintButton& hint() { return *m_engine->find("HintButton")->getComponent<game::HintButton>(); }
+    std::string hintLabel() { return m_engine->find("HintButton/Label")->getComponent<platform::ui::Text>()->text(); }
+    void tapHint() {
+        click("HintButton");
+        play(5);
+    }
+
+    std::shared_ptr<ManualSandboxClock> m_clock = std::make_shared<ManualSandboxClock>();
+    std::shared_ptr<OverlayAdPresenter> m_presenter;
+    std::shared_ptr<platform::ui::WidgetOverlayHost> m_overlays;
+};
+
+TEST_F(AdScreenTest, AnInterstitialTakesEveryInputAndBackClosesItWithoutLeavingTheLevel) {
+    open("Level1");
+    SceneObject& plank = *m_engine->find("Platform1");
+    const float angle = plank.rotation();
+    game::Adcontrol::instance->ShowInterstitial();
+    play(5);
+    ASSERT_NE(adOnScreen(), 0);
+
+    // Holding under the ad turns nothing; neither the pointer nor a key reaches the level.
+    hold({360, 700}, 60);
+    letGo({360, 700});
+    EXPECT_EQ(plank.rotation(), angle);
+    pressBack();
+    EXPECT_EQ(adOnScreen(), 0) << "Back closes the ad as its close button does";
+    play(5);
+    EXPECT_EQ(m_engine->activeSceneName(), "Level1") << "the Back that closed the ad does not leave the level";
+    EXPECT_TRUE(log().containsFragment("Interstitial onAdFinished"));
+
+    // With the ad gone the level is the player's again.
+    hold({360, 700}, 30);
+    letGo({360, 700});
+    EXPECT_NE(plank.rotation(), angle);
+    pressBack();
+    play(2);
+    EXPECT_EQ(m_engine->activeSceneName(), "Menu");
+}
+
+TEST_F(AdScreenTest, BackNeverQuitsTheAppWhileAnAdIsUp) {
+    open("Menu");
+    game::Adcontrol::instance->ShowInterstitial();
+    play(5);
+    ASSERT_NE(adOnScreen(), 0);
+    pressBack();
+    play(2);
+    EXPECT_EQ(adOnScreen(), 0);
+    EXPECT_FALSE(m_app->quitRequested());
+    pressBack();
+    EXPECT_TRUE(m_app->quitRequested()) << "without an ad Back quits from the menu, as before";
+}
+
+TEST_F(AdScreenTest, TheHintShowsOnlyOnceTheRewardedVideoWasWatchedToItsEnd) {
+    open("Level1");
+    EXPECT_EQ(hintLabel(), "Hint");
+    tapHint();
+    ASSERT_NE(adOnScreen(), 0) << "the hint's rewarded video";
+    EXPECT_FALSE(hint().hintShown());
+
+    // Closed early (Back, as its close button): no reward, no hint.
+    play(60);
+    pressBack();
+    play(30);
+    EXPECT_EQ(adOnScreen(), 0);
+    EXPECT_FALSE(hint().hintShown());
+    EXPECT_FALSE(log().containsFragment("onAdRewarded"));
+    EXPECT_EQ(m_engine->activeSceneName(), "Level1");
+
+    // Watched to the end, then closed: the reward, and the hint.
+    play(60);  // the next video loads as this one ends
+    ASSERT_TRUE(Mivo::MIVOManager::isLoadAdvertment("gethint_rv"));
+    tapHint();
+    ASSERT_NE(adOnScreen(), 0);
+    play(200);  // past the video's countdown
+    EXPECT_FALSE(hint().hintShown()) << "the reward comes with the close";
+    ASSERT_TRUE(m_overlays->pressClose(adOnScreen()));
+    play(10);
+    ASSERT_TRUE(hint().hintShown());
+
+    // The outline is every turning plank at the angle the level's winning hold gives it.
+    const auto* turn = m_engine->find("Platform1")->getComponent<game::RotatePlatform>();
+    const SceneObject& plank = *turn->object();
+    ASSERT_EQ(hint().outlines().size(), 1u);
+    const auto& box = hint().outlines()[0];
+    ASSERT_EQ(box.size(), 4u);
+    const float expected = plank.rotation() + turn->speedRotate * std::round(hint().winningHold * 60.0f) / 60.0f;
+    const Vec2 edge = box[1] - box[0];
+    EXPECT_NEAR(std::atan2(edge.y, edge.x) * 180.0f / 3.14159265f, expected, 0.01f);
+    const Vec2 centre = (box[0] + box[2]) * 0.5f;
+    EXPECT_NEAR(centre.x, plank.position().x, 1e-4f);
+    EXPECT_NEAR(centre.y, plank.position().y, 1e-4f);
+}
+
+TEST_F(AdScreenTest, WithoutAVideoReadyTheHintButtonSaysSoAndDoesNothingElse) {
+    m_engine->createObject("AdBridge").addComponent<game::Adcontrol>();
+    ASSERT_TRUE(m_engine->loadSceneNow("Level1"));
+    frames(1);  // the preload has only just started
+    ASSERT_FALSE(Mivo::MIVOManager::isLoadAdvertment("gethint_rv"));
+    host().clear();
+    click("HintButton");
+    EXPECT_EQ(hintLabel(), "No video yet");
+    EXPECT_TRUE(host().callsTo("reportEvent").empty()) << "no show, no load asked for";
+    EXPECT_EQ(adOnScreen(), 0);
+    frames(static_cast<int>(game::HintButton::kNoAdSeconds * 60) + 1);
+    EXPECT_EQ(hintLabel(), "Hint");
+    EXPECT_FALSE(hint().hintShown());
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+// How a level ends as a player lives it, on the game's own level scenes: the failure screen
+// once the water is at rest short of the goal (and never after a win, nor while a drop
+// still moves), the near miss, the tree's look as it drinks, and the sounds each event asks for.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game/FailScreen.h"
+#include "game/MuteButton.h"
+#include "game/SpawnWater.h"
+#include "game/StillWater.h"
+#include "game/TreeLook.h"
+#include "game/TreeWater.h"
+#include "platform/audio/RecordingSoundPlayer.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/water/WaterKit.h"
+#include "platform/world/WaterSpawner.h"
+#include "tests/game/GameFixture.h"
+
+namespace {
+
+using platform::scene::SceneObject;
+using platform::scene::Vec2;
+
+class LevelEndTest : public gametest::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        platform::audio::wireSoundPlayer(m_sound);
+    }
+    void openLevel(int n) {
+        ASSERT_TRUE(m_engine->loadSceneNow("Level" + std::to_string(n))) << testing::PrintToString(log().lines());
+        frames(1);
+    }
+    game::TreeWater& tree() { return *m_engine->find("Tree")->getComponent<game::TreeWater>(); }
+    game::TreeLook& look() { return *m_engine->find("Tree")->getComponent<game::TreeLook>(); }
+    SceneObject& failPanel() { return *m_engine->find("FailPanel"); }
+    std::string textOf(const std::string& path) {
+        SceneObject* o = m_engine->find(path);
+        auto* t = o ? o->getComponent<platform::ui::Text>() : nullptr;
+        return t ? t->text() : "(no text at " + path + ")";
+    }
+    float fastestDrop() {
+        const auto* kit = platform::world::WaterSpawner::instance()->kit();
+        float fastest = 0;
+        for (auto d : kit->activeDrops()) fastest = std::max(fastest, kit->velocity(d).length());
+        return fastest;
+    }
+    // Holds for `holdFrames` away from every control, lets the water go, and plays until the
+    // failure screen shows, the level is won and `afterWin` more seconds passed, or `limit`.
+    // Returns the frames played after the release.
+    int play(int holdFrames, double limit = 20.0, double afterWin = 0.0) {
+        const Vec2 free{360, 700};
+        m_engine->input().pointerMoved(free);
+        EXPECT_FALSE(m_engine->isPointerOverControl());
+        if (holdFrames > 0) hold(free, holdFrames);
+        letGo(free);
+        click("ReleaseButton");
+        int n = 0, wonAt = -1;
+        for (; n < static_cast<int>(limit * 60); ++n) {
+            frames(1);
+            if (failPanel().activeSelf()) {
+                // Never while a drop still moves.
+                EXPECT_LT(fastestDrop(), game::StillWater::kRestSpeed) << n;
+                break;
+            }
+            if (tree().Completed && wonAt < 0) wonAt = n;
+            if (wonAt >= 0 && n - wonAt >= static_cast<int>(afterWin * 60)) break;
+        }
+        return n;
+    }
+
+    std::shared_ptr<platform::audio::RecordingSoundPlayer> m_sound = std::make_shared<platform::audio::RecordingSoundPlayer>();
+};
+
+TEST(StillWaterTest, RestMeansReleasedNothingWaitingAndEveryDropSlowForASecondOnEnd) {
+    struct Case {
+        const char* what;
+        bool released;
+        int waiting;
+        std::vector<float> fastest;  // one value a frame of 1/60 s
+        bool still;
+    };
+    const std::vector<float> second(60, 0.05f), almost(59, 0.05f);
+    std::vector<float> movedLate = second;
+    movedLate[50] = 0.4f;  // one drop still moving late in the second starts the wait again
+    std::vector<float> thenStill = movedLate;
+    thenStill.insert(thenStill.end(), 60, 0.0f);
+    const std::vector<Case> cases = {
+        {"a second at rest", true, 0, second, true},
+        {"a frame short of a second", true, 0, almost, false},
+        {"a drop moving late", true, 0, movedLate, false},
+        {"a full second after it stopped", true, 0, thenStill, true},
+        {"not released", false, 0, second, false},
+        {"drops still waiting in the store", true, 3, second, false},
+    };
+    for (const Case& c : cases) {
+        game::StillWater w;
+        bool still = false;
+        for (float f : c.fastest) still = w.watch(1.0 / 60.0, c.released, c.waiting, f);
+        EXPECT_EQ(still, c.still) << c.what;
+    }
+}
+
+TEST_F(LevelEndTest, AMissShowsTheFailureScreenWithTheCountOnceTheWaterIsAtRest) {
+    openLevel(2);  // let go at once, the water misses the tree
+    EXPECT_FALSE(failPanel().activeSelf());
+    const int played = play(0);
+    ASSERT_TRUE(failPanel().activeSelf()) << "after " << played << " frames";
+    EXPECT_LT(tree().WaterDrops, 70);
+    EXPECT_LT(fastestDrop(), game::StillWater::kRestSpeed);
+    EXPECT_EQ(textOf("FailPanel/Card/Fail"), "Out of water!\nTry again.");
+    EXPECT_EQ(textOf("FailPanel/Card/Count"), std::to_string(tree().WaterDrops) + " / 80");
+    EXPECT_FALSE(m_engine->find("FailPanel/Card/NearMiss")->activeSelf()) << "not a near miss";
+    EXPECT_EQ(m_sound->played("miss"), 1);
+    // Its buttons: Restart reloads the level; Menu (checked in the next play) leaves it.
+    click("FailRestartButton");
+    frames(1);
+    EXPECT_FALSE(failPanel().activeSelf()) << "the level loaded anew";
+    EXPECT_EQ(m_engine->activeSceneName(), "Level2");
+    play(0);
+    ASSERT_TRUE(failPanel().activeSelf());
+    click("FailMenuButton");
+    frames(1);
+    EXPECT_EQ(m_engine->activeSceneName(), "Menu");
+}
+
+TEST_F(LevelEndTest, TheFailureScreenWaitsForDropsInTheStoreAndForEveryDropThatStillMoves) {
+    openLevel(2);
+    auto* spawner = platform::world::WaterSpawner::instance();
+    const int store = spawner->kit()->storeSize();
+    spawner->setDefaultDropCount(store - 6);  // six drops stay in the store
+    click("ReleaseButton");
+    int restFor = 0;
+    for (int n = 0; n < 60 * 20 && restFor < 120; ++n) {
+        frames(1);
+        restFor = fastestDrop() < game::StillWater::kRestSpeed ? restFor + 1 : 0;
+        EXPECT_FALSE(failPanel().activeSelf()) << "drops still waiting can reach the tree";
+    }
+    ASSERT_EQ(restFor, 120) << "the water let go came to rest";
+
+    // The last ones fall one by one, half a second apart: the level stays open while they move.
+    spawner->setDefaultDropCount(1);
+    int movingFrames = 0;
+    for (int n = 0; n < 6 * 30; ++n) {
+        if (n % 30 == 0) spawner->fullRelease();
+        frames(1);
+        if (fastestDrop() >= game::StillWater::kRestSpeed) ++movingFrames;
+        EXPECT_FALSE(failPanel().activeSelf()) << n;
+    }
+    EXPECT_GT(movingFrames, 100) << "the drops fell";
+    EXPECT_EQ(spawner->kit()->countIn(platform::water::DropState::Waiting), 0);
+    int shownAfter = -1;
+    for (int n = 0; n < 60 * 10 && shownAfter < 0; ++n) {
+        frames(1);
+        if (failPanel().activeSelf()) shownAfter = n;
+    }
+    EXPECT_GE(shownAfter, static_cast<int>(game::StillWater::kRestSeconds * 60) - 1) << "a second at rest first";
+}
+
+// The device's language is read as the SDK starts: one start a language.
+class NearMissTest : public LevelEndTest, public testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(NearMissTest, ANearMissSaysSoCloseInTheDevicesLanguage) {
+    setLanguage(GetParam().first);
+    openLevel(7);
+    play(348);  // 5.8 s of holding: the water reaches the tree, but not all of it
+    ASSERT_TRUE(failPanel().activeSelf());
+    ASSERT_GE(tree().WaterDrops, 80 - game::FailScreen::kNearMiss);
+    ASSERT_LT(tree().WaterDrops, 80);
+    EXPECT_TRUE(m_engine->find("FailPanel/Card/NearMiss")->activeSelf());
+    EXPECT_EQ(textOf("FailPanel/Card/NearMiss"), GetParam().second);
+    EXPECT_EQ(textOf("FailPanel/Card/Count"), std::to_string(tree().WaterDrops) + " / 80");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, NearMissTest,
+                         testing::Values(std::pair{"en_US.UTF-8", "So close!"}, std::pair{"zh_CN.UTF-8", "差一点！"}));
+
+TEST_F(LevelEndTest, AWonLevelNeverShowsTheFailureScreenAndTheTreeCelebrates) {
+    openLevel(1);
+    play(108, 20.0, 12.0);  // the level's hint: 1.8 s; then twelve seconds more, the water at rest
+    ASSERT_TRUE(tree().Completed);
+    EXPECT_FALSE(failPanel().activeSelf());
+    EXPECT_TRUE(m_engine->find("WinPanel")->activeSelf());
+    EXPECT_EQ(m_sound->played("miss"), 0);
+    EXPECT_EQ(m_sound->played("win"), 1);
+    EXPECT_EQ(m_sound->played("release"), 1);
+    EXPECT_EQ(m_sound->played("button"), 1) << "the release button";
+    // Drinking is heard, but not once a drop.
+    EXPECT_GE(m_sound->played("drink"), 3);
+    EXPECT_LT(m_sound->played("drink"), tree().WaterDrops / 4);
+    EXPECT_GT(look().crownScale(), 1.2f) << "the crown swelled with the drops";
+    EXPECT_FALSE(look().celebrating()) << "the celebration is over";
+}
+
+TEST_F(LevelEndTest, EachDropDrunkSplashesWhereItTouchedAndTheTrunkGrowsFromTheGround) {
+    openLevel(3);
+    game::TreeWater& t = tree();
+    const float ground = look().groundY();
+    EXPECT_FLOAT_EQ(ground, t.object()->position().y);
+    const float scale0 = look().crownScale();
+    for (int n = 0; n < 5; ++n) {
+        SceneObject& drop = m_engine->createObject("Drop");
+        drop.setPosition(Vec2{t.object()->position().x + 0.3f, t.object()->position().y + 1.2f});
+        m_engine->dispatchContact2D(*t.object(), drop);
+    }
+    EXPECT_EQ(look().splashCount(), 5u);
+    EXPECT_GT(look().crownScale(), scale0);
+    EXPECT_FLOAT_EQ(look().groundY(), ground) << "the trunk stays rooted as the tree rises";
+    EXPECT_GT(t.object()->position().y, ground);
+    EXPECT_EQ(m_sound->played("drink"), 1) << "five drops in one frame are one sound";
+    frames(static_cast<int>(game::TreeLook::kSplashSeconds * 60) + 2);
+    EXPECT_EQ(look().splashCount(), 0u) << "splashes fade";
+    frames(10);
+    m_engine->dispatchContact2D(*t.object(), m_engine->createObject("Late"));
+    EXPECT_EQ(m_sound->played("drink"), 2);
+}
+
+TEST_F(LevelEndTest, WaterAtTheRootsIsDrunkInEveryLevelAtAnyHeightOfTheTree) {
+    for (int level = 1; level <= 10; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        openLevel(level);
+        game::TreeWater& t = tree();
+        const Vec2 root = t.object()->position().xy();
+        // The tree as high as the largest store can raise it.
+        t.object()->setPosition(Vec2{root.x, root.y + 120.0f / 60.0f});
+        frames(1);
+        // A drop resting on the ground beside the trunk, where the tree stood at the start.
+        auto* spawner = platform::world::WaterSpawner::instance();
+        auto* kit = spawner->kit();
+        kit->setSpawnerPosition({root.x + 0.22f, root.y + 0.12f});
+        kit->setLaunchVelocity({-0.5f, 0.0f});
+        spawner->setDefaultDropCount(1);
+        spawner->fullRelease();
+        frames(30);
+        EXPECT_EQ(t.WaterDrops, 1);
+    }
+}
+
+TEST_F(LevelEndTest, TheMenuLoopsQuietlyAndTheMuteChoiceSurvivesARestart) {
+    const auto file = m_dir.path() / "settings.db";
+    services().settings = platform::SettingsStore::open(file);
+    ASSERT_TRUE(m_engine->loadSceneNow("Menu"));
+    frames(1);
+    EXPECT_EQ(m_sound->loop(), "menu");
+    EXPECT_FALSE(m_sound->muted());
+    EXPECT_EQ(textOf("SoundButton/Label"), "Sound: on");
+    click("SoundButton");
+    EXPECT_TRUE(m_sound->muted());
+    EXPECT_EQ(textOf("SoundButton/Label"), "Sound: off");
+    m_engine->loadScene(1);
+    frames(1);
+    EXPECT_EQ(m_sound->loop(), "") << "a level plays without the menu's loop";
+
+    // The app starts again: a new process, its store opened from the same file.
+    m_engine.reset();
+    services().settings.reset();
+    auto fresh = std::make_shared<platform::audio::RecordingSoundPlayer>();
+    platform::audio::wireSoundPlayer(fresh);
+    services().settings = platform::SettingsStore::open(file);
+    m_engine = std::make_unique<platform::scene::Engine>();
+    m_engine->setScreenSize(720, 1280);
+    game::setUpEngine(*m_engine);
+    ASSERT_TRUE(m_engine->loadSceneNow("Menu"));
+    frames(1);
+    EXPECT_TRUE(fresh->muted());
+    EXPECT_EQ(textOf("SoundButton/Label"), "Sound: off");
+    click("SoundButton");
+    EXPECT_FALSE(fresh->muted());
+    EXPECT_EQ(services().settings->getInt(game::MuteButton::kKey), 0);
+}
+
+}  // namespace
