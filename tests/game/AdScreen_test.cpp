@@ -8,6 +8,7 @@
 #include "game/Adcontrol.h"
 #include "game/HintButton.h"
 #include "game/RotatePlatform.h"
+#include "platform/adnetworks/AdNetworkClients.h"
 #include "sandbox/adnetworks/AdNetworks.h"
 #include "sandbox/adnetworks/OverlayAdPresenter.h"
 #include "platform/core/FileUtil.h"
@@ -32,7 +33,8 @@ protected:
         services().overlays = m_overlays;
         // A player watches: the networks wait for the overlay's close.
         m_presenter = std::make_shared<OverlayAdPresenter>(OverlayAdPresenter::Options{true, m_clock, services().mainQueue});
-        services().adNetworks = std::make_shared<AdNetworks>(AdNetworks::Options{m_clock, m_presenter, services().mainQueue});
+        m_networks = std::make_shared<AdNetworks>(AdNetworks::Options{m_clock, m_presenter, services().mainQueue});
+        platform::adnetworks::wireAdNetworks(m_networks);
         const auto assets = std::filesystem::path(WATERTREE_SOURCE_DIR) / "assets";
         writeAsset("gbcfg.json", platform::readWholeFile(assets / "gbcfg.json").value_or(""));
         writeAsset("adcfg.json", R"({"vendorList":[{"name":"Admob","appid":"admob"}],"placeList":[
@@ -42,16 +44,16 @@ protected:
              "adList":[{"source":"Admob","adid":"hint-unit","loadSecond":0,"showTimes":0}]}]})");
     }
     void TearDown() override {
-        services().adNetworks->shutdown();
+        m_networks->shutdown();
         GameFixture::TearDown();
     }
     // Frames of the app with the networks' share: their time moves, their answers arrive.
     void play(int n, std::int64_t ms = 16) {
         for (int i = 0; i < n; ++i) {
             m_clock->advance(ms);
-            services().adNetworks->settle();
+            m_networks->settle();
             frames(1, static_cast<double>(ms) / 1000.0);
-            services().adNetworks->update();
+            m_networks->update();
             m_presenter->update();
         }
     }
@@ -73,6 +75,7 @@ protected:
 
     std::shared_ptr<ManualSandboxClock> m_clock = std::make_shared<ManualSandboxClock>();
     std::shared_ptr<OverlayAdPresenter> m_presenter;
+    std::shared_ptr<AdNetworks> m_networks;
     std::shared_ptr<platform::ui::WidgetOverlayHost> m_overlays;
 };
 

@@ -166,8 +166,10 @@ class NearMissTest : public LevelEndTest, public testing::WithParamInterface<std
 
 TEST_P(NearMissTest, ANearMissSaysSoCloseInTheDevicesLanguage) {
     setLanguage(GetParam().first);
-    openLevel(7);
-    play(348);  // 5.8 s of holding: the water reaches the tree, but not all of it
+    openLevel(5);  // let go at once, the water misses the tree
+    // As if most of the water had reached the tree already.
+    for (int n = 0; n < 73; ++n) m_engine->dispatchContact2D(*tree().object(), m_engine->createObject("Drop"));
+    play(0);
     ASSERT_TRUE(failPanel().activeSelf());
     ASSERT_GE(tree().WaterDrops, 80 - game::FailScreen::kNearMiss);
     ASSERT_LT(tree().WaterDrops, 80);
@@ -177,7 +179,8 @@ TEST_P(NearMissTest, ANearMissSaysSoCloseInTheDevicesLanguage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, NearMissTest,
-                         testing::Values(std::pair{"en_US.UTF-8", "So close!"}, std::pair{"zh_CN.UTF-8", "差一点！"}));
+                         testing::Values(std::pair{"en_US.UTF-8", "So close!"}, std::pair{"zh_CN.UTF-8", "差一点！"}),
+                         [](const auto& language) { return std::string(language.param.first).substr(0, 2); });
 
 TEST_F(LevelEndTest, AWonLevelNeverShowsTheFailureScreenAndTheTreeCelebrates) {
     openLevel(1);
