@@ -36,7 +36,7 @@ bool AppConfig::isKnownKey(std::string_view key) {
     static const char* const kKeys[] = {
         "application_id", "version_name", "data_folder_name", "data_dir", "asset_dir", "system_language",
         "server_host", "ca_bundle", "feedback_address", "font_latin", "font_latin_bold", "font_cjk", "privacy_url",
-        "localization_sdk_table", "localization_game_table",
+        "localization_sdk_table", "localization_game_table", "sound_dir",
     };
     for (const char* k : kKeys) {
         if (key == k) return true;
