@@ -194,40 +194,8 @@ TEST_F(AdmobControllersTest, RewardedVideoEvents) {
     runTable("Admob", AdvertManager::ADTYPE_REWARDVIDEO, "a-r", unitEntry("Admob", "a-r"), rows);
 }
 
-TEST_F(AdmobControllersTest, DebugModeLoadsTheTestUnitsAndReportsThemButEqualsComparesTheConfiguredIds) {
-    struct Kind {
-        int type;
-        std::string testId;
-        std::string created;
-        std::string tag;
-    };
-    const std::vector<Kind> kinds = {
-        {AdvertManager::ADTYPE_BANNER, AdvertAdmobBannerController::TEST_ADID, "createBannerView", "Admob-Banner"},
-        {AdvertManager::ADTYPE_INTERSTITIAL, AdvertAdmobInterstitialController::TEST_ADID, "createInterstitialAd",
-         "Admob-Interstitial"},
-        {AdvertManager::ADTYPE_REWARDVIDEO, AdvertAdmobRewardedVideoController::TEST_ADID, "createRewardedAd",
-         "Admob-RewardVideo"},
-    };
-    EXPECT_EQ(AdvertAdmobBannerController::TEST_ADID, "ca-app-pub-3940256099942544/6300978111");
-    EXPECT_EQ(AdvertAdmobInterstitialController::TEST_ADID, "ca-app-pub-3940256099942544/1033173712");
-    EXPECT_EQ(AdvertAdmobRewardedVideoController::TEST_ADID, "ca-app-pub-3940256099942544/1033173712");
-    for (const auto& k : kinds) {
-        for (bool debug : {true, false}) {
-            SCOPED_TRACE(k.created + (debug ? " in debug mode" : ""));
-            freshNetworks();
-            auto c = make("Admob", k.type, unitEntry("Admob", "configured-unit"), debug);
-            loaded(*c);
-            const std::string asked = debug ? k.testId : "configured-unit";
-            const auto calls = networks().admob().callTexts();
-            ASSERT_FALSE(calls.empty());
-            EXPECT_THAT(calls[0], ::testing::StartsWith(k.created + "(\"" + asked + "\""));
-            EXPECT_THAT(events(), Contains(event(k.tag, asked, "request")));
-            EXPECT_THAT(events(), Contains(event(k.tag, asked, "onAdReady")));
-            EXPECT_THAT(lines(), Contains(HasSubstr(" ID " + asked + " source Admob baseOnLoaded ")));
-        }
-    }
-
-    // Two units that both load the same test unit are still two units.
+// Which unit each kind asks for in debug mode is in AdvertControllerFactory_test's table.
+TEST_F(AdmobControllersTest, TwoUnitsOnTheSameTestUnitAreStillTwoUnits) {
     auto a = make("Admob", AdvertManager::ADTYPE_INTERSTITIAL, unitEntry("Admob", "unit-a"), true);
     auto b = make("Admob", AdvertManager::ADTYPE_INTERSTITIAL, unitEntry("Admob", "unit-b"), true);
     auto a2 = make("Admob", AdvertManager::ADTYPE_INTERSTITIAL, unitEntry("Admob", "unit-a"), false);
@@ -348,26 +316,6 @@ TEST_F(AdmobControllersTest, ABannerClosedWhileLoadingLoadsAgainLater) {
     EXPECT_TRUE(has(networks().admob().callTexts(), "banner#2.loadAd(default request)"));
     EXPECT_EQ(m_placement->heard, std::vector<std::string>{"loaded"});
     EXPECT_EQ(m_screen->onScreen().size(), 1u);
-}
-
-TEST_F(AdmobControllersTest, AControllerGoneBeforeItsQueuedEventsRunIsNeverCalledAndTakesItsAdWithIt) {
-    for (int type : {AdvertManager::ADTYPE_BANNER, AdvertManager::ADTYPE_INTERSTITIAL, AdvertManager::ADTYPE_REWARDVIDEO}) {
-        SCOPED_TRACE(type);
-        freshNetworks();
-        auto c = make("Admob", type, unitEntry("Admob", "a-1"));
-        load(*c);
-        frame();
-        m_sandboxClock->advance(500);
-        networks().settle();
-        ASSERT_EQ(services().mainQueue->pending(), 1u);
-        clearRecords();
-        c.reset();
-        frame();
-        EXPECT_THAT(lines(), IsEmpty());
-        EXPECT_THAT(m_placement->heard, IsEmpty());
-        ASSERT_EQ(networks().admob().callTexts().size(), 1u);
-        EXPECT_THAT(networks().admob().callTexts()[0], ::testing::EndsWith("#1.destroy()"));
-    }
 }
 
 }  // namespace

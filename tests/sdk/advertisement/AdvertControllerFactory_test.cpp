@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <typeindex>
 
 #include <mivo/advertisement/AdvertManager.h>
@@ -75,19 +76,55 @@ TEST_F(AdvertControllerFactoryTest, UnknownSourcesAndTypesMakeNothing) {
     }
 }
 
-TEST_F(AdvertControllerFactoryTest, DebugModeLeavesTheUnitIdsOfTopOnAndTheVideoNetworkAlone) {
-    startVideo();
-    for (const std::string source : {"TopOn", "Unity"}) {
-        for (int type : {2, 3, 5}) {
-            SCOPED_TRACE(source + " " + std::to_string(type));
-            network(source).clearRecords();
-            auto c = make(source, type, controllertest::unitEntry(source, "cfg-unit"), /*debug*/ true);
-            c->load(nullptr, {});
+// Which unit id each network is asked for, in debug mode and out of it: AdMob's test
+// units in debug mode, the configured unit everywhere else; the id the network is asked
+// for is the one the unit reports and shows.
+TEST_F(AdvertControllerFactoryTest, DebugModeChoosesTheUnitEachNetworkIsAskedFor) {
+    struct Row {
+        std::string source;
+        int type;
+        std::string created;  // the network call that names the unit
+        std::string debugId;  // the unit asked for in debug mode
+    };
+    const Row rows[] = {
+        {"Admob", 2, "createBannerView", AdvertAdmobBannerController::TEST_ADID},
+        {"Admob", 3, "createInterstitialAd", AdvertAdmobInterstitialController::TEST_ADID},
+        {"Admob", 5, "createRewardedAd", AdvertAdmobRewardedVideoController::TEST_ADID},
+        {"TopOn", 2, "", "cfg-unit"},
+        {"TopOn", 3, "", "cfg-unit"},
+        {"TopOn", 5, "", "cfg-unit"},
+        {"Unity", 2, "", "cfg-unit"},
+        {"Unity", 3, "", "cfg-unit"},
+        {"Unity", 5, "", "cfg-unit"},
+    };
+    EXPECT_EQ(AdvertAdmobBannerController::TEST_ADID, "ca-app-pub-3940256099942544/6300978111");
+    EXPECT_EQ(AdvertAdmobInterstitialController::TEST_ADID, "ca-app-pub-3940256099942544/1033173712");
+    EXPECT_EQ(AdvertAdmobRewardedVideoController::TEST_ADID, "ca-app-pub-3940256099942544/1033173712");
+    for (const auto& r : rows) {
+        for (bool debug : {true, false}) {
+            SCOPED_TRACE(r.source + " " + std::to_string(r.type) + (debug ? " in debug mode" : ""));
+            freshNetworks();
+            startVideo();
+            clearRecords();
+            auto c = make(r.source, r.type, controllertest::unitEntry(r.source, "cfg-unit"), debug);
+            loaded(*c);
             c->Loaded();
-            const auto calls = network(source).callTexts();
-            const bool asked = std::any_of(calls.begin(), calls.end(),
-                                           [](const std::string& t) { return t.find("\"cfg-unit\"") != std::string::npos; });
-            EXPECT_TRUE(asked);
+            const std::string asked = debug ? r.debugId : "cfg-unit";
+            EXPECT_EQ(c->unitId(), asked);
+            const auto calls = network(r.source).callTexts();
+            if (!r.created.empty()) {
+                ASSERT_FALSE(calls.empty());
+                EXPECT_EQ(calls[0].rfind(r.created + "(\"" + asked + "\"", 0), 0u) << calls[0];
+            }
+            EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
+                                    [&](const std::string& t) { return t.find("\"" + asked + "\"") != std::string::npos; }));
+            // Every analytics event names the unit asked for.
+            for (const auto& e : events()) EXPECT_NE(e.find(": ad-id," + asked + "|"), std::string::npos) << e;
+            for (const auto& line : lines()) {
+                if (line.find("MIVOMSG AdvertBaseController ") != std::string::npos) {
+                    EXPECT_NE(line.find(" ID " + asked + " source " + r.source), std::string::npos) << line;
+                }
+            }
         }
     }
 }

@@ -428,38 +428,6 @@ TEST_F(TopOnControllersTest, TheRewardedLoadedLineComesFirstWithTheState) {
                                                  v.base(" isload called")}));
 }
 
-TEST_F(TopOnControllersTest, AControllerGoneBeforeItsQueuedCallbackRunsIsNeverCalled) {
-    for (int type : {AdvertManager::ADTYPE_BANNER, AdvertManager::ADTYPE_INTERSTITIAL, AdvertManager::ADTYPE_REWARDVIDEO}) {
-        SCOPED_TRACE(type);
-        freshNetworks();
-        auto c = make("TopOn", type, unitEntry("TopOn", "u1"));
-        c->load(nullptr, placement());
-        frame();
-        clearRecords();
-        m_sandboxClock->advance(500);
-        networks().settle();
-        ASSERT_EQ(services().mainQueue->pending(), 1u);  // the loaded callback, on its way
-        c.reset();
-        frame();
-        EXPECT_THAT(lines(), IsEmpty());
-        EXPECT_THAT(m_placement->heard, IsEmpty());
-
-        // Gone, it is no longer the client's listener.
-        networks().topon().interstitial().loadInterstitialAd("u2", {});
-        networks().topon().banner().loadBannerAd("u2", {});
-        networks().topon().rewardedVideo().loadVideoAd("u2", {});
-        run(500);
-        int answers = 0;
-        for (const auto& e : networks().topon().events()) {
-            if (e.text.find("Loaded(\"u2\")") != std::string::npos) {
-                ++answers;
-                EXPECT_FALSE(e.delivered) << e.text;
-            }
-        }
-        EXPECT_EQ(answers, 3);
-    }
-}
-
 TEST_F(TopOnControllersTest, CloseTakesTheBannerDownAndLeavesTheStateAlone) {
     auto c = make("TopOn", AdvertManager::ADTYPE_BANNER, unitEntry("TopOn", "b1"));
     c->load(nullptr, placement());

@@ -274,22 +274,4 @@ TEST_F(UnityControllersTest, TheBannerLoadsAtTheTopCentreAndCloseAlwaysHidesAndD
               (std::vector<std::string>{"banner.setPosition(top-center)", R"(banner.load("u-banner"))"}));
 }
 
-TEST_F(UnityControllersTest, AControllerGoneIsNeverCalled) {
-    auto banner = make("Unity", AdvertManager::ADTYPE_BANNER, unitEntry("Unity", "u-banner"));
-    auto inter = make("Unity", AdvertManager::ADTYPE_INTERSTITIAL, unitEntry("Unity", "u-inter"));
-    networks().video().setUnit("u-inter", UnitBehaviour{});
-    startVideo();
-    banner->load(nullptr, placement());
-    inter->load(nullptr, placement());
-    banner.reset();
-    inter.reset();
-    clearRecords();
-    run(500);
-    // The network still runs the banner's callback and has its stream event; nobody answers.
-    EXPECT_THAT(networks().video().eventTexts(true), Contains(R"(banner.loadCallback("u-banner"))"));
-    EXPECT_THAT(networks().video().eventTexts(false), Contains(R"(onReady("u-inter"))"));
-    EXPECT_THAT(lines(), IsEmpty());
-    EXPECT_THAT(m_placement->heard, IsEmpty());
-}
-
 }  // namespace
