@@ -97,9 +97,21 @@ TEST_F(FacadeTest, ShowOrLoadShowsWhenLoadedAndLoadsOtherwise) {
     unit().networkShowed();
     EXPECT_EQ(m_listener->heard.back(), "showed 3 levelend_it");
 
-    // The placement's show result comes back: a unit that is loaded but refuses.
-    unit().ready = false;
+}
+
+// A loaded placement whose unit refuses the show: the facade reports the show, takes the
+// show path (no load), and answers what the placement's show answered.
+TEST_F(FacadeTest, ALoadedPlacementWhoseShowFailsAnswersFalseOnTheShowPath) {
+    start();
+    unit().networkLoaded();
+    unit().refuseShow = true;
+    host().clear();
     EXPECT_FALSE(MIVOManager::showOrLoadAdvertment("levelend_it", nullptr, m_listener));
+    EXPECT_EQ(events(), std::vector<std::string>{"ADSHOW_levelend_it_show"});
+    EXPECT_EQ(unit().shows, 1);
+    EXPECT_EQ(unit().loads, 0) << "not the load path";
+    EXPECT_FALSE(MIVOManager::showAdvertment("levelend_it", nullptr, m_listener));
+    EXPECT_EQ(unit().shows, 2);
 }
 
 TEST_F(FacadeTest, LoadIfNot) {

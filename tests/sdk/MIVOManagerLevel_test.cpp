@@ -129,6 +129,48 @@ TEST_F(LevelTest, TheCountdownFallsWhileTheAdIsNotReady) {
     EXPECT_FALSE(winLevel(1));
 }
 
+// A loaded ad whose show fails is not a show: no trigger, no cooling time recorded, and
+// the countdown keeps falling as when the ad was not ready.
+TEST_F(LevelTest, ALoadedAdWhoseShowFailsIsPacedAsNotShown) {
+    start(R"("advertparam_levelend_it_levelinterval":3,"advertparam_levelend_it_levelcoolingtime":60)");
+    unit().networkLoaded();
+    unit().refuseShow = true;
+    EXPECT_FALSE(winLevel(1));
+    EXPECT_TRUE(reported("ADSHOW_levelend_it_show")) << "the show was tried";
+    EXPECT_EQ(unit().shows, 1);
+    EXPECT_EQ(countdown(), -2);
+    ASSERT_TRUE(Access::advertCoolingTimeTable());
+    EXPECT_EQ(Access::advertCoolingTimeTable()->at("levelend_it"), 0) << "tested, no show recorded";
+    unit().refuseShow = false;
+    EXPECT_TRUE(winLevel(2)) << "the next eligible end tries again and shows";
+    EXPECT_EQ(countdown(), 3);
+}
+
+// A level lost asks for the ad as a level won does, with its own status and event.
+TEST_F(LevelTest, LevelEndsWithAnAdToShowTriggerItWonOrLost) {
+    struct Row {
+        const char* name;
+        bool won;
+        std::string status;
+        std::string event;
+    };
+    const Row rows[] = {{"won", true, "1", "levelL1_success"}, {"lost", false, "-1", "levelL1_fail"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        Mivo::testing::resetProcessState();
+        start("");
+        unit().networkLoaded();
+        host().clear();
+        if (r.won) MIVOManager::levelSuccess(nullptr, "L1", 1, "1000", "u", true);
+        else MIVOManager::levelFailure(nullptr, "L1", 1, "1000", "u", true);
+        EXPECT_EQ(events(), (std::vector<std::string>{"um_plus_game_level", r.event, "iner_arrive",
+                                                      "ADSHOW_levelend_it_show", "iner_trigger"}));
+        EXPECT_EQ(lastLevelReport(), "reporter,unity|game_level,L1|game_status," + r.status +
+                                         "|game_duration,1000|game_user_level,u");
+        EXPECT_EQ(unit().shows, 1);
+    }
+}
+
 TEST_F(LevelTest, CoolingSixtySecondsIsStrictlyMoreThanSixtyWholeSeconds) {
     start(R"("advertparam_levelend_it_levelcoolingtime":60)");
     unit().networkLoaded();

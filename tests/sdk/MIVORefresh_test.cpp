@@ -177,7 +177,43 @@ TEST_F(RefreshTest, RefreshPostsTheDeviceFormEncoded) {
 
 // ------------------------------------------------------------------ the global refresh
 
+// Hands every call on to the test's host and, at the host's "setGBConfig", notes what the
+// SDK had done by then: the configuration in use and the stored copy.
+class WatchingHost final : public platform::host::HostBridge {
+public:
+    explicit WatchingHost(std::shared_ptr<platform::host::HostBridge> inner) : m_inner(std::move(inner)) {}
+    std::shared_ptr<platform::host::HostClass> findClass(const std::string& fullName) override {
+        return std::make_shared<Class>(m_inner->findClass(fullName), m_seen);
+    }
+    struct Seen {
+        std::optional<std::string> channelInUse;
+        std::optional<std::string> stored;
+    };
+    std::vector<Seen>& seen() { return *m_seen; }
+
+private:
+    class Class final : public platform::host::HostClass {
+    public:
+        Class(std::shared_ptr<platform::host::HostClass> inner, std::shared_ptr<std::vector<Seen>> seen)
+            : m_inner(std::move(inner)), m_seen(std::move(seen)) {}
+        const std::string& name() const override { return m_inner->name(); }
+        void callStatic(const std::string& method, const std::vector<platform::host::HostArg>& args) override {
+            if (method == "setGBConfig")
+                m_seen->push_back({MIVOManager::channel(), MIVOUtil::getPreferenceString("gbconfig")});
+            m_inner->callStatic(method, args);
+        }
+
+    private:
+        std::shared_ptr<platform::host::HostClass> m_inner;
+        std::shared_ptr<std::vector<Seen>> m_seen;
+    };
+    std::shared_ptr<platform::host::HostBridge> m_inner;
+    std::shared_ptr<std::vector<Seen>> m_seen = std::make_shared<std::vector<Seen>>();
+};
+
 TEST_F(RefreshTest, GlobalRefreshTakesANewConfigurationThenRefreshesAdsWithItsChannel) {
+    auto watching = std::make_shared<WatchingHost>(services().host);
+    services().host = watching;
     startSdk(gbcfg("gp"));
     const std::string fresh = gbcfg("huawei", R"(,"base_application_id":"com.example.cn")");
     m_server.answer("POST", kGbPath, 200, fresh);
@@ -188,6 +224,12 @@ TEST_F(RefreshTest, GlobalRefreshTakesANewConfigurationThenRefreshesAdsWithItsCh
     EXPECT_EQ(MIVOUtil::getPreferenceString("gbconfig"), fresh);
     ASSERT_EQ(setGBConfigCalls(), 1u);
     EXPECT_EQ(hostCalls().back().method, "setGBConfig");
+    ASSERT_FALSE(hostCalls().back().args.empty());
+    EXPECT_EQ(std::get<std::optional<std::string>>(hostCalls().back().args.back()), fresh) << "the body, as received";
+    // Read, stored, then handed to the host: when the host hears it, it is in use and kept.
+    ASSERT_EQ(watching->seen().size(), 1u);
+    EXPECT_EQ(watching->seen()[0].channelInUse, "huawei");
+    EXPECT_EQ(watching->seen()[0].stored, fresh);
     EXPECT_TRUE(logged(LogLevel::Info, kManager + "get remote config " + fresh));
 
     const auto received = m_server.received();
@@ -203,7 +245,8 @@ TEST_F(RefreshTest, GlobalAnswersThatChangeNothingStillRefreshTheAds) {
         int status;
         std::string body;
         LogLevel level;
-        std::string line;
+        std::string line;  // a prefix of the line when `closed`
+        bool closed = false;  // nothing listens on the server's port
     };
     const std::string stored = gbcfg("gp", R"(,"base_application_id":"com.example.thirstytree")");
     const std::vector<Case> cases = {
@@ -211,34 +254,30 @@ TEST_F(RefreshTest, GlobalAnswersThatChangeNothingStillRefreshTheAds) {
          kManager + "get remote config netRequest error HTTP/1.1 500 Internal Server Error"},
         {"an empty body", 200, "", LogLevel::Error, kManager + "get remote config error"},
         {"the stored text", 200, stored, LogLevel::Info, kManager + "get remote config same with local"},
+        {"no answer at all", 0, "", LogLevel::Error, kManager + "get remote config netRequest error ", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         freshProcess();
         MIVOUtil::setPreferenceString("gbconfig", stored);
         startSdk(gbcfg("gp"));
+        useServer(c.closed ? "127.0.0.1:" + std::to_string(LoopbackHttpsServer::closedPort()) : m_server.hostAndPort(),
+                  m_server.caBundlePath().string());
         m_server.answer("POST", kGbPath, c.status, c.body);
         m_server.answer("POST", kAdPath, 404, "");
         run(MIVOManager::updateRemoteConfig());
 
-        EXPECT_TRUE(logged(c.level, c.line));
+        EXPECT_TRUE(c.closed ? loggedStartingWith(c.level, c.line) : logged(c.level, c.line));
         EXPECT_EQ(MIVOUtil::getPreferenceString("gbconfig"), stored) << "the stored copy stays";
         EXPECT_EQ(MIVOManager::channel(), "gp");
         EXPECT_EQ(setGBConfigCalls(), 0u) << "the host is not told";
-        EXPECT_EQ(requestsTo(kAdPath), 1u) << "the ad refresh still runs";
+        if (c.closed) {
+            EXPECT_TRUE(loggedStartingWith(LogLevel::Error, kAdvert + "get remote config netRequest error "))
+                << "the ad refresh still runs";
+        } else {
+            EXPECT_EQ(requestsTo(kAdPath), 1u) << "the ad refresh still runs";
+        }
     }
-}
-
-TEST_F(RefreshTest, GlobalRefreshWithNothingListeningLogsTheNetworkError) {
-    startSdk();
-    const std::string closed = "127.0.0.1:" + std::to_string(LoopbackHttpsServer::closedPort());
-    useServer(closed, m_server.caBundlePath().string());
-    run(MIVOManager::updateRemoteConfig());
-
-    EXPECT_TRUE(loggedStartingWith(LogLevel::Error, kManager + "get remote config netRequest error "));
-    EXPECT_TRUE(loggedStartingWith(LogLevel::Error, kAdvert + "get remote config netRequest error ")) << "ads tried too";
-    EXPECT_EQ(MIVOUtil::getPreferenceString("gbconfig"), std::nullopt);
-    EXPECT_EQ(setGBConfigCalls(), 0u);
 }
 
 TEST_F(RefreshTest, GlobalBodyThatIsRefusedEndsTheRefresh) {

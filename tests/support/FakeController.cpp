@@ -19,11 +19,16 @@ bool FakeController::load(const Mivo::advertisement::SceneObjectRef& o, const Li
     return AdvertBaseController::load(o, l);
 }
 
-bool FakeController::Loaded() { return AdvertBaseController::Loaded() && ready; }
+bool FakeController::Loaded() {
+    if (expiresAfterReads == 0) return false;
+    if (expiresAfterReads > 0) --expiresAfterReads;
+    return AdvertBaseController::Loaded() && ready;
+}
 
 bool FakeController::show(const Mivo::advertisement::SceneObjectRef& o, const ListenerRef& l) {
     ++shows;
-    return AdvertBaseController::show(o, l);
+    const bool shown = AdvertBaseController::show(o, l);
+    return shown && !refuseShow;
 }
 
 bool FakeController::loadAndShow(const Mivo::advertisement::SceneObjectRef& o, const ListenerRef& l) {

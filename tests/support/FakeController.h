@@ -35,6 +35,11 @@ public:
     std::optional<std::string> id() const { return ID(); }
 
     bool ready = false;
+    // A loaded unit whose network refuses the show.
+    bool refuseShow = false;
+    // When 0 or more: Loaded answers as `ready` this many more times, then the ad has
+    // expired (false): an ad that runs out between a placement's check and its walk.
+    int expiresAfterReads = -1;
     int loads = 0;
     int shows = 0;
     int closes = 0;

@@ -127,6 +127,21 @@ TEST_F(AdvertPlacementTest, PrioritySkipsUnloadedUnitsAndAsksThemToLoad) {
     EXPECT_EQ(Access::lastIndex(*p), 2);
 }
 
+// The ad runs out between the placement's loaded check and its walk: nothing shows, the
+// unit is asked to load, and the line says so.
+TEST_F(AdvertPlacementTest, AnAdThatExpiresBetweenTheCheckAndTheWalkShowsNothing) {
+    auto p = placement(place("levelend_it", "Interstitial", "Priority", 0, true, 1));
+    fake(*p, 0).ready = true;
+    fake(*p, 0).expiresAfterReads = 1;
+    log().clear();
+    EXPECT_FALSE(p->show(nullptr, m_listener));
+    EXPECT_TRUE(log().contains(LogLevel::Error, kPlacementTag + "AdvertPlacement show isLoaded true but nothing "
+                                                                "isloaded, maybe some cache timeout"));
+    EXPECT_TRUE(log().contains(kPlacementTag + "AdvertPlacement show index 0 Loaded false"));
+    EXPECT_EQ(fake(*p, 0).shows, 0);
+    EXPECT_EQ(fake(*p, 0).loads, 1);
+}
+
 TEST_F(AdvertPlacementTest, RotateAlternatesAndCarriesOnAfterARestart) {
     const Json rotating = place("levelend_it", "Interstitial", "Rotate", 0, true, 2);
     auto p = placement(rotating);
