@@ -46,9 +46,9 @@ void column(DrawContext& dc, float x, float bottom, float top, float width, Colo
 
 // A leaf: a small ellipse-ish pair of circles, turned.
 void leafAt(DrawContext& dc, Vec2 at, float turn, Color color) {
-    const Vec2 d{0.07f * std::cos(turn), 0.07f * std::sin(turn)};
-    circle(dc, at - d, 0.07f, color);
-    circle(dc, at + d, 0.07f, color);
+    const Vec2 d{0.06f * std::cos(turn), 0.06f * std::sin(turn)};
+    circle(dc, at - d, 0.085f, color);
+    circle(dc, at + d, 0.085f, color);
 }
 
 }  // namespace
@@ -143,16 +143,18 @@ void TreeLook::draw(DrawContext& dc) {
     crown({0.0f, 1.62f}, 1.35f, leaf);
     crown({-0.25f, 1.9f}, 0.5f, shine);
 
-    // Splashes: a ring of droplets thrown out from where the drop touched, fading.
+    // Splashes: a burst of white where the drop touched and droplets thrown out of it, fading.
     for (const Splash& sp : m_splashes) {
         const auto t = static_cast<float>(sp.age / kSplashSeconds);
-        const Color water{120, 200, 255, 230};
-        circle(dc, sp.at, 0.06f + 0.16f * t, faded({200, 236, 255, 200}, 1.0f - t));
-        for (int k = 0; k < 5; ++k) {
-            const float a = kPi * (0.15f + 0.175f * static_cast<float>(k));
-            const float r = 0.08f + 0.3f * t;
-            const Vec2 p{sp.at.x + r * std::cos(a), sp.at.y + r * std::sin(a) - 0.5f * t * t};
-            circle(dc, p, 0.035f * (1.0f - 0.5f * t), faded(water, 1.0f - t));
+        const float fade = 1.0f - t;
+        circle(dc, sp.at, 0.07f + 0.18f * t, faded({255, 255, 255, 200}, fade * fade));
+        for (int k = 0; k < 6; ++k) {
+            const float a = kPi * (0.1f + 0.16f * static_cast<float>(k));
+            const float r = 0.1f + 0.38f * t;
+            const Vec2 p{sp.at.x + r * std::cos(a), sp.at.y + r * std::sin(a) - 0.6f * t * t};
+            const float size = 0.055f * (1.0f - 0.4f * t);
+            circle(dc, p, size + 0.018f, faded({255, 255, 255, 240}, fade));
+            circle(dc, p, size, faded({41, 160, 240, 255}, fade));
         }
     }
 
@@ -164,7 +166,9 @@ void TreeLook::draw(DrawContext& dc) {
             const float life = static_cast<float>(kCelebrationSeconds) - l.delay;
             const Vec2 p{at.x + l.from.x * s + l.drift * t + 0.12f * std::sin(3.0f * t + l.from.x * 5.0f),
                          at.y + l.from.y * s - 0.9f * t};
-            leafAt(dc, p, 2.0f * t + l.from.x, faded(l.drift > 0 ? leaf : shine, 1.0f - t / life));
+            // Yellow-green and deep green, so they read against the crown.
+            const Color c = l.drift > 0 ? Color{156, 204, 101, 255} : (l.drift < 0 ? Color{46, 125, 50, 255} : Color{205, 220, 57, 255});
+            leafAt(dc, p, 2.0f * t + l.from.x, faded(c, 1.0f - t / life));
         }
     }
 }
