@@ -30,6 +30,11 @@ void addGeneralCommands(CommandTable& table);  // GeneralCommands.cpp: help, ech
 // "host [METHOD [ARG ...]]", "listener [CALLBACK [PLACEMENT [TYPE [ERROR]]]]" or "answer [TEXT]".
 Query parseQuery(const ScriptLine& line, std::size_t first);
 
+// A text in double quotes as it stands, or null when absent.
+inline std::string textOrNull(const std::optional<std::string>& text) {
+    return text ? "\"" + *text + "\"" : std::string("null");
+}
+
 // A placement name as a script gives it: the word, or absent for a plain `null`.
 std::optional<std::string> placementWord(const Word& word);
 

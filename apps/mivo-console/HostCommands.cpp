@@ -12,8 +12,6 @@ namespace {
 using Mivo::MIVOManager;
 using Text = std::optional<std::string>;
 
-std::string textOrNull(const Text& t) { return t ? "\"" + *t + "\"" : std::string("null"); }
-
 // getGBConfigString [KEY]: a member of the configuration in use; with no key, what it set.
 void gbConfig(Console& console, const ScriptLine& line) {
     needWords(line, 0, 1, "getGBConfigString [KEY]");

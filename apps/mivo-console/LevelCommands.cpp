@@ -26,8 +26,6 @@ std::string paramKey(const std::string& placement, const char* suffix) {
     return "advertparam_" + placement + "_" + suffix;
 }
 
-std::string textOrNull(const Text& t) { return t ? "\"" + *t + "\"" : std::string("null"); }
-
 int wordInt(const Word& word, const std::string& what) {
     const long long v = wordInteger(word, what);
     if (v < INT_MIN || v > INT_MAX)

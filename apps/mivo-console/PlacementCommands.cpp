@@ -19,8 +19,6 @@ using Mivo::advertisement::AdvertManager;
 using Mivo::advertisement::AdvertPlacement;
 using Text = std::optional<std::string>;
 
-std::string textOrNull(const Text& t) { return t ? "\"" + *t + "\"" : std::string("null"); }
-
 // The manager once the SDK is started; a faulty line before, as nothing could answer.
 AdvertManager& manager(Console& console) {
     ConsoleProcess& p = console.process();

@@ -31,7 +31,7 @@ std::string quotedText(const std::string& text) {
     return out + "\"";
 }
 
-std::string textOrNull(const Text& t) { return t ? quotedText(*t) : std::string("null"); }
+std::string quotedOrNull(const Text& t) { return t ? quotedText(*t) : std::string("null"); }
 
 void getString(Console& console, const ScriptLine& line) {
     needWords(line, 1, 1, "getString ID");
@@ -96,7 +96,7 @@ void mivoLog(Console& console, const ScriptLine& line) {
 void nullOrEmpty(Console& console, const ScriptLine& line) {
     needWords(line, 1, 1, "isNullorEmptyString TEXT|null");
     const Text text = placementWord(line[1]);
-    console.setResult("MIVOUtil::isNullorEmptyString(" + textOrNull(text) + ")", MIVOUtil::isNullorEmptyString(text));
+    console.setResult("MIVOUtil::isNullorEmptyString(" + quotedOrNull(text) + ")", MIVOUtil::isNullorEmptyString(text));
 }
 
 void runCount(Console& console, const ScriptLine& line) {

@@ -1,7 +1,9 @@
 #include "platform/adnetworks/NoAdNetworks.h"
 
 namespace platform::adnetworks {
-namespace {
+// Named rather than anonymous: NoAdNetworks::Clients holds these by value, and a unity build
+// sees this file as included text, where GCC refuses members of internal-linkage types.
+namespace idle {
 
 struct NoBanner final : topon::BannerClient {
     void setListener(topon::BannerListener*) override {}
@@ -109,12 +111,12 @@ struct NoVideo final : video::VideoSdk {
     void bannerHide(bool) override {}
 };
 
-}  // namespace
+}  // namespace idle
 
 struct NoAdNetworks::Clients {
-    NoTopOn topon;
-    NoAdmob admob;
-    NoVideo video;
+    idle::NoTopOn topon;
+    idle::NoAdmob admob;
+    idle::NoVideo video;
 };
 
 NoAdNetworks::NoAdNetworks() : m_clients(std::make_unique<Clients>()) {}

@@ -5,7 +5,9 @@
 #include "platform/scene/Camera2D.h"
 #include "platform/scene/UiRect.h"
 
-namespace {
+// A namespace of its own, not an anonymous one: its using-declarations stay out of the other
+// test files of a unity build.
+namespace camera2dtest {
 
 using platform::scene::Camera2D;
 using platform::scene::Vec2;
@@ -50,4 +52,4 @@ TEST(Camera2DTest, WithoutAFieldTheCameraStaysAsItIs) {
     EXPECT_EQ(view.height, 12.0f);
 }
 
-}  // namespace
+}  // namespace camera2dtest
