@@ -8,6 +8,9 @@
 #include "game/Adcontrol.h"
 #include "game/HintButton.h"
 #include "game/RotatePlatform.h"
+#include "game/TreeLook.h"
+#include "game/TreeWater.h"
+#include "platform/audio/RecordingSoundPlayer.h"
 #include "platform/adnetworks/AdNetworkClients.h"
 #include "sandbox/adnetworks/AdNetworks.h"
 #include "sandbox/adnetworks/OverlayAdPresenter.h"
@@ -104,6 +107,28 @@ TEST_F(AdScreenTest, AnInterstitialTakesEveryInputAndBackClosesItWithoutLeavingT
     pressBack();
     play(2);
     EXPECT_EQ(m_engine->activeSceneName(), "Menu");
+}
+
+TEST_F(AdScreenTest, TheWinsCelebrationWaitsForTheLevelEndAdToGo) {
+    auto sound = std::make_shared<platform::audio::RecordingSoundPlayer>();
+    platform::audio::wireSoundPlayer(sound);
+    open("Level1");
+    SceneObject& tree = *m_engine->find("Tree");
+    for (int n = 0; n < 80; ++n) m_engine->dispatchContact2D(tree, m_engine->createObject("Drop"));
+    ASSERT_TRUE(tree.getComponent<game::TreeWater>()->Completed);
+    play(5);
+    ASSERT_NE(adOnScreen(), 0) << "the level-end interstitial, asked for at the 80th drop";
+    play(60);
+    const auto& look = *tree.getComponent<game::TreeLook>();
+    EXPECT_FALSE(look.celebrating());
+    EXPECT_EQ(sound->played("win"), 0);
+    ASSERT_TRUE(m_overlays->pressClose(adOnScreen()));
+    play(2);
+    EXPECT_TRUE(look.celebrating()) << "the player sees it once the ad is gone";
+    EXPECT_EQ(sound->played("win"), 1);
+    play(static_cast<int>(game::TreeLook::kCelebrationSeconds * 60) + 30);
+    EXPECT_FALSE(look.celebrating());
+    EXPECT_EQ(sound->played("win"), 1);
 }
 
 TEST_F(AdScreenTest, BackNeverQuitsTheAppWhileAnAdIsUp) {

@@ -1,5 +1,6 @@
 // The game's sounds through SDL2_mixer, on SDL's dummy audio driver: the files the build
 // makes load, the loop follows the mute choice, and a missing file is one error line.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -49,6 +50,20 @@ TEST_F(SoundTest, TheBuildsSoundsAreSmallAndPlayOnTheDummyDriver) {
     player->play("nope");
     EXPECT_EQ(errors(), 1u) << "a missing sound is said once, and stays silent";
     player.reset();
+}
+
+TEST_F(SoundTest, AMachineWithoutAudioPlaysSilentlyAfterOneInformationLine) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "no-such-driver");
+    auto player = platform::audio::MixerSoundPlayer::open(WATERTREE_SOUND_DIR, false);
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    EXPECT_EQ(dynamic_cast<platform::audio::MixerSoundPlayer*>(player.get()), nullptr);
+    ASSERT_EQ(log().lines().size(), 1u) << testing::PrintToString(log().lines());
+    EXPECT_TRUE(log().containsFragment("sound: no audio device ("));
+    EXPECT_TRUE(log().containsFragment("), playing silently"));
+    EXPECT_EQ(errors(), 0u);
+    player->play("win");
+    player->setMuted(true);
+    EXPECT_TRUE(player->muted()) << "the choice is kept all the same";
 }
 
 }  // namespace
