@@ -245,37 +245,44 @@ TEST_F(RefreshTest, GlobalAnswersThatChangeNothingStillRefreshTheAds) {
         int status;
         std::string body;
         LogLevel level;
-        std::string line;  // a prefix of the line when `closed`
-        bool closed = false;  // nothing listens on the server's port
+        std::string line;  // a prefix of the line when the server is not reached
+        enum class Server { Answers, Closed, Untrusted } server = Server::Answers;
     };
+    using Server = Case::Server;
     const std::string stored = gbcfg("gp", R"(,"base_application_id":"com.example.thirstytree")");
     const std::vector<Case> cases = {
         {"an HTTP error status", 500, "oops", LogLevel::Error,
          kManager + "get remote config netRequest error HTTP/1.1 500 Internal Server Error"},
         {"an empty body", 200, "", LogLevel::Error, kManager + "get remote config error"},
         {"the stored text", 200, stored, LogLevel::Info, kManager + "get remote config same with local"},
-        {"no answer at all", 0, "", LogLevel::Error, kManager + "get remote config netRequest error ", true},
+        {"no answer at all", 0, "", LogLevel::Error, kManager + "get remote config netRequest error ", Server::Closed},
+        // The system's store does not know the test server's certificate.
+        {"a certificate that does not verify", 200, gbcfg("huawei"), LogLevel::Error,
+         kManager + "get remote config netRequest error ", Server::Untrusted},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         freshProcess();
         MIVOUtil::setPreferenceString("gbconfig", stored);
         startSdk(gbcfg("gp"));
-        useServer(c.closed ? "127.0.0.1:" + std::to_string(LoopbackHttpsServer::closedPort()) : m_server.hostAndPort(),
-                  m_server.caBundlePath().string());
+        const bool reached = c.server == Server::Answers;
+        useServer(c.server == Server::Closed ? "127.0.0.1:" + std::to_string(LoopbackHttpsServer::closedPort())
+                                             : m_server.hostAndPort(),
+                  c.server == Server::Untrusted ? std::nullopt : std::optional(m_server.caBundlePath().string()));
         m_server.answer("POST", kGbPath, c.status, c.body);
         m_server.answer("POST", kAdPath, 404, "");
         run(MIVOManager::updateRemoteConfig());
 
-        EXPECT_TRUE(c.closed ? loggedStartingWith(c.level, c.line) : logged(c.level, c.line));
+        EXPECT_TRUE(reached ? logged(c.level, c.line) : loggedStartingWith(c.level, c.line));
         EXPECT_EQ(MIVOUtil::getPreferenceString("gbconfig"), stored) << "the stored copy stays";
         EXPECT_EQ(MIVOManager::channel(), "gp");
         EXPECT_EQ(setGBConfigCalls(), 0u) << "the host is not told";
-        if (c.closed) {
+        if (reached) {
+            EXPECT_EQ(requestsTo(kAdPath), 1u) << "the ad refresh still runs";
+        } else {
             EXPECT_TRUE(loggedStartingWith(LogLevel::Error, kAdvert + "get remote config netRequest error "))
                 << "the ad refresh still runs";
-        } else {
-            EXPECT_EQ(requestsTo(kAdPath), 1u) << "the ad refresh still runs";
+            EXPECT_EQ(m_server.received().size(), 0u) << "no request reached a handler";
         }
     }
 }
@@ -294,18 +301,6 @@ TEST_F(RefreshTest, GlobalBodyThatIsRefusedEndsTheRefresh) {
         EXPECT_EQ(setGBConfigCalls(), 0u);
         EXPECT_EQ(requestsTo(kAdPath), 0u) << "the ad refresh does not run";
     }
-}
-
-TEST_F(RefreshTest, ServerWhoseCertificateDoesNotVerifyIsRefused) {
-    startSdk();
-    useServer(m_server.hostAndPort(), std::nullopt);  // the system's store does not know the test's certificate
-    m_server.answer("POST", kGbPath, 200, gbcfg("huawei"));
-    run(MIVOManager::updateRemoteConfig());
-
-    EXPECT_TRUE(loggedStartingWith(LogLevel::Error, kManager + "get remote config netRequest error "));
-    EXPECT_EQ(MIVOUtil::getPreferenceString("gbconfig"), std::nullopt);
-    EXPECT_EQ(MIVOManager::channel(), "gp");
-    EXPECT_EQ(m_server.received().size(), 0u) << "no request reached a handler";
 }
 
 // ------------------------------------------------------------------ the advertisement refresh
