@@ -28,8 +28,15 @@ void FailScreen::update() {
     const platform::world::WaterSpawner* spawner = platform::world::WaterSpawner::instance();
     const platform::water::WaterKit* kit = spawner != nullptr ? spawner->kit() : nullptr;
     if (kit == nullptr) return;
+    // A drop that fell out of the world (far below the view) is out of play: it cannot reach
+    // the tree, and must not keep the level open while it falls for ever.
+    const platform::scene::Camera2D& view = engine()->camera();
+    const float floor = view.center.y - view.height * 0.5f - kOutOfPlayDepth;
     float fastest = 0;
-    for (platform::water::DropId d : kit->activeDrops()) fastest = std::max(fastest, kit->velocity(d).length());
+    for (platform::water::DropId d : kit->activeDrops()) {
+        if (kit->position(d).y < floor) continue;
+        fastest = std::max(fastest, kit->velocity(d).length());
+    }
     const bool released = spawn != nullptr && spawn->WaterSpawned;
     if (m_water.watch(engine()->time().frameTime(), released, kit->countIn(platform::water::DropState::Waiting), fastest))
         show(goal->WaterDrops);

@@ -10,8 +10,8 @@ namespace game {
 
 class TreeWater;
 
-// The end of a miss: once the water has come to rest (StillWater) with fewer drops at the
-// tree than win the level, it shows the failure screen with the count reached ("64 / 80"),
+// The end of a miss: once the water has come to rest (StillWater; drops fallen out of the
+// world below the view count as out of play) with fewer drops at the tree than win the level, it shows the failure screen with the count reached ("64 / 80"),
 // and, for a miss by `kNearMiss` drops or fewer, the localised "closemiss" ("So close!").
 // The win is the tree's to decide: once the level is won the screen never shows, and a drop
 // still moving keeps the level open. The miss is shown once, with its sound.
@@ -21,6 +21,8 @@ class TreeWater;
 class FailScreen : public platform::scene::Component {
 public:
     static constexpr int kNearMiss = 10;
+    // World units below the view's foot from where a drop counts as out of play.
+    static constexpr float kOutOfPlayDepth = 2.0f;
 
     platform::scene::ObjectHandle panel;
     platform::scene::Handle<TreeWater> tree;

@@ -161,6 +161,22 @@ TEST_F(LevelEndTest, TheFailureScreenWaitsForDropsInTheStoreAndForEveryDropThatS
     EXPECT_GE(shownAfter, static_cast<int>(game::StillWater::kRestSeconds * 60) - 1) << "a second at rest first";
 }
 
+TEST_F(LevelEndTest, ADropFallingOutOfTheWorldDoesNotKeepTheLevelOpen) {
+    openLevel(2);
+    auto* spawner = platform::world::WaterSpawner::instance();
+    auto* kit = spawner->kit();
+    spawner->setDefaultDropCount(kit->storeSize() - 1);
+    click("ReleaseButton");
+    // The last drop is let go far below the ground: it falls for ever.
+    kit->setSpawnerPosition({0.0f, -40.0f});
+    spawner->setDefaultDropCount(1);
+    ASSERT_EQ(spawner->fullRelease(), 1);
+    int n = 0;
+    for (; n < 60 * 25 && !failPanel().activeSelf(); ++n) frames(1);
+    EXPECT_TRUE(failPanel().activeSelf());
+    EXPECT_GT(fastestDrop(), game::StillWater::kRestSpeed) << "the lost drop still falls";
+}
+
 // The device's language is read as the SDK starts: one start a language.
 class NearMissTest : public LevelEndTest, public testing::WithParamInterface<std::pair<const char*, const char*>> {};
 
