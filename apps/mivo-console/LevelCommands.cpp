@@ -10,7 +10,6 @@
 #include <mivo/MIVOManager.h>
 #include <mivo/MIVOUtil.h>
 #include <mivo/advertisement/AdvertManager.h>
-#include "sdk/testing/Access.h"
 
 namespace console {
 namespace {
@@ -195,12 +194,12 @@ void pacing(Console& console, const ScriptLine& line) {
     needWords(line, 0, 1, "pacing [PLACEMENT]");
     const std::string placement = line.size() > 1 ? line[1].text : levelEndPlacement();
     console.process();
-    using Mivo::testing::Access;
     const char* suffixes[] = {"lowerlevel", "levelinterval", "levelcoolingtime"};
     std::string text = "pacing " + placement + ":";
-    if (Access::advertParam()) {
+    if (MIVOManager::collectedAdvertIntParam(paramKey(placement, suffixes[0]))) {
         for (const char* s : suffixes)
-            text += std::string(" ") + s + " " + std::to_string(Access::getAdvertIntParam(paramKey(placement, s)));
+            text += std::string(" ") + s + " " +
+                    std::to_string(MIVOManager::collectedAdvertIntParam(paramKey(placement, s)).value_or(0));
         text += " (collected for this run)";
     } else {
         for (const char* s : suffixes) {
@@ -211,13 +210,8 @@ void pacing(Console& console, const ScriptLine& line) {
     }
     const int countdown = MIVOUtil::getPreferenceInt(paramKey(placement, "levelinterval"));
     text += "; countdown " + (countdown == -1 ? std::string("not stored") : std::to_string(countdown));
-    const auto& table = Access::advertCoolingTimeTable();
-    const platform::Ticks* lastShow = nullptr;
-    if (table) {
-        const auto it = table->find(placement);
-        if (it != table->end()) lastShow = &it->second;
-    }
-    if (lastShow == nullptr) {
+    const std::optional<platform::Ticks> lastShow = MIVOManager::advertLastShowTime(placement);
+    if (!lastShow) {
         text += "; cooling not tested";
     } else if (*lastShow == 0) {
         text += "; cooling tested, no show since";

@@ -105,6 +105,20 @@ int MIVOManager::getAdvertIntParam(const std::string& paramName) {
     return JsonField::integerOf(Json(it->second)).valueOr(0);
 }
 
+std::optional<int> MIVOManager::collectedAdvertIntParam(const std::string& paramName) {
+    if (!m_advertParam) return std::nullopt;
+    const auto it = m_advertParam->find(paramName);
+    if (it == m_advertParam->end()) return 0;
+    return JsonField::integerOf(Json(it->second)).valueOr(0);
+}
+
+std::optional<platform::Ticks> MIVOManager::advertLastShowTime(const std::string& placement) {
+    if (!m_advertCoolingTimeTable) return std::nullopt;
+    const auto it = m_advertCoolingTimeTable->find(placement);
+    if (it == m_advertCoolingTimeTable->end()) return std::nullopt;
+    return it->second;
+}
+
 int MIVOManager::getAdvertParamLowestLevel(const std::string& placement) {
     return getAdvertIntParam(ADVERTPARAM_PREFIX + "_" + placement + "_" + ADVERTPARAM_LL_SUFFIX);
 }

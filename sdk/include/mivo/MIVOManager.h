@@ -165,6 +165,14 @@ public:
     // Records now as the placement's last show, for a placement whose cooling is tested.
     static void setAdvertShowCoolingTime(const std::optional<std::string>& placement);
 
+    // For QA tools, read without deciding or collecting anything. A pacing parameter as
+    // this run collected it (0 when missing or not an integer); absent before the first
+    // pacing decision has collected them.
+    static std::optional<int> collectedAdvertIntParam(const std::string& paramName);
+    // The local time in ticks of the placement's last show: 0 once its cooling was
+    // tested, before a show; absent while it never was.
+    static std::optional<platform::Ticks> advertLastShowTime(const std::string& placement);
+
 private:
     static bool ifAdvertShowCooled(const std::string& placement);
     static std::string getLevelDuration(const std::string& level);
