@@ -5,6 +5,8 @@
 #include "platform/core/Services.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/HttpPollSystem.h"
+#include "platform/render/DesktopAppControl.h"
+#include "platform/ui/WidgetOverlayHost.h"
 #include "sandbox/DesktopServices.h"
 #include "sandbox/adnetworks/AdNetworkPump.h"
 
@@ -12,9 +14,11 @@ namespace apps {
 
 AppServices::AppServices(platform::AppConfig config, std::span<const platform::EmbeddedResource> resources,
                          Options options) {
-    platform::wire(platform::desktopServices(config, resources));
+    platform::Services platformServices = platform::desktopServices(config, resources);
     // A translator's table in place of a built-in one, by a setting.
-    platform::services().resources = withLocalizationTables(platform::services().resources, config);
+    platformServices.resources = withLocalizationTables(platformServices.resources, config);
+    platformServices.app = std::make_shared<platform::render::DesktopAppControl>();
+    platform::wire(std::move(platformServices));
     platform::http::wireHttpClient(
         platform::http::makeCurlClient(platform::http::ClientOptions{platform::services().config.get("ca_bundle")}));
 
@@ -42,6 +46,8 @@ AppServices::~AppServices() {
 }
 
 void AppServices::addSystems(platform::scene::Engine& engine) {
+    // The ads' overlays are drawn in the engine's frames.
+    platform::services().overlays = std::make_shared<platform::ui::WidgetOverlayHost>(engine);
     engine.addSystem(std::make_shared<platform::http::HttpPollSystem>());
     engine.addSystem(std::make_shared<platform::adnetworks::AdNetworkPump>(m_adNetworks, m_presenter, m_gameTimeClock));
 }

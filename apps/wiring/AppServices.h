@@ -20,8 +20,10 @@ namespace apps {
 //   2. the HTTP client on libcurl, trusting the settings' "ca_bundle"
 //   3. the sandbox ad networks behind the ad networks' clients: headless on game time,
 //      their ads drawn as overlays the player closes in a window
-// and the systems they need in the frame (addSystems): the HTTP client's poll and the
-// ad networks' pump. The engine goes before the services: make it after them.
+//   4. the desktop's app control (links to the system's handler)
+// and, once the engine is made (addSystems), the overlays drawn in its frames and the
+// systems the services need in the frame: the HTTP client's poll and the ad networks'
+// pump. The engine goes before the services: make it after them.
 class AppServices {
 public:
     struct Options {

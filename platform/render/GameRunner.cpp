@@ -17,7 +17,6 @@
 #include "platform/render/SoftwareTarget.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/UiSystem.h"
-#include "platform/ui/WidgetOverlayHost.h"
 
 namespace platform::render {
 namespace {
@@ -25,33 +24,6 @@ namespace {
 constexpr int kSupersample = SoftwareTarget::kSupersample;
 constexpr double kHeadlessFrame = scene::GameTime::kFixedStep;
 constexpr double kMaxFrameTime = 0.1;
-
-// The desktop's app control: links go to the system's handler.
-class SdlAppControl final : public HeadlessAppControl {
-public:
-    explicit SdlAppControl(SDL_Window* window) : m_window(window) {}
-    bool openUrl(const std::string& url) override {
-        if (!HeadlessAppControl::openUrl(url)) return false;
-        if (SDL_OpenURL(url.c_str()) != 0) {
-            log(LogLevel::Error, "open link " + url + " failed: " + SDL_GetError());
-            return false;
-        }
-        return true;
-    }
-    int screenWidth() const override {
-        int w = 0, h = 0;
-        SDL_GetWindowSizeInPixels(m_window, &w, &h);
-        return w;
-    }
-    int screenHeight() const override {
-        int w = 0, h = 0;
-        SDL_GetWindowSizeInPixels(m_window, &w, &h);
-        return h;
-    }
-
-private:
-    SDL_Window* m_window;
-};
 
 std::optional<scene::Key> keyOf(SDL_Scancode code) {
     switch (code) {
@@ -78,14 +50,18 @@ bool limitReached(const RunOptions& o, std::int64_t frames, double gameTime) {
     return false;
 }
 
-void wireOverlays(scene::Engine& engine) {
-    services().overlays = std::make_shared<ui::WidgetOverlayHost>(engine);
+// The wired app control, which the runner keeps informed of the screen's size and whose
+// quit and screen captures it serves; null, with a line, when it cannot.
+std::shared_ptr<HeadlessAppControl> runnerAppControl() {
+    auto app = std::dynamic_pointer_cast<HeadlessAppControl>(services().app);
+    if (!app) log(LogLevel::Error, "the wired app control is not one the desktop's runner can serve");
+    return app;
 }
 
 int runHeadless(scene::Engine& engine, RunOptions& o) {
-    auto app = std::make_shared<HeadlessAppControl>(o.width, o.height);
-    services().app = app;
-    wireOverlays(engine);
+    const auto app = runnerAppControl();
+    if (!app) return kExitNoDisplay;
+    app->setScreenSize(o.width, o.height);
     engine.setScreenSize(o.width, o.height);
     FontSet fonts(services().config);
     if (!engine.start()) return kExitOk;
@@ -210,6 +186,11 @@ int runWindow(scene::Engine& engine, RunOptions& o) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return kExitNoDisplay;
     }
+    const auto app = runnerAppControl();
+    if (!app) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return kExitNoDisplay;
+    }
     SDL_Window* window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
                                           o.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) {
@@ -244,9 +225,6 @@ int runWindow(scene::Engine& engine, RunOptions& o) {
     SDL_DisplayMode mode{};
     const int refresh = SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
 
-    auto app = std::make_shared<SdlAppControl>(window);
-    services().app = app;
-    wireOverlays(engine);
     FontSet fonts(services().config);
     const auto outputSize = [&](int& w, int& h) {
         if (drawing->software()) SDL_GetWindowSizeInPixels(window, &w, &h);
@@ -254,6 +232,7 @@ int runWindow(scene::Engine& engine, RunOptions& o) {
     };
     int ow = 0, oh = 0;
     outputSize(ow, oh);
+    app->setScreenSize(ow, oh);
     engine.setScreenSize(ow, oh);
 
     int code = kExitOk;
@@ -299,6 +278,7 @@ int runWindow(scene::Engine& engine, RunOptions& o) {
                     default: break;
                 }
             }
+            app->setScreenSize(ow, oh);
             engine.setScreenSize(ow, oh);
             o.script.apply(engine, engine.time().gameTime() + dt, locator(engine));
             engine.frame(dt);
@@ -364,7 +344,6 @@ int runWindow(scene::Engine& engine, RunOptions& o) {
             log(LogLevel::Info, line);
         }
     }
-    services().app = std::make_shared<HeadlessAppControl>(ow, oh);
     drawing.reset();
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

@@ -37,9 +37,12 @@ inline constexpr int kExitNoDisplay = 3;
 // An action of the input script found nothing to act on (a button not on the screen).
 inline constexpr int kExitInputFailed = 4;
 
-// Runs a set-up engine: wires the app control and the overlays into the
-// services, starts the engine on build index 0, and runs frames until the app
-// quits or the frames or seconds are over; then writes the screenshot.
+// Runs a set-up engine with the services the app wired: starts the engine on build
+// index 0 and runs frames until the app quits or the frames or seconds are over;
+// then writes the screenshot. The wired app control (a HeadlessAppControl, or the
+// window's DesktopAppControl) is told the screen's size and serves quitting and
+// screen captures; the overlays are whatever the app wired (a WidgetOverlayHost on
+// the engine, for ads drawn in the game's frames). It rewires nothing.
 //
 // In a window, frames follow the display's rate (vsync, or a sleep to the
 // display's refresh rate when the renderer has none): never a busy loop. The

@@ -80,6 +80,8 @@ protected:
         ServicesFixture::SetUp();
         services().resources = std::make_shared<platform::EmbeddedResources>(platform::embeddedResourceTable());
         game::setUpEngine(m_engine);
+        // As the app wires them: the ads' overlays are drawn in the engine's frames.
+        services().overlays = std::make_shared<platform::ui::WidgetOverlayHost>(m_engine);
         // As the app runs: three seconds of splash and menu, headless.
         platform::render::RunOptions o;
         o.headless = true;
