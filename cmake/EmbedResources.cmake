@@ -1,27 +1,41 @@
-# Compiles every file under a folder into a C++ source, so text resources ship
-# inside the binary and are looked up by path without extension.
+# Compiles every file under one or more folders into a C++ source, so text resources
+# ship inside the binary and are looked up by path without extension.
 #
-#   embed_resources(<target> <folder>)
+#   embed_resources(<target> <folder>...)
 #
-# The generated source defines platform::embeddedResourceTable(), which the
-# platform's EmbeddedResources reads.
-function(embed_resources target folder)
-  file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${folder} ${folder}/*)
-  list(FILTER files EXCLUDE REGEX "(^|/)CMakeLists\\.txt$")
-  list(SORT files)
-  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_embedded.cpp)
-  set(abs_files)
-  foreach(f IN LISTS files)
-    list(APPEND abs_files ${folder}/${f})
+# A file of a later folder takes the place of one with the same path in an earlier
+# folder. The generated source defines platform::embeddedResourceTable(), which the
+# platform's EmbeddedResources reads; one such library goes into each executable.
+# This file is installed with the package (MivoConfig.cmake includes it), so it finds
+# its script beside itself, in a consumer's tree too.
+set(MIVO_EMBED_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/EmbedResourcesScript.cmake)
+
+function(embed_resources target)
+  set(keys)
+  foreach(folder IN LISTS ARGN)
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${folder} ${folder}/*)
+    list(FILTER files EXCLUDE REGEX "(^|/)CMakeLists\\.txt$")
+    foreach(f IN LISTS files)
+      string(REGEX REPLACE "\\.[^./]*$" "" key "${f}")
+      set(path_${key} ${folder}/${f})
+      list(APPEND keys ${key})
+    endforeach()
   endforeach()
-  string(REPLACE ";" "|" files_arg "${files}")
+  list(REMOVE_DUPLICATES keys)
+  list(SORT keys)
+  set(abs_files)
+  foreach(key IN LISTS keys)
+    list(APPEND abs_files ${path_${key}})
+  endforeach()
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_embedded.cpp)
+  string(REPLACE ";" "|" keys_arg "${keys}")
+  string(REPLACE ";" "|" files_arg "${abs_files}")
   add_custom_command(
     OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -DFOLDER=${folder} "-DFILES=${files_arg}" -DOUT=${out}
-            -P ${PROJECT_SOURCE_DIR}/cmake/EmbedResourcesScript.cmake
-    DEPENDS ${abs_files} ${PROJECT_SOURCE_DIR}/cmake/EmbedResourcesScript.cmake
-    COMMENT "Embedding resources of ${folder}"
+    COMMAND ${CMAKE_COMMAND} "-DKEYS=${keys_arg}" "-DFILES=${files_arg}" -DOUT=${out} -P ${MIVO_EMBED_SCRIPT}
+    DEPENDS ${abs_files} ${MIVO_EMBED_SCRIPT}
+    COMMENT "Embedding resources of ${target}"
     VERBATIM)
   add_library(${target} STATIC ${out})
-  target_link_libraries(${target} PRIVATE platform_core)
+  target_link_libraries(${target} PRIVATE Mivo::platform_core)
 endfunction()

@@ -1,15 +1,16 @@
 # Run by embed_resources at build time: writes one C++ source holding the bytes
-# of every file, keyed by its path without the last extension.
+# of every file (FILES), each under its key (KEYS: its path without the last extension).
 set(body "")
 set(entries "")
 set(i 0)
 string(REPLACE "|" ";" FILES "${FILES}")
+string(REPLACE "|" ";" KEYS "${KEYS}")
 foreach(f IN LISTS FILES)
-  file(READ ${FOLDER}/${f} hex HEX)
+  list(GET KEYS ${i} key)
+  file(READ ${f} hex HEX)
   string(LENGTH "${hex}" hexlen)
   math(EXPR size "${hexlen} / 2")
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
-  string(REGEX REPLACE "\\.[^./]*$" "" key "${f}")
   string(APPEND body "static const char kData${i}[] = {${bytes} '\\0'};\n")
   string(APPEND entries "    {\"${key}\", std::string_view(kData${i}, ${size})},\n")
   math(EXPR i "${i} + 1")

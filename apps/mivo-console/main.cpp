@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/wiring/AppVersion.h"
 #include "apps/mivo-console/ConfigCheck.h"
 #include "apps/mivo-console/Console.h"
 #include "platform/core/EmbeddedResources.h"
@@ -37,6 +38,7 @@ void usage(std::FILE* out) {
         "  --seed N         seeds the SDK's random source (the play model Random; default 1)\n"
         "  --set KEY=VALUE  an app setting (docs/settings.md); system_language is en_US.UTF-8 unless set;\n"
         "                   localization_sdk_table=FILE, localization_game_table=FILE read a table from a file\n"
+        "  --version        the SDK's version\n"
         "  --help           this text\n"
         "Words are separated by blanks; \"double\" (with \\\" \\\\ \\n \\t) or 'single' quotes keep blanks.\n"
         "Relative paths in a script start at the script's folder. See docs/console.md.\n\n",
@@ -87,7 +89,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == "--help" || arg == "-h") {
+        if (arg == "--version") {
+            std::puts(apps::versionText("mivo-console").c_str());
+            return 0;
+        } else if (arg == "--help" || arg == "-h") {
             usage(stdout);
             return console::kExitOk;
         } else if (arg == "--assets" && hasValue) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/wiring/AppVersion.h"
 #include "LevelPlay.h"
 #include "game/HintButton.h"
 #include "game/TreeWater.h"
@@ -97,6 +98,7 @@ void usage() {
         "                   than half of its hold times, has a winning window wider than one step and\n"
         "                   a hint whose hold wins\n"
         "  --verbose        print every play\n"
+        "  --version        the game's and the SDK's versions\n"
         "  --scenes DIR     scene files in DIR (Level3.json, ...) take the place of the built-in ones\n"
         "  --picture L:H:A:FILE  instead of solving, writes a PNG of level L held H seconds, then\n"
         "                   released and played A seconds (A below 0: before the release)");
@@ -163,7 +165,10 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         double v = 0;
-        if (arg == "--help" || arg == "-h") {
+        if (arg == "--version") {
+            std::puts(apps::versionText("watertree-solve").c_str());
+            return 0;
+        } else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
         } else if (arg == "--levels" && hasValue && parseLevels(argv[i + 1], o.firstLevel, o.lastLevel)) {

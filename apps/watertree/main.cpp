@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "apps/watertree/LevelReport.h"
+#include "apps/wiring/AppVersion.h"
 #include "apps/wiring/AppServices.h"
 #include "game/GameSetup.h"
 #include "platform/audio/MixerSoundPlayer.h"
@@ -30,6 +31,7 @@ void usage() {
         "  --data-dir DIR        the app's persistent data folder (settings store, device id)\n"
         "  --asset-dir DIR       the read-only asset folder (default: assets beside the binary)\n"
         "  --set KEY=VALUE       overrides one of the app's settings (see docs/settings.md)\n"
+        "  --version             the game's and the SDK's versions\n"
         "scripted input (times in seconds of game time):\n"
         "  --hold T:D[:X,Y]      hold the pointer from T for D seconds (at pixel X,Y; default the centre)\n"
         "  --click T:NAME        click the button named NAME (an object name or path) at T\n"
@@ -84,7 +86,10 @@ int main(int argc, char** argv) {
         const bool hasValue = i + 1 < argc;
         const char* value = hasValue ? argv[i + 1] : "";
         std::string error;
-        if (arg == "--help" || arg == "-h") {
+        if (arg == "--version") {
+            std::puts(apps::versionText("watertree").c_str());
+            return 0;
+        } else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
         } else if (arg == "--headless") {

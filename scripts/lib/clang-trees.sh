@@ -20,7 +20,8 @@ clang_tree() {
   cmake -S . -B "$dir" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_C_FLAGS_DEBUG=-O1 -gline-tables-only" \
     "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only" \
-    -DWATERTREE_BUILD_BENCH=OFF -DWATERTREE_JVM_TESTS=OFF -DWATERTREE_UNITY_BUILD=ON "$@" >/dev/null
+    -DWATERTREE_BUILD_BENCH=OFF -DWATERTREE_JVM_TESTS=OFF -DWATERTREE_UNITY_BUILD=ON \
+    -DWATERTREE_WERROR="$([ "${WATERTREE_WERROR:-0}" = 1 ] && echo ON || echo OFF)" "$@" >/dev/null
 }
 
 asan_tree() { clang_tree build-asan -DWATERTREE_SANITIZE=address -DWATERTREE_FUZZ=ON; }
