@@ -69,8 +69,9 @@ TEST(TableCheckTest, ExitStatusAndTheShippedTables) {
         return dir / name;
     };
     const auto shipped = std::filesystem::path(WATERTREE_SOURCE_DIR) / "resources" / "localizations";
+    const auto sdkShipped = std::filesystem::path(WATERTREE_SOURCE_DIR) / "sdk" / "resources" / "localizations";
     std::ostringstream out;
-    EXPECT_EQ(console::runCheck({std::nullopt, std::nullopt, shipped / "mivostring.txt", shipped / "string.txt"}, out), 0)
+    EXPECT_EQ(console::runCheck({std::nullopt, std::nullopt, sdkShipped / "mivostring.txt", shipped / "string.txt"}, out), 0)
         << out.str();
     EXPECT_NE(out.str().find("check: 0 faults, 0 warnings"), std::string::npos);
 
