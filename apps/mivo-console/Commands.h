@@ -26,11 +26,6 @@ void addTextCommands(CommandTable& table);     // TextCommands.cpp: localisation
 void addHostCommands(CommandTable& table);     // HostCommands.cpp: the global configuration, host calls
 void addGeneralCommands(CommandTable& table);  // GeneralCommands.cpp: help, echo, quit
 
-// A text as the transcript shows it: in quotes, or null when absent.
-inline std::string textOrNull(const std::optional<std::string>& text) {
-    return text ? "\"" + *text + "\"" : std::string("null");
-}
-
 // What to look for, from word `first` of the line on: "log [LEVEL] [TEXT]",
 // "host [METHOD [ARG ...]]", "listener [CALLBACK [PLACEMENT [TYPE [ERROR]]]]" or "answer [TEXT]".
 Query parseQuery(const ScriptLine& line, std::size_t first);
