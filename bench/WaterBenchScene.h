@@ -139,10 +139,17 @@ public:
         if (!active.empty()) f.meanSpeed /= static_cast<double>(active.size());
         if (pool.empty()) return f;
 
-        // The top layer: the highest drop of every column two radii wide.
+        // The top layer: the highest drop of every column two radii wide that lies in the
+        // water (a drop still falling onto the pool is not its surface).
         const int columns = static_cast<int>(kWidth / (2.0f * kRadius));
+        std::vector<float> heights;
+        heights.reserve(pool.size());
+        for (const Vec2 p : pool) heights.push_back(p.y);
+        std::sort(heights.begin(), heights.end());
+        const float highest = heights[heights.size() - 1 - std::min<std::size_t>(heights.size() - 1, heights.size() / 50)];
         std::vector<float> topOf(static_cast<std::size_t>(columns), -1.0f);
         for (const Vec2 p : pool) {
+            if (p.y > highest + 3.0f * kRadius) continue;
             const int c = std::clamp(static_cast<int>((p.x + hw) / (2.0f * kRadius)), 0, columns - 1);
             topOf[static_cast<std::size_t>(c)] = std::max(topOf[static_cast<std::size_t>(c)], p.y);
         }

@@ -48,9 +48,8 @@ int main(int argc, char** argv) {
     tune("WATER_KNEAR", settings.fluid.nearStiffness);
     tune("WATER_VISC", settings.fluid.viscosity);
     tune("WATER_DAMP", settings.fluid.damping);
-    tune("WATER_RS", settings.fluid.restSpeed);
+    tune("WATER_DRAG", settings.fluid.restDrag);
     tune("WATER_FRICTION", settings.surfaceFriction);
-    tune("WATER_RD", settings.fluid.restDamping);
     if (const char* v = std::getenv("WATER_ITER")) settings.fluid.relaxIterations = std::atoi(v);
     if (const char* v = std::getenv("WATER_SUB")) settings.fluid.substeps = std::atoi(v);
     waterbench::BoxScene scene(drops, settings);
@@ -62,11 +61,6 @@ int main(int argc, char** argv) {
         ++steps;
         total += ms;
         worst = std::max(worst, ms);
-        if (const char* t = std::getenv("WATER_TRACK"); t && steps % 20 == 0) {
-            const auto d = static_cast<DropId>(std::atoi(t));
-            std::printf("track %.3f %.3f  v %.3f %.3f\n", static_cast<double>(scene.kit->position(d).x), static_cast<double>(scene.kit->position(d).y),
-                        static_cast<double>(scene.kit->velocity(d).x), static_cast<double>(scene.kit->velocity(d).y));
-        }
         if (every > 0 && steps % every == 0) shoot(scene, out.substr(0, out.size() - 4) + "-" + std::to_string(steps) + ".png");
         if (steps % 60 == 0 || scene.clock() >= until) {
             const auto f = scene.figures();
@@ -79,13 +73,5 @@ int main(int argc, char** argv) {
         }
     }
     shoot(scene, out);
-    if (std::getenv("WATER_FAST")) {
-        for (auto d : scene.kit->activeDrops()) {
-            const auto v = scene.kit->velocity(d);
-            if (v.length() > 0.5f)
-                std::printf("fast drop %u at %.2f,%.2f v %.2f,%.2f\n", d, static_cast<double>(scene.kit->position(d).x),
-                            static_cast<double>(scene.kit->position(d).y), static_cast<double>(v.x), static_cast<double>(v.y));
-        }
-    }
     return 0;
 }

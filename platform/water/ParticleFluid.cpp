@@ -540,17 +540,16 @@ void ParticleFluid::finish(float dt) {
         dv[i].x += sx;
         dv[i].y += sy;
     }
-    // Water that has all but stopped loses what motion it has left, so a pool settles
-    // instead of trembling on.
-    const float restSpeed2 = m_params.restSpeed * m_params.restSpeed;
-    const float restKeep = 1.0f - perSubstep(m_params.restDamping, m_params.substeps);
-    const float restRho = 0.8f * m_restDensity;
+    // Every drop loses a little speed per step, whatever its speed: water that has all but
+    // stopped comes to rest instead of trembling on, while gravity still runs it off any
+    // slope steeper than a few degrees.
+    const float drag = m_params.restDrag * dt;
     for (std::size_t k = 0; k < n; ++k) {
         const std::uint32_t s = m_slot[k];
         m_pos[s] = {x[k], y[k]};
         const float vx = v[k].x + dv[k].x, vy = v[k].y + dv[k].y;
-        const bool inside = m_density[k].rho > restRho;
-        const float f = inside && vx * vx + vy * vy < restSpeed2 ? restKeep : 1.0f;
+        const float speed = std::sqrt(vx * vx + vy * vy);
+        const float f = speed > drag ? 1.0f - drag / speed : 0.0f;
         m_vel[s] = {vx * f, vy * f};
     }
 }

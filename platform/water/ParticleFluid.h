@@ -26,11 +26,10 @@ struct FluidParams {
     // Steps of the fluid per fixed step of the world: the density error a step leaves
     // falls with the square of the step, so deep water keeps its volume and stays calm.
     int substeps = 6;
-    // A drop inside the water (about as dense as at rest) moving slower than the rest speed
-    // loses this share of its speed per world step: a pool settles instead of trembling on,
-    // while thin water (a film, a jet, a drop on a slope) keeps all of its motion.
-    float restSpeed = 0.3f;           // world units per second
-    float restDamping = 0.3f;
+    // Speed every drop loses per second, whatever its speed (world units per second
+    // squared): water at rest stops instead of trembling; water runs off any slope steeper
+    // than about asin(restDrag / gravity).
+    float restDrag = 0.6f;
 };
 
 // The share lost in each of `substeps` steps that adds up to `share` lost in all of them.

@@ -44,9 +44,8 @@ std::vector<std::string> WaterSettings::faults() const {
     require(f, std::isfinite(fluid.damping) && fluid.damping >= 0.0f && fluid.damping <= 1.0f,
             "fluid damping must be between 0 and 1");
     require(f, std::isfinite(fluid.maxSpeed) && fluid.maxSpeed > 0.0f, "fluid max speed must be above 0");
-    require(f, std::isfinite(fluid.restSpeed) && fluid.restSpeed >= 0.0f, "fluid rest speed must be 0 or more");
-    require(f, std::isfinite(fluid.restDamping) && fluid.restDamping >= 0.0f && fluid.restDamping <= 1.0f,
-            "fluid rest damping must be between 0 and 1");
+    require(f, std::isfinite(fluid.restDrag) && fluid.restDrag >= 0.0f && fluid.restDrag <= 10.0f,
+            "fluid rest drag must be between 0 and 10");
     require(f, fluid.substeps >= 1 && fluid.substeps <= 8, "fluid substeps must be 1 to 8");
     require(f, fluid.relaxIterations >= 1 && fluid.relaxIterations <= 8, "fluid relax iterations must be 1 to 8");
     return f;

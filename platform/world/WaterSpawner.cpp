@@ -179,26 +179,14 @@ void WaterSpawner::draw(scene::DrawContext& context) {
     view.width = context.screenWidth;
     view.height = context.screenHeight;
     const water::RgbaImage& layer = m_surface.render(*m_kit, view);
-
-    // Only the part of the layer the water covers is handed over: the blit is the cost.
-    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-    for (water::DropId d : m_kit->activeDrops()) {
-        const physics::Vec2 p = m_kit->position(d);
-        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    // Only the bands the water covers are handed over: the blit is the cost.
+    for (const water::WaterSurface::Span& span : m_surface.spans()) {
+        const std::uint8_t* first = layer.data() + static_cast<std::size_t>(span.y0) * static_cast<std::size_t>(layer.pitch()) +
+                                    static_cast<std::size_t>(span.x0) * 4;
+        context.canvas.drawImage({first, span.x1 - span.x0, span.y1 - span.y0, layer.pitch()},
+                                 {static_cast<float>(span.x0), static_cast<float>(span.y0), static_cast<float>(span.x1 - span.x0),
+                                  static_cast<float>(span.y1 - span.y0)});
     }
-    const float reach = (m_surface.look().blobRadius * m_settings.dropRadius) * ppu +
-                        2.0f * static_cast<float>(m_surface.look().downsample) + 2.0f;
-    const int x0 = std::clamp(static_cast<int>(std::floor(view.toPixelX(minX) - reach)), 0, layer.width());
-    const int x1 = std::clamp(static_cast<int>(std::ceil(view.toPixelX(maxX) + reach)), 0, layer.width());
-    const int y0 = std::clamp(static_cast<int>(std::floor(view.toPixelY(maxY) - reach)), 0, layer.height());
-    const int y1 = std::clamp(static_cast<int>(std::ceil(view.toPixelY(minY) + reach)), 0, layer.height());
-    if (x1 <= x0 || y1 <= y0) return;
-    const std::uint8_t* first = layer.data() + static_cast<std::size_t>(y0) * static_cast<std::size_t>(layer.pitch()) +
-                                static_cast<std::size_t>(x0) * 4;
-    context.canvas.drawImage({first, x1 - x0, y1 - y0, layer.pitch()},
-                             {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
-                              static_cast<float>(y1 - y0)});
 }
 
 }  // namespace platform::world

@@ -186,16 +186,22 @@ TEST_F(WorldTest, TheWaterIsDrawnAsOneLayerAtItsOrderInTheWorldPass) {
     m_engine->draw(canvas);
     std::vector<std::string> kinds;
     for (const auto& c : canvas.calls())
-        if (c.kind != "gradient" && c.kind != "clear") kinds.push_back(c.kind);
-    // Back (order 0), the water (order 1), Front (order 2).
+        if (c.kind != "gradient" && c.kind != "clear" && (kinds.empty() || c.kind != "image" || kinds.back() != "image"))
+            kinds.push_back(c.kind);
+    // Back (order 0), the water (order 1: its layer, band by band), Front (order 2).
     EXPECT_EQ(kinds, (std::vector<std::string>{"rect", "image", "rect"}));
-    const auto& image = *std::find_if(canvas.calls().begin(), canvas.calls().end(),
-                                      [](const auto& c) { return c.kind == "image"; });
-    // Only the part of the screen the water covers, well inside the screen.
-    EXPECT_GT(image.rect.w, 10.0f);
-    EXPECT_LT(image.rect.w, 720.0f);
-    EXPECT_GT(image.rect.x, 0.0f);
-    EXPECT_LE(image.rect.x + image.rect.w, 720.0f);
+    // Only the parts of the screen the water covers, well inside the screen.
+    float area = 0.0f;
+    for (const auto& c : canvas.calls()) {
+        if (c.kind != "image") continue;
+        EXPECT_GT(c.rect.w, 0.0f);
+        EXPECT_GE(c.rect.x, 0.0f);
+        EXPECT_LE(c.rect.x + c.rect.w, 720.0f);
+        EXPECT_LE(c.rect.y + c.rect.h, 1280.0f);
+        area += c.rect.w * c.rect.h;
+    }
+    EXPECT_GT(area, 100.0f);
+    EXPECT_LT(area, 0.5f * 720.0f * 1280.0f);
 }
 
 constexpr const char* kBodies = R"({"objects": [

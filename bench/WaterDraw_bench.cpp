@@ -1,0 +1,99 @@
+// What drawing the water costs in a level: the water of the level with the most drops (the
+// most platforms breaking ties) drawn by the software renderer at 540 x 960, as the headless
+// game draws it (the canvas at twice the screen's size): the surface built from the drops
+// and laid over the frame, nothing else. Timed with the water flowing, one second after the
+// release, and at rest after a miss.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <utility>
+
+#include "LevelPlay.h"
+#include "game/RotatePlatform.h"
+#include "platform/core/Services.h"
+#include "platform/render/FontSet.h"
+#include "platform/render/SdlCanvas.h"
+#include "platform/scene/DrawContext.h"
+#include "platform/water/WaterKit.h"
+#include "platform/world/WaterSpawner.h"
+
+namespace {
+
+constexpr int kWidth = 540, kHeight = 960, kSupersample = 2;
+
+int mostWaterLevel() {
+    static const int level = [] {
+        solve::wireQuietServices();
+        int best = 1;
+        std::pair<int, int> most{-1, -1};
+        for (int l = 1; l <= 10; ++l) {
+            solve::LevelPlayer player(l);
+            const auto* water = platform::world::WaterSpawner::instance();
+            int platforms = 0;
+            for (auto* o : player.engine().objects()) platforms += o->getComponent<game::RotatePlatform>() != nullptr ? 1 : 0;
+            const std::pair<int, int> weight{player.ready() && water ? water->kit()->storeSize() : 0, platforms};
+            if (weight > most) most = weight, best = l;
+        }
+        return best;
+    }();
+    return level;
+}
+
+void drawWater(benchmark::State& state, int framesAfterRelease) {
+    solve::wireQuietServices();
+    solve::LevelPlayer player(mostWaterLevel());
+    player.engine().setScreenSize(kWidth, kHeight);
+    player.hold(0);
+    player.release();
+    for (int i = 0; i < framesAfterRelease; ++i) player.frame();
+    auto* water = platform::world::WaterSpawner::instance();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth * kSupersample, kHeight * kSupersample, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    {
+        platform::render::FontSet fonts(platform::services().config);
+        platform::render::SdlCanvas canvas(renderer, fonts);
+        platform::scene::DrawContext context{canvas, player.engine().camera(), kWidth, kHeight};
+        for (auto _ : state) {
+            canvas.beginFrame(kWidth, kHeight, static_cast<float>(kSupersample));
+            water->draw(context);
+            SDL_RenderFlush(renderer);
+            canvas.endFrame();
+        }
+        state.counters["level"] = mostWaterLevel();
+        state.counters["drops"] = static_cast<double>(water->kit()->activeDrops().size());
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
+// The surface alone (the layer built from the drops, not yet laid over the frame).
+void surfaceOnly(benchmark::State& state, int framesAfterRelease) {
+    solve::wireQuietServices();
+    solve::LevelPlayer player(mostWaterLevel());
+    player.engine().setScreenSize(kWidth, kHeight);
+    player.hold(0);
+    player.release();
+    for (int i = 0; i < framesAfterRelease; ++i) player.frame();
+    auto* water = platform::world::WaterSpawner::instance();
+    const auto& camera = player.engine().camera();
+    const float ppu = camera.pixelsPerUnit(kHeight);
+    platform::water::WaterView view;
+    view.worldMin = {camera.center.x - 0.5f * kWidth / ppu, camera.center.y - 0.5f * kHeight / ppu};
+    view.worldMax = {camera.center.x + 0.5f * kWidth / ppu, camera.center.y + 0.5f * kHeight / ppu};
+    view.width = kWidth;
+    view.height = kHeight;
+    for (auto _ : state) benchmark::DoNotOptimize(water->surface().render(*water->kit(), view).data());
+}
+void BM_WaterSurfaceFlowing(benchmark::State& state) { surfaceOnly(state, 60); }
+BENCHMARK(BM_WaterSurfaceFlowing)->Unit(benchmark::kMillisecond);
+void BM_WaterSurfaceAtRest(benchmark::State& state) { surfaceOnly(state, 12 * 60); }
+BENCHMARK(BM_WaterSurfaceAtRest)->Unit(benchmark::kMillisecond);
+
+void BM_WaterDrawFlowing(benchmark::State& state) { drawWater(state, 60); }
+BENCHMARK(BM_WaterDrawFlowing)->Unit(benchmark::kMillisecond);
+
+void BM_WaterDrawAtRest(benchmark::State& state) { drawWater(state, 12 * 60); }
+BENCHMARK(BM_WaterDrawAtRest)->Unit(benchmark::kMillisecond);
+
+}  // namespace
