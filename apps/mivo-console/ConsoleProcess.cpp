@@ -11,6 +11,7 @@
 #include "platform/http/HttpPollSystem.h"
 #include "sandbox/DesktopServices.h"
 #include <mivo/MIVOManager.h>
+#include <mivo/MIVOUtil.h>
 #include "sdk/testing/ResetProcessState.h"
 
 namespace console {
@@ -42,6 +43,8 @@ ConsoleProcess::ConsoleProcess(Transcript& transcript, const platform::AppConfig
     platform::AppConfig settings = config;
     settings.set("data_dir", m_folders.data.string());
     settings.set("asset_dir", m_folders.assets.string());
+    // The HTTP client names the SDK whose requests it carries.
+    if (!settings.get("http_user_agent")) settings.set("http_user_agent", Mivo::MIVOUtil::userAgent());
     platform::Services s = platform::desktopServices(settings, platform::embeddedResourceTable());
     s.log = sink;
     s.resources = apps::withLocalizationTables(s.resources, settings);
@@ -52,7 +55,7 @@ ConsoleProcess::ConsoleProcess(Transcript& transcript, const platform::AppConfig
         platform::adnetworks::AdNetworks::Options{clocks.sandbox, nullptr, s.mainQueue});
     platform::wire(std::move(s));
     platform::http::wireHttpClient(platform::http::makeCurlClient(
-        platform::http::ClientOptions{platform::services().config.get("ca_bundle")}));
+        platform::http::clientOptions(platform::services().config)));
     platform::adnetworks::wireAdNetworks(m_networks);
 
     if (sandbox) {

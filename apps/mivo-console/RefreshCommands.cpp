@@ -79,7 +79,7 @@ void server(Console& console, const ScriptLine& line) {
     // Requests from now on go through a client with these settings.
     if (console.currentProcess() != nullptr)
         platform::http::wireHttpClient(platform::http::makeCurlClient(
-            platform::http::ClientOptions{platform::services().config.get("ca_bundle")}));
+            platform::http::clientOptions(platform::services().config)));
     console.transcript().say("console: the configuration server is https://" + host +
                              (ca ? ", trusting the certificates in " + *ca
                                  : system ? ", trusting the system's certificates" : ""));

@@ -9,6 +9,7 @@
 #include "platform/ui/WidgetOverlayHost.h"
 #include "sandbox/DesktopServices.h"
 #include "sandbox/adnetworks/AdNetworkPump.h"
+#include <mivo/MIVOUtil.h>
 
 namespace apps {
 
@@ -19,8 +20,10 @@ AppServices::AppServices(platform::AppConfig config, std::span<const platform::E
     platformServices.resources = withLocalizationTables(platformServices.resources, config);
     platformServices.app = std::make_shared<platform::render::DesktopAppControl>();
     platform::wire(std::move(platformServices));
-    platform::http::wireHttpClient(
-        platform::http::makeCurlClient(platform::http::ClientOptions{platform::services().config.get("ca_bundle")}));
+    // The HTTP client's limits come from the settings; its requests name the SDK they carry.
+    platform::http::ClientOptions http = platform::http::clientOptions(platform::services().config);
+    if (http.userAgent.empty()) http.userAgent = Mivo::MIVOUtil::userAgent();
+    platform::http::wireHttpClient(platform::http::makeCurlClient(std::move(http)));
 
     // Headless, frames run far faster than real time: the networks run on game time.
     platform::adnetworks::AdNetworks::Options networkOptions;

@@ -2,8 +2,14 @@
 
 #include <curl/curl.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -52,6 +58,56 @@ std::string trimmed(std::string_view text) {
 
 constexpr const char* kCancelled = "cancelled: the HTTP client was closed";
 
+// What one poll takes of each answer's body. Reading (and decoding: a small compressed
+// answer can stand for a huge one) stops there until the next poll, so no frame waits
+// on a large or compressed answer; 1 MiB a frame is 60 MiB a second.
+constexpr std::size_t kPollBudget = 1024 * 1024;
+// libcurl's receive buffer: what one read can bring, which a compressed answer decodes
+// whole before a pause takes hold (at most about a thousand times as much).
+constexpr long kReceiveBuffer = 4096;
+
+using SteadyClock = std::chrono::steady_clock;
+
+std::string errnoText(const char* what, const std::filesystem::path& path) {
+    return std::string(what) + " " + path.string() + ": " + std::strerror(errno);
+}
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Puts a finished download's part file in place, durably; or removes it. Runs on a
+// thread of its own: syncing tens of megabytes must not hold up a frame.
+std::string settleDownload(int fd, std::filesystem::path part, std::filesystem::path file, bool keep) {
+    std::string error;
+    if (keep && ::fsync(fd) != 0) error = errnoText("cannot write", part);
+    if (::close(fd) != 0 && keep && error.empty()) error = errnoText("cannot write", part);
+    if (keep && error.empty()) {
+        if (::rename(part.c_str(), file.c_str()) != 0) {
+            error = errnoText("cannot replace", file);
+        } else {
+            const auto dir = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+            const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (dfd >= 0) {
+                ::fsync(dfd);
+                ::close(dfd);
+            }
+            return error;
+        }
+    }
+    ::unlink(part.c_str());
+    return error;
+}
+
 }  // namespace
 
 // One request on its way: the easy handle and everything libcurl reads from or
@@ -66,28 +122,78 @@ struct CurlHttpClient::Transfer {
     bool https = false;      // the first URL's scheme, which redirects must keep to
     char error[CURL_ERROR_SIZE] = {};
 
+    // A download's part file, written as the body arrives; -1 for other requests.
+    int fd = -1;
+    std::filesystem::path file;
+    std::filesystem::path part;
+
+    std::size_t maxBytes = 0;
+    std::size_t received = 0;     // of the body, decoded
+    std::size_t budgetLeft = kPollBudget;
+    bool paused = false;          // by onBody, until the next poll
+    std::string ownError;         // why onBody ended the transfer (too large, the file)
+    bool fileFault = false;       // ownError is about the file, not the answer
+    SteadyClock::time_point lastActivity = SteadyClock::now();
+    curl_off_t sent = 0;
+
     Transfer() = default;
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
         curl_slist_free_all(headers);
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(part.c_str());
+        }
     }
 
     static size_t onBody(char* data, size_t size, size_t count, void* user) {
         auto* self = static_cast<Transfer*>(user);
         const size_t bytes = size * count;
+        self->lastActivity = SteadyClock::now();
+        if (bytes == 0) return 0;
+        if (self->budgetLeft == 0) {
+            // libcurl keeps these bytes and hands them over again once unpaused.
+            self->paused = true;
+            return CURL_WRITEFUNC_PAUSE;
+        }
+        if (bytes > self->maxBytes - self->received) {
+            self->ownError = "the answer is larger than " + std::to_string(self->maxBytes) + " bytes";
+            return 0;  // libcurl ends the transfer with a write error
+        }
+        self->received += bytes;
+        self->budgetLeft -= std::min(bytes, self->budgetLeft);
+        if (self->fd >= 0) {
+            if (!writeAll(self->fd, data, bytes)) {
+                self->ownError = errnoText("cannot write", self->part);
+                self->fileFault = true;
+                return 0;
+            }
+            return bytes;
+        }
         try {
             self->body.append(data, bytes);
         } catch (...) {
-            return 0;  // libcurl ends the transfer with a write error; no exception crosses C code
+            return 0;  // no exception crosses C code
         }
         return bytes;
+    }
+
+    // Bytes going out count as activity too (a form being sent).
+    static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulnow) {
+        auto* self = static_cast<Transfer*>(user);
+        if (ulnow != self->sent) {
+            self->sent = ulnow;
+            self->lastActivity = SteadyClock::now();
+        }
+        return 0;
     }
 
     static size_t onHeader(char* data, size_t size, size_t count, void* user) {
         auto* self = static_cast<Transfer*>(user);
         const size_t bytes = size * count;
+        self->lastActivity = SteadyClock::now();
         const std::string_view line(data, bytes);
         // Every response of a redirect chain (and any interim 100) starts with its status
         // line; the last one seen is the final response's.
@@ -109,6 +215,13 @@ struct CurlHttpClient::State {
     // Requests refused before reaching libcurl; they complete at the next poll, as every
     // other request does, so a caller never sees a request done the moment it was made.
     std::vector<std::pair<std::shared_ptr<Request>, Response>> refused;
+    // Downloads whose answer has come and whose file is being put in place.
+    struct Settling {
+        std::shared_ptr<Request> request;
+        Response response;
+        std::future<std::string> fileError;
+    };
+    std::vector<Settling> settling;
 };
 
 CurlHttpClient::CurlHttpClient(ClientOptions options) : m_options(std::move(options)), m_state(std::make_unique<State>()) {
@@ -124,6 +237,10 @@ CurlHttpClient::CurlHttpClient(ClientOptions options) : m_options(std::move(opti
 
 CurlHttpClient::~CurlHttpClient() {
     for (auto& [request, response] : m_state->refused) request->complete(std::move(response));
+    for (auto& s : m_state->settling) {
+        s.response.fileError = s.fileError.get();
+        s.request->complete(std::move(s.response));
+    }
     for (auto& [easy, transfer] : m_state->transfers) {
         curl_multi_remove_handle(m_state->multi, easy);
         Response response;
@@ -135,10 +252,14 @@ CurlHttpClient::~CurlHttpClient() {
     if (m_state->multi) curl_multi_cleanup(m_state->multi);
 }
 
-std::shared_ptr<Request> CurlHttpClient::get(const std::string& url) { return start("GET", url, {}); }
+std::shared_ptr<Request> CurlHttpClient::get(const std::string& url) { return start("GET", url, {}, {}); }
 
 std::shared_ptr<Request> CurlHttpClient::postForm(const std::string& url, const Form& form) {
-    return start("POST", url, encodeForm(form));
+    return start("POST", url, encodeForm(form), {});
+}
+
+std::shared_ptr<Request> CurlHttpClient::download(const std::string& url, const std::filesystem::path& file) {
+    return start("GET", url, {}, file);
 }
 
 std::shared_ptr<Request> CurlHttpClient::refuse(std::shared_ptr<Request> request, std::string error) {
@@ -150,7 +271,7 @@ std::shared_ptr<Request> CurlHttpClient::refuse(std::shared_ptr<Request> request
 }
 
 std::shared_ptr<Request> CurlHttpClient::start(const std::string& method, const std::string& url,
-                                               std::string postBody) {
+                                               std::string postBody, const std::filesystem::path& file) {
     auto request = std::make_shared<Request>(method, url);
     // The scheme is checked here, not only by libcurl's protocol list: libcurl would
     // guess http for a URL without one.
@@ -165,6 +286,18 @@ std::shared_ptr<Request> CurlHttpClient::start(const std::string& method, const 
     transfer->request = request;
     transfer->postBody = std::move(postBody);
     transfer->https = *scheme == "https";
+    transfer->maxBytes = m_options.maxBytes;
+    if (!file.empty()) {
+        transfer->file = file;
+        transfer->part = std::filesystem::path(file.string() + ".part");
+        transfer->fd = ::open(transfer->part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (transfer->fd < 0) {
+            Response response;
+            response.fileError = errnoText("cannot create", transfer->part);
+            m_state->refused.emplace_back(request, std::move(response));
+            return request;
+        }
+    }
     transfer->easy = curl_easy_init();
     if (!transfer->easy) return refuse(request, "the network layer cannot make a transfer");
     CURL* easy = transfer->easy;
@@ -196,6 +329,14 @@ std::shared_ptr<Request> CurlHttpClient::start(const std::string& method, const 
         set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
     }
     set(CURLOPT_ACCEPT_ENCODING, "");
+    set(CURLOPT_BUFFERSIZE, kReceiveBuffer);
+    set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::clamp<long long>(m_options.connectTimeout.count(), 1, LONG_MAX)));
+    // libcurl stops at the size a server announces; onBody counts what is decoded.
+    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_options.maxBytes));
+    set(CURLOPT_NOPROGRESS, 0L);
+    set(CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+    set(CURLOPT_XFERINFODATA, static_cast<void*>(t));
+    if (!m_options.userAgent.empty()) set(CURLOPT_USERAGENT, m_options.userAgent.c_str());
     if (method == "POST") {
         t->headers = curl_slist_append(t->headers, "Content-Type: application/x-www-form-urlencoded");
         // A form is small: no "Expect: 100-continue" round trip before sending it.
@@ -225,65 +366,148 @@ void CurlHttpClient::poll() {
     std::vector<std::pair<std::shared_ptr<Request>, Response>> refused;
     refused.swap(m_state->refused);
     for (auto& [request, response] : refused) request->complete(std::move(response));
+    settle(false);
     if (m_state->transfers.empty()) return;
+
+    std::vector<std::pair<CURL*, CURLcode>> ended;
+    for (auto& [easy, transfer] : m_state->transfers) {
+        transfer->budgetLeft = kPollBudget;
+        if (!transfer->paused) continue;
+        transfer->paused = false;
+        transfer->lastActivity = SteadyClock::now();
+        // Unpausing hands the held bytes over at once; a write that ends the transfer
+        // shows here.
+        const CURLcode resumed = curl_easy_pause(easy, CURLPAUSE_CONT);
+        if (resumed != CURLE_OK) ended.emplace_back(easy, resumed);
+    }
+    for (const auto& [easy, result] : ended) finish(easy, result);
 
     int running = 0;
     const CURLMcode performed = curl_multi_perform(m_state->multi, &running);
     if (performed != CURLM_OK) log(LogLevel::Error, std::string("http: ") + curl_multi_strerror(performed));
     collectFinished();
+
+    // A transfer that has heard nothing for too long ends; libcurl's own low-speed
+    // limit counts whole seconds only.
+    const auto now = SteadyClock::now();
+    std::vector<CURL*> stalled;
+    for (const auto& [easy, transfer] : m_state->transfers) {
+        if (!transfer->paused && now - transfer->lastActivity > m_options.stallTimeout) stalled.push_back(easy);
+    }
+    for (CURL* easy : stalled) {
+        auto it = m_state->transfers.find(easy);
+        it->second->ownError = "no byte came or went for " + std::to_string(m_options.stallTimeout.count()) + " ms";
+        finish(easy, CURLE_OPERATION_TIMEDOUT);
+    }
+}
+
+void CurlHttpClient::settle(bool waitForAll) {
+    auto& settling = m_state->settling;
+    for (std::size_t i = 0; i < settling.size();) {
+        auto& s = settling[i];
+        if (!waitForAll && s.fileError.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++i;
+            continue;
+        }
+        s.response.fileError = s.fileError.get();
+        auto request = std::move(s.request);
+        Response response = std::move(s.response);
+        settling.erase(settling.begin() + static_cast<std::ptrdiff_t>(i));
+        request->complete(std::move(response));
+    }
 }
 
 void CurlHttpClient::collectFinished() {
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(m_state->multi, &left)) {
         if (message->msg != CURLMSG_DONE) continue;
-        CURL* easy = message->easy_handle;
-        const CURLcode result = message->data.result;  // the message is gone once the handle is removed
-        auto it = m_state->transfers.find(easy);
-        if (it == m_state->transfers.end()) continue;
-        std::unique_ptr<Transfer> transfer = std::move(it->second);
-        m_state->transfers.erase(it);
-        curl_multi_remove_handle(m_state->multi, easy);
-
-        Response response;
-        long status = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-        response.status = status;
-        if (result != CURLE_OK) {
-            // Whatever part of a body came before the failure is not an answer.
-            response.networkError = true;
-            response.error = trimmed(transfer->error);
-            if (response.error.empty()) response.error = curl_easy_strerror(result);
-            char* location = nullptr;
-            if (result == CURLE_UNSUPPORTED_PROTOCOL && status >= 300 && status < 400 &&
-                curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &location) == CURLE_OK && location) {
-                // libcurl only says the protocol is not supported; say which redirect it was
-                // (the URL it was about to follow is by then the effective one).
-                response.error = std::string("redirect to ") + location + " refused: " +
-                                 (transfer->https ? "a request made with https stays on https"
-                                                  : "only http and https are allowed");
-            }
-        } else {
-            response.body = std::move(transfer->body);
-            if (status >= 400) {
-                response.httpError = true;
-                response.error = transfer->statusLine.empty() ? "HTTP status " + std::to_string(status)
-                                                              : transfer->statusLine;
-            }
-        }
-        transfer->request->complete(std::move(response));
+        // The message is gone once the handle is removed.
+        finish(message->easy_handle, message->data.result);
     }
+}
+
+void CurlHttpClient::finish(void* handle, int code) {
+    CURL* easy = handle;
+    const auto result = static_cast<CURLcode>(code);
+    auto it = m_state->transfers.find(easy);
+    if (it == m_state->transfers.end()) return;
+    std::unique_ptr<Transfer> transfer = std::move(it->second);
+    m_state->transfers.erase(it);
+    curl_multi_remove_handle(m_state->multi, easy);
+
+    Response response;
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    response.status = status;
+    if (result != CURLE_OK && transfer->fileFault) {
+        // The answer came, but its file cannot be written.
+        response.fileError = transfer->ownError;
+    } else if (result != CURLE_OK) {
+        // Whatever part of a body came before the failure is not an answer.
+        response.networkError = true;
+        response.error = !transfer->ownError.empty() ? transfer->ownError : trimmed(transfer->error);
+        if (result == CURLE_FILESIZE_EXCEEDED) {
+            response.error = "the answer is larger than " + std::to_string(transfer->maxBytes) + " bytes";
+        }
+        if (response.error.empty()) response.error = curl_easy_strerror(result);
+        char* location = nullptr;
+        if (result == CURLE_UNSUPPORTED_PROTOCOL && status >= 300 && status < 400 &&
+            curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &location) == CURLE_OK && location) {
+            // libcurl only says the protocol is not supported; say which redirect it was
+            // (the URL it was about to follow is by then the effective one).
+            response.error = std::string("redirect to ") + location + " refused: " +
+                             (transfer->https ? "a request made with https stays on https"
+                                              : "only http and https are allowed");
+        }
+    } else {
+        response.body = std::move(transfer->body);
+        response.bodyBytes = transfer->received;
+        if (status >= 400) {
+            response.httpError = true;
+            response.error = transfer->statusLine.empty() ? "HTTP status " + std::to_string(status)
+                                                          : transfer->statusLine;
+        }
+    }
+
+    if (transfer->fd >= 0) {
+        const bool keep = !response.failed() && response.fileError.empty();
+        const int fd = std::exchange(transfer->fd, -1);
+        try {
+            m_state->settling.push_back(State::Settling{
+                transfer->request, std::move(response),
+                std::async(std::launch::async, settleDownload, fd, transfer->part, transfer->file, keep)});
+            return;
+        } catch (...) {
+            // No thread to be had: put it in place here.
+            Response here;
+            here.networkError = true;
+            here.error = "the download cannot be finished: no thread";
+            settleDownload(fd, transfer->part, transfer->file, false);
+            transfer->request->complete(std::move(here));
+            return;
+        }
+    }
+    transfer->request->complete(std::move(response));
 }
 
 void CurlHttpClient::wait(std::chrono::milliseconds timeout) {
     poll();
-    if (m_state->transfers.empty() || !m_state->refused.empty()) return;
-    const auto ms = std::clamp<std::chrono::milliseconds::rep>(timeout.count(), 0, INT_MAX);
+    if (!m_state->refused.empty()) return;
+    if (m_state->transfers.empty()) {
+        if (!m_state->settling.empty()) m_state->settling.front().fileError.wait_for(timeout);
+        poll();
+        return;
+    }
+    // Never longer than the stall limit needs to be looked at.
+    const auto ms = std::clamp<std::chrono::milliseconds::rep>(std::min(timeout, m_options.stallTimeout).count(), 0,
+                                                              INT_MAX);
     curl_multi_poll(m_state->multi, nullptr, 0, static_cast<int>(ms), nullptr);
     poll();
 }
 
-std::size_t CurlHttpClient::inFlight() const { return m_state->transfers.size() + m_state->refused.size(); }
+std::size_t CurlHttpClient::inFlight() const {
+    return m_state->transfers.size() + m_state->refused.size() + m_state->settling.size();
+}
 
 std::shared_ptr<HttpClient> makeCurlClient(ClientOptions options) {
     return std::make_shared<CurlHttpClient>(std::move(options));

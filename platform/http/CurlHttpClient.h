@@ -16,7 +16,10 @@ namespace platform::http {
 // followed (at most 10), and one that starts at https stays on https. Certificates
 // and host names are always verified, against `ClientOptions::caBundle` when set
 // (and not empty), else against the system's store.
-// No request has a time-out of its own.
+// A connection not made within `ClientOptions::connectTimeout`, or a transfer with no
+// byte coming or going for `stallTimeout`, ends as a network error. A body (decoded)
+// larger than `maxBytes` ends as a network error too; a poll takes at most 1 MiB of
+// each body, so no frame waits on a large or compressed answer.
 class CurlHttpClient final : public HttpClient {
 public:
     explicit CurlHttpClient(ClientOptions options);
@@ -27,6 +30,7 @@ public:
 
     std::shared_ptr<Request> get(const std::string& url) override;
     std::shared_ptr<Request> postForm(const std::string& url, const Form& form) override;
+    std::shared_ptr<Request> download(const std::string& url, const std::filesystem::path& file) override;
     void poll() override;
     void wait(std::chrono::milliseconds timeout) override;
     std::size_t inFlight() const override;
@@ -35,9 +39,15 @@ private:
     struct Transfer;
     struct State;
 
-    std::shared_ptr<Request> start(const std::string& method, const std::string& url, std::string postBody);
+    std::shared_ptr<Request> start(const std::string& method, const std::string& url, std::string postBody,
+                                   const std::filesystem::path& file);
     std::shared_ptr<Request> refuse(std::shared_ptr<Request> request, std::string error);
     void collectFinished();
+    // Ends one transfer with libcurl's result and completes its request (a download's
+    // once its file is settled).
+    void finish(void* easy, int result);
+    // Completes the downloads whose files are in place (or all, waiting).
+    void settle(bool waitForAll);
 
     ClientOptions m_options;
     std::unique_ptr<State> m_state;

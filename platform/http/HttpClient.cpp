@@ -1,5 +1,9 @@
 #include "platform/http/HttpClient.h"
 
+#include <charconv>
+#include <limits>
+
+#include "platform/core/AppConfig.h"
 #include "platform/http/OfflineHttpClient.h"
 
 namespace platform::http {
@@ -32,11 +36,41 @@ std::string encodeForm(const Form& form) {
 }
 
 namespace {
+
 std::shared_ptr<HttpClient>& wired() {
     static std::shared_ptr<HttpClient> client;
     return client;
 }
+
+// A setting that holds a whole number above zero (and within `max`), else nothing.
+std::optional<unsigned long long> positiveSetting(const AppConfig& config, std::string_view key,
+                                                  unsigned long long max) {
+    const std::optional<std::string> text = config.get(key);
+    if (!text || text->empty()) return std::nullopt;
+    unsigned long long value = 0;
+    const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (ec != std::errc() || end != text->data() + text->size() || value == 0 || value > max) return std::nullopt;
+    return value;
+}
+
 }  // namespace
+
+ClientOptions clientOptions(const AppConfig& config) {
+    ClientOptions options;
+    options.caBundle = config.get("ca_bundle");
+    constexpr unsigned long long kDay = 24ULL * 3600 * 1000;
+    if (auto ms = positiveSetting(config, "http_connect_timeout_ms", kDay)) {
+        options.connectTimeout = std::chrono::milliseconds(static_cast<long long>(*ms));
+    }
+    if (auto ms = positiveSetting(config, "http_stall_timeout_ms", kDay)) {
+        options.stallTimeout = std::chrono::milliseconds(static_cast<long long>(*ms));
+    }
+    if (auto bytes = positiveSetting(config, "http_max_bytes", std::numeric_limits<std::size_t>::max() / 2)) {
+        options.maxBytes = static_cast<std::size_t>(*bytes);
+    }
+    options.userAgent = config.getOr("http_user_agent", "");
+    return options;
+}
 
 void wireHttpClient(std::shared_ptr<HttpClient> client) { wired() = std::move(client); }
 

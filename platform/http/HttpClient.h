@@ -2,12 +2,17 @@
 
 #include <chrono>
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+namespace platform {
+class AppConfig;
+}
 
 namespace platform::http {
 
@@ -22,8 +27,14 @@ struct Response {
     long status = 0;
     // Why it failed ("HTTP/1.1 404 Not Found", "SSL certificate problem: ..."); empty on success.
     std::string error;
-    // The body's bytes as they arrived (also those of an error page).
+    // The body's bytes as they arrived (also those of an error page); empty for a
+    // download, whose body went to its file.
     std::string body;
+    // The body's size in bytes (after decoding a compressed answer), also for a download.
+    std::size_t bodyBytes = 0;
+    // A download's file could not be written or put in place (the answer itself came);
+    // empty otherwise.
+    std::string fileError;
 
     bool failed() const { return networkError || httpError; }
 };
@@ -69,6 +80,10 @@ public:
     virtual std::shared_ptr<Request> get(const std::string& url) = 0;
     // A POST of the encoded form (content type application/x-www-form-urlencoded).
     virtual std::shared_ptr<Request> postForm(const std::string& url, const Form& form) = 0;
+    // A GET whose body is written to `file` + ".part" as it arrives, never held in
+    // memory, and put in place of `file` once the whole answer has come without an
+    // error. A failed download removes the part file and leaves `file` as it was.
+    virtual std::shared_ptr<Request> download(const std::string& url, const std::filesystem::path& file) = 0;
 
     // Moves every request in flight on and completes those that have ended. Never blocks.
     virtual void poll() = 0;
@@ -80,9 +95,27 @@ public:
 };
 
 struct ClientOptions {
+    ClientOptions() = default;
+    explicit ClientOptions(std::optional<std::string> bundle) : caBundle(std::move(bundle)) {}
+
     // A PEM file of the certificates to trust instead of the system's ("ca_bundle").
     std::optional<std::string> caBundle;
+    // A connection (with its TLS handshake) not made within this ends the request
+    // ("http_connect_timeout_ms").
+    std::chrono::milliseconds connectTimeout{10'000};
+    // No byte arriving or leaving for this long ends the request ("http_stall_timeout_ms").
+    std::chrono::milliseconds stallTimeout{30'000};
+    // An answer whose body (decoded) would be larger ends as a network error
+    // ("http_max_bytes").
+    std::size_t maxBytes = 64 * 1024 * 1024;
+    // Sent as the User-Agent header when not empty; the one who wires the client names
+    // itself here ("http_user_agent").
+    std::string userAgent;
 };
+
+// The options the app's settings give (see docs/http.md); a setting that is missing or
+// not a positive number keeps its default.
+ClientOptions clientOptions(const AppConfig& config);
 
 // The client on libcurl (platform_http_curl).
 std::shared_ptr<HttpClient> makeCurlClient(ClientOptions options = {});

@@ -8,6 +8,10 @@ std::shared_ptr<Request> OfflineHttpClient::get(const std::string& url) { return
 
 std::shared_ptr<Request> OfflineHttpClient::postForm(const std::string& url, const Form&) { return refuse("POST", url); }
 
+std::shared_ptr<Request> OfflineHttpClient::download(const std::string& url, const std::filesystem::path&) {
+    return refuse("GET", url);
+}
+
 std::shared_ptr<Request> OfflineHttpClient::refuse(std::string method, const std::string& url) {
     if (!m_said) {
         m_said = true;

@@ -10,6 +10,7 @@ class OfflineHttpClient final : public HttpClient {
 public:
     std::shared_ptr<Request> get(const std::string& url) override;
     std::shared_ptr<Request> postForm(const std::string& url, const Form& form) override;
+    std::shared_ptr<Request> download(const std::string& url, const std::filesystem::path& file) override;
     void poll() override {}
     void wait(std::chrono::milliseconds) override {}
     std::size_t inFlight() const override { return 0; }

@@ -1,5 +1,7 @@
 #include "sandbox/http/CannedHttpClient.h"
 
+#include "platform/core/FileUtil.h"
+
 namespace platform::http {
 
 void CannedHttpClient::answerBody(const std::string& url, std::string body) {
@@ -22,6 +24,12 @@ std::shared_ptr<Request> CannedHttpClient::start(std::string method, const std::
     return request;
 }
 
+std::shared_ptr<Request> CannedHttpClient::download(const std::string& url, const std::filesystem::path& file) {
+    auto request = start("GET", url, {});
+    m_downloads.emplace(request.get(), file);
+    return request;
+}
+
 void CannedHttpClient::poll() {
     std::vector<std::shared_ptr<Request>> due;
     due.swap(m_pending);
@@ -31,11 +39,18 @@ void CannedHttpClient::poll() {
             Response r;
             r.networkError = true;
             r.error = "no answer for " + request->url();
+            m_downloads.erase(request.get());
             request->complete(std::move(r));
             continue;
         }
         Response r = std::move(it->second.front());
         it->second.pop_front();
+        r.bodyBytes = r.body.size();
+        if (auto file = m_downloads.find(request.get()); file != m_downloads.end()) {
+            if (!r.failed()) platform::writeFileAtomically(file->second, r.body, &r.fileError);
+            r.body.clear();
+        }
+        m_downloads.erase(request.get());
         request->complete(std::move(r));
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,6 +30,8 @@ public:
 
     std::shared_ptr<Request> get(const std::string& url) override;
     std::shared_ptr<Request> postForm(const std::string& url, const Form& form) override;
+    // The answer's body is written to the file (through its part file) when it is not a failure.
+    std::shared_ptr<Request> download(const std::string& url, const std::filesystem::path& file) override;
     void poll() override;
     void wait(std::chrono::milliseconds) override { poll(); }
     std::size_t inFlight() const override { return m_pending.size(); }
@@ -38,6 +41,7 @@ private:
 
     std::map<std::string, std::deque<Response>> m_answers;
     std::vector<std::shared_ptr<Request>> m_pending;
+    std::map<const Request*, std::filesystem::path> m_downloads;
     std::vector<Sent> m_sent;
 };
 

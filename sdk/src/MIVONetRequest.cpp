@@ -11,7 +11,8 @@ MIVONetRequest::MIVONetRequest(std::string url, std::string filename)
 bool MIVONetRequest::moveNext() {
     if (m_state == STATE_CREATED) {
         MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "Download url " + m_url);
-        m_request = platform::http::httpClient().get(m_url);
+        // The body goes to the file as it arrives: nothing of it is held in memory.
+        m_request = platform::http::httpClient().download(m_url, m_filename);
         m_state = STATE_WAITING;
         offer(platform::WaitUntil{[request = m_request] { return request->done(); }});
         return true;
@@ -24,12 +25,11 @@ bool MIVONetRequest::moveNext() {
     if (response.failed()) {
         MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG, "FerrowNetLoader netRequest error " + response.error);
     } else {
-        std::string error;
-        if (m_filename.empty() || !platform::writeFileAtomically(m_filename, response.body, &error)) {
+        if (m_filename.empty() || !response.fileError.empty()) {
             // The body is lost with the task; the old file, if any, stays as it was.
             MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG,
                               "Download file can not save file " + m_filename + ": " +
-                                  (m_filename.empty() ? std::string("no file name") : error));
+                                  (m_filename.empty() ? std::string("no file name") : response.fileError));
             return false;
         }
         MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "Download file save file " + m_filename);

@@ -5,6 +5,7 @@
 #include <mivo/MIVOManager.h>
 #include <mivo/MIVONetRequest.h>
 #include <mivo/MIVOSecrets.h>
+#include <mivo/Version.h>
 
 namespace Mivo {
 
@@ -88,5 +89,7 @@ platform::http::Form MIVOUtil::getWebRequestParam(const std::optional<std::strin
 std::shared_ptr<MIVONetRequest> MIVOUtil::netRequest(const std::string& url, const std::string& filename) {
     return std::make_shared<MIVONetRequest>(url, filename);
 }
+
+std::string MIVOUtil::userAgent() { return std::string("Mivo/") + MIVO_VERSION_STRING; }
 
 }  // namespace Mivo

@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -137,7 +138,27 @@ LoopbackHttpsServer::LoopbackHttpsServer(Options options) : m_options(std::move(
         const Reply reply = serve(r);
         res.status = reply.status;
         for (const auto& [key, value] : reply.headers) res.set_header(key, value);
-        res.set_content(reply.body, reply.contentType);
+        if (!reply.chunks.empty()) {
+            res.set_chunked_content_provider(
+                reply.contentType, [chunks = reply.chunks, delay = reply.chunkDelay](std::size_t, httplib::DataSink& sink) {
+                    for (const auto& chunk : chunks) {
+                        std::this_thread::sleep_for(delay);
+                        if (!sink.write(chunk.data(), chunk.size())) return false;
+                    }
+                    sink.done();
+                    return true;
+                });
+        } else if (reply.generatedBytes > 0) {
+            res.set_content_provider(
+                reply.generatedBytes, reply.contentType,
+                [](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                    static const std::string block(64 * 1024, 'x');
+                    (void)offset;
+                    return sink.write(block.data(), std::min(length, block.size()));
+                });
+        } else {
+            res.set_content(reply.body, reply.contentType);
+        }
     };
     const std::string any = ".*";
     m_server->Get(any, route);

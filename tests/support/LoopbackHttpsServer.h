@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <filesystem>
@@ -55,6 +56,12 @@ public:
         std::string body;
         std::string contentType = "text/plain";
         std::vector<std::pair<std::string, std::string>> headers;
+        // In place of body, sent in these pieces (chunked), each after chunkDelay: a slow server.
+        std::vector<std::string> chunks;
+        std::chrono::milliseconds chunkDelay{0};
+        // In place of body, this many bytes of "x" made as they go out, never held whole:
+        // a large answer.
+        std::size_t generatedBytes = 0;
 
         static Reply redirect(int status, const std::string& location);
     };

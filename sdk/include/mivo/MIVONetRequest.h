@@ -13,8 +13,10 @@ namespace Mivo {
 // the log only.
 //
 // A failed request (no answer, or an HTTP error status) writes no file and leaves an
-// existing one untouched; so does a body that cannot be written. The body is written
-// beside the file and renamed over it once complete, so a crash never leaves half a file.
+// existing one untouched; so does a body that cannot be written, and one larger than
+// the HTTP client's limit ("http_max_bytes", 64 MiB). The body goes to a part file
+// beside the file as it arrives (never whole into memory) and is renamed over the file
+// once complete, so a crash never leaves half a file.
 class MIVONetRequest final : public platform::StepTask {
 public:
     static constexpr int STATE_CREATED = 0;

@@ -64,6 +64,9 @@ public:
     // "did", "package_name" (the configuration's "base_application_id", else the app's
     // own identifier), "channel", "os" ("Android"). Writes one line naming them.
     static platform::http::Form getWebRequestParam(const std::optional<std::string>& channel);
+    // What the SDK's requests name themselves with ("Mivo/1.0.0"): the User-Agent that
+    // an app hands its HTTP client when it wires it.
+    static std::string userAgent();
     // A step-wise task that downloads url into the file filename (see MIVONetRequest).
     static std::shared_ptr<MIVONetRequest> netRequest(const std::string& url, const std::string& filename);
 
