@@ -1,5 +1,6 @@
 // The global configuration text (asset gbcfg.json, or the copy a refresh stored), read
-// by MIVOManager::readGbConfig: taken whole or refused whole, never a crash.
+// by MIVOManager::readGbConfig: a JSON object is taken (a member of the wrong kind read
+// as absent), anything else refused whole; never a crash.
 #include <string>
 
 #include "fuzz/support/FuzzSupport.h"
@@ -30,6 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& [key, value] : doc->items()) {
         FUZZ_CHECK(MIVOManager::getGBConfigString(key).has_value() == !value.is_null());
     }
-    FUZZ_CHECK(MIVOManager::channel() == MIVOManager::getGBConfigString("channel"));
+    // A channel of the wrong kind reads as absent; the rest of the document is still used.
+    if (Mivo::JsonField::text(*doc, "channel").wrongKind()) {
+        FUZZ_CHECK(!MIVOManager::channel().has_value());
+    } else {
+        FUZZ_CHECK(MIVOManager::channel() == MIVOManager::getGBConfigString("channel"));
+    }
     return 0;
 }

@@ -8,4 +8,11 @@ std::optional<std::string> AssetFolder::read(std::string_view relativePath) cons
     return readWholeFile(m_root / std::filesystem::path(relativePath));
 }
 
+std::optional<std::uintmax_t> AssetFolder::size(std::string_view relativePath) const {
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(m_root / std::filesystem::path(relativePath), ec);
+    if (ec) return std::nullopt;
+    return bytes;
+}
+
 }  // namespace platform

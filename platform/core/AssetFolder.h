@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,6 +18,8 @@ public:
     std::string location() const { return m_root.string(); }
     // The whole file as bytes; absent when it is missing or cannot be read.
     std::optional<std::string> read(std::string_view relativePath) const;
+    // The file's size in bytes, without reading it; absent when it is missing.
+    std::optional<std::uintmax_t> size(std::string_view relativePath) const;
 
 private:
     std::filesystem::path m_root;

@@ -4,11 +4,14 @@
 #include <mivo/MIVOSecrets.h>
 #include <mivo/MIVOUtil.h>
 
+#include "MIVOConfigText.h"
+
 namespace Mivo {
 
 bool MIVOManager::readGbConfig(const std::optional<std::string>& cfgString) {
     MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "read gbcfg " + MIVOSecrets::redactConfig(cfgString));
     if (MIVOUtil::isNullorEmptyString(cfgString)) return false;
+    if (!MIVOConfigText::fits(cfgString->size(), TAG, "read gbcfg")) return false;
 
     std::string error;
     std::optional<Json> doc = JsonField::parseObject(*cfgString, &error);
@@ -17,17 +20,16 @@ bool MIVOManager::readGbConfig(const std::optional<std::string>& cfgString) {
         return false;
     }
 
-    // Check every member this class reads before taking any of them.
-    const std::vector<std::string> faults = checkGbConfig(*doc);
+    // A member of the wrong kind is named and read as absent; the rest of the document
+    // is used (one mistyped flag must not cost the channel and every pacing parameter).
+    for (const auto& f : checkGbConfig(*doc)) {
+        MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG, "read gbcfg " + f + ": read as absent");
+    }
     const auto appname = JsonField::text(*doc, "appname");
     const auto appdesc = JsonField::text(*doc, "appdesc");
     const auto channel = JsonField::text(*doc, "channel");
     const auto debug = JsonField::boolean(*doc, "debug");
     const auto uselocal = JsonField::boolean(*doc, "uselocal");
-    if (!faults.empty()) {
-        for (const auto& f : faults) MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG, "read gbcfg refused: " + f);
-        return false;
-    }
 
     m_gbcfgJson = std::move(doc);
     m_appname = appname.get();

@@ -1,4 +1,6 @@
 #include <mivo/MIVOManager.h>
+
+#include "MIVOConfigText.h"
 #include <mivo/MIVOSecrets.h>
 #include <mivo/MIVOUtil.h>
 #include <mivo/advertisement/AdvertManager.h>
@@ -22,12 +24,15 @@ bool MIVOManager::init() {
 
     MIVOUtil::AppRunCount(MIVOUtil::AppRunCount() + 1);
 
-    const std::optional<std::string> local = MIVOUtil::getPreferenceString(MIVOUtil::PREFERENCE_TAG_GBCONFIG);
+    // A text over the size bound counts as not there (its own line says why).
+    const std::optional<std::string> local = MIVOConfigText::stored(MIVOUtil::PREFERENCE_TAG_GBCONFIG, TAG);
     MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "MIVOManager read localCFG " + MIVOSecrets::redactConfig(local.value_or("")));
-    const std::string asset = MIVOUtil::getStringFromStreamingAssets("gbcfg.json");
+    const std::string asset = MIVOConfigText::asset("gbcfg.json", TAG).value_or("");
 
+    // Which text is read (docs/sdk-startup.md): a text is refused only when it is not
+    // a JSON object (a member of the wrong kind is read as absent, see readGbConfig),
+    // and then the other one is used, without a channel to compare.
     std::optional<std::string> chosen;
-    std::optional<std::string> other;  // tried when the chosen text is refused
     if (!MIVOUtil::isNullorEmptyString(local)) {
         MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "MIVOManager read assetsCFG " + MIVOSecrets::redactConfig(asset));
         if (!asset.empty()) {
@@ -44,16 +49,15 @@ bool MIVOManager::init() {
                 MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG, "Init with a stored gbconfig that is not a JSON object, use assets");
                 chosen = asset;
             } else if (!assetIsObject) {
+                MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG, "Init with an asset gbcfg.json that is not a JSON object, use the stored gbconfig");
                 chosen = local;
             } else if (localChannel != assetChannel) {
                 MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG,
                                   "Init with diff channel local " + localChannel.value_or("") + " assets " +
                                       assetChannel.value_or(""));
                 chosen = asset;
-                other = local;
             } else {
                 chosen = local;
-                other = asset;
             }
         } else {
             chosen = local;
@@ -64,9 +68,7 @@ bool MIVOManager::init() {
     }
 
     if (!MIVOUtil::isNullorEmptyString(chosen)) {
-        if (!readGbConfig(chosen) && !MIVOUtil::isNullorEmptyString(other) && readGbConfig(other)) {
-            MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG, "Init used the other gbcfg, the chosen one was refused");
-        }
+        readGbConfig(chosen);
     } else {
         MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG, "Can not find gbcfg.json");
     }

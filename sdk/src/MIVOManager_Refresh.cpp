@@ -21,11 +21,12 @@ std::shared_ptr<platform::StepTask> MIVOManager::updateRemoteConfig() {
         case 1: {
             const platform::http::Response& response = state->request->response();
             if (MIVOServer::classify(response, MIVOUtil::PREFERENCE_TAG_GBCONFIG, TAG) == MIVOServer::Answer::New) {
-                // A body that is refused is neither stored nor handed on, and the
-                // advertisement refresh does not run on it.
-                if (!readGbConfig(response.body)) return false;
-                MIVOUtil::setPreferenceString(MIVOUtil::PREFERENCE_TAG_GBCONFIG, response.body);
-                MIVOHostCalls::setGBConfig(AJClass(), response.body);
+                // A body that is refused is neither stored nor handed on; the
+                // advertisement refresh still runs, as after a network failure.
+                if (readGbConfig(response.body)) {
+                    MIVOUtil::setPreferenceString(MIVOUtil::PREFERENCE_TAG_GBCONFIG, response.body);
+                    MIVOHostCalls::setGBConfig(AJClass(), response.body);
+                }
             }
             state->request.reset();
             advertisement::AdvertManager* manager = advertisement::AdvertManager::Instance();

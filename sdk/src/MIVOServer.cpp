@@ -1,5 +1,6 @@
 #include "MIVOServer.h"
 
+#include "MIVOConfigText.h"
 #include "platform/core/Services.h"
 #include <mivo/MIVOSecrets.h>
 #include <mivo/MIVOUtil.h>
@@ -31,6 +32,8 @@ MIVOServer::Answer MIVOServer::classify(const platform::http::Response& response
         MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, tag, "get remote config error");
         return Answer::NoBody;
     }
+    // Over the size bound: refused before anything else looks at it, never stored.
+    if (!MIVOConfigText::fits(response.body.size(), tag, "get remote config")) return Answer::Failed;
     const std::optional<std::string> stored = MIVOUtil::getPreferenceString(storedKey);
     if (stored && *stored == response.body) {
         MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, tag, "get remote config same with local");

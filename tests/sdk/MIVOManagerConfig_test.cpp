@@ -65,9 +65,6 @@ TEST_F(GlobalConfigTest, EmptyAndFaultyTextsChangeNothing) {
         {std::string(), {}},
         {std::string("not json"), {"read gbcfg refused: not valid JSON at line 1, column 2"}},
         {std::string("[1,2]"), {"read gbcfg refused: not a JSON object but an array"}},
-        {std::string(R"({"channel":{"x":1},"debug":"maybe","appname":"fine"})"),
-         {R"(read gbcfg refused: "channel" is an object, not a text)",
-          R"(read gbcfg refused: "debug" is the text "maybe", not a boolean)"}},
     };
     for (const auto& c : cases) {
         log().clear();

@@ -287,19 +287,37 @@ TEST_F(RefreshTest, GlobalAnswersThatChangeNothingStillRefreshTheAds) {
     }
 }
 
-TEST_F(RefreshTest, GlobalBodyThatIsRefusedEndsTheRefresh) {
-    for (const std::string& body : {std::string("<html>busy</html>"), std::string(R"(["gp"])"),
-                                   std::string(R"({"channel":"gp","appname":["a"]})")}) {
-        SCOPED_TRACE(body);
+// A global body that cannot be used is neither stored nor handed on, and the
+// advertisement refresh still runs, as after a network failure; one with a member of
+// the wrong kind is used (that member read as absent), stored and handed on.
+TEST_F(RefreshTest, GlobalBodiesThatAreRefusedOrMistypedAndTheAdRefreshAfterThem) {
+    struct Case {
+        std::string body;
+        bool taken;
+        std::string line;  // the error line it gives
+    };
+    const std::vector<Case> cases = {
+        {"<html>busy</html>", false, "read gbcfg refused: not valid JSON"},
+        {R"(["gp"])", false, "read gbcfg refused: not a JSON object but an array"},
+        {R"({"channel":"gp","appname":["a"],"uselocal":"1"})", true,
+         R"(read gbcfg "appname" is an array, not a text: read as absent)"},
+        {R"({"channel":"gp","pad":")" + std::string(1024 * 1024, 'x') + R"("})", false,
+         "get remote config refused: 1048601 bytes, more than the limit of 1048576"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body.substr(0, 60));
         freshProcess();
+        services().settings = platform::SettingsStore::inMemory();
         startSdk(gbcfg("gp"));
-        m_server.answer("POST", kGbPath, 200, body);
+        m_server.answer("POST", kGbPath, 200, c.body);
         run(MIVOManager::updateRemoteConfig());
 
-        EXPECT_EQ(MIVOUtil::getPreferenceString("gbconfig"), std::nullopt) << "nothing stored";
+        EXPECT_TRUE(loggedStartingWith(LogLevel::Error, kManager + c.line));
+        EXPECT_EQ(MIVOUtil::getPreferenceString("gbconfig"), c.taken ? std::optional(c.body) : std::nullopt);
         EXPECT_EQ(MIVOManager::channel(), "gp");
-        EXPECT_EQ(setGBConfigCalls(), 0u);
-        EXPECT_EQ(requestsTo(kAdPath), 0u) << "the ad refresh does not run";
+        EXPECT_EQ(setGBConfigCalls(), c.taken ? 1u : 0u);
+        EXPECT_EQ(requestsTo(kAdPath), 1u) << "the ad refresh still runs";
+        for (const auto& l : m_log->lines()) EXPECT_LE(l.size(), 4200u) << "a logged configuration is cut";
     }
 }
 

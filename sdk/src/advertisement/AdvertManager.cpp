@@ -37,6 +37,7 @@ int AdvertManager::getPlayModelByConfig(const std::string& model) {
 #include <mivo/MIVOManager.h>
 #include <mivo/MIVOSecrets.h>
 #include <mivo/MIVOUtil.h>
+#include "MIVOConfigText.h"
 #include "advertisement/AdvertManagerLog.h"
 #include <mivo/advertisement/AdvertPlacement.h>
 
@@ -89,10 +90,15 @@ AdvertManager* AdvertManager::getInstance(const std::optional<std::string>& appN
     if (appName) self.m_appName = appName;
     if (appDesc) self.m_appDesc = appDesc;
 
-    std::optional<std::string> text = MIVOUtil::getPreferenceString(MIVOUtil::PREFERENCE_TAG_ADCONFIG);
-    if (MIVOUtil::isNullorEmptyString(text)) {
+    // A text over the size bound is refused with its own line, before it is read whole.
+    const std::optional<std::string> stored = MIVOUtil::getPreferenceString(MIVOUtil::PREFERENCE_TAG_ADCONFIG);
+    std::optional<std::string> text = stored;
+    if (MIVOUtil::isNullorEmptyString(stored)) {
         advertManagerLog(MIVOUtil::LOG_TYPE_DEBUG, "getPreferenceString from Resources");
-        text = MIVOUtil::getStringFromStreamingAssets("adcfg.json");
+        text = MIVOConfigText::asset("adcfg.json", TAG);
+        if (!text) return &self;
+    } else if (!MIVOConfigText::fits(stored->size(), TAG, "stored adconfig")) {
+        return &self;
     }
     if (MIVOUtil::isNullorEmptyString(text)) {
         advertManagerLog(MIVOUtil::LOG_TYPE_ERROR, "Init config can not find config");
@@ -135,7 +141,7 @@ std::optional<std::string> AdvertManager::getAppId(const std::optional<std::stri
     if (!source) return std::nullopt;
     auto it = m_vendorList.find(*source);
     if (it == m_vendorList.end()) return std::nullopt;
-    return it->second;
+    return it->second;  // none for a vendor registered without an app id
 }
 
 void AdvertManager::initVendorByAppID(const std::optional<std::string>& source, const std::optional<std::string>& appId,
@@ -156,6 +162,14 @@ void AdvertManager::initVendorByAppID(const std::optional<std::string>& source, 
     if (!notinit) {
         const auto wired = platform::adnetworks::wiredAdNetworks();
         auto& networks = *wired;
+        if (*source == ADSOURCE_TOPON && appId.value_or("").find('|') == std::string::npos) {
+            // TopOn starts with an app id and an app key; without both it cannot start, and
+            // a network that is not started must not get placements.
+            advertManagerLog(MIVOUtil::LOG_TYPE_ERROR, "initVendor TopOn appid " + appId.value_or("") +
+                                                           " holds no \"|\" and app key: not started, not registered");
+            m_vendorList.erase(*source);
+            return;
+        }
         if (*source == ADSOURCE_TOPON) {
             const std::vector<std::string> fields = splitBars(appId.value_or(""));
             const std::optional<std::string> topOnId = fields[0];
@@ -182,7 +196,7 @@ void AdvertManager::initVendorByAppID(const std::optional<std::string>& source, 
             advertManagerLog(MIVOUtil::LOG_TYPE_ERROR, "initVendor unknow adname " + *source);
         }
     }
-    m_vendorList[*source] = appId.value_or("");
+    m_vendorList[*source] = appId;
 }
 
 void AdvertManager::initVendor(const std::optional<std::string>& source,
@@ -228,13 +242,11 @@ std::vector<std::string> AdvertManager::checkConfig(const Json& config) {
                     faults.push_back(at + " is " + JsonField::describe(v) + ", not an object");
                     continue;
                 }
-                const auto name = kind(at, "name", v, "a text", false, JsonField::text);
-                const auto appid = kind(at, "appid", v, "a text", false, JsonField::text);
-                const auto notinit = kind(at, "notinit", v, "a boolean", false, JsonField::boolean);
-                // TopOn starts with an app id and an app key; without both it cannot start.
-                if (name.ok() && name.value == ADSOURCE_TOPON && !notinit.valueOr(false) &&
-                    appid.valueOr("").find('|') == std::string::npos)
-                    faults.push_back(at + " TopOn \"appid\" holds no \"|\" and app key");
+                kind(at, "name", v, "a text", false, JsonField::text);
+                // A TopOn "appid" without "|" and app key is no fault of the whole
+                // configuration: that vendor alone is not started (initVendorByAppID).
+                kind(at, "appid", v, "a text", false, JsonField::text);
+                kind(at, "notinit", v, "a boolean", false, JsonField::boolean);
             }
         }
     }

@@ -211,8 +211,6 @@ TEST_F(AdvertManagerTest, AFaultyConfigurationIsRefusedWholeWithEveryFaultNamed)
         {R"({"vendorList":{},"placeList":[]})", {"\"vendorList\" is an object, not an array"}},
         {R"({"vendorList":[3],"placeList":"x"})",
          {"vendorList[0] is the number 3, not an object", "\"placeList\" is the text \"x\", not an array"}},
-        {R"({"vendorList":[{"name":"TopOn","appid":"onlyid"}],"placeList":[]})",
-         {"vendorList[0] TopOn \"appid\" holds no \"|\" and app key"}},
         {R"({"vendorList":[{"name":"Unity","appid":"1","notinit":"sometimes"}],"placeList":[]})",
          {"vendorList[0] \"notinit\" is the text \"sometimes\", not a boolean"}},
         {R"({"vendorList":[],"placeList":[{"name":"a","launchTime":1.5,"show":true},{"name":"b","show":2},[]]})",

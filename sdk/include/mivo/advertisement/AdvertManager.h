@@ -81,7 +81,7 @@ public:
     // Read-only views for tools and tests.
     bool ifDebug() const { return m_ifDebug; }
     const std::filesystem::path& localPath() const { return m_localPath; }
-    const std::map<std::string, std::string>& vendorList() const { return m_vendorList; }
+    const std::map<std::string, std::optional<std::string>>& vendorList() const { return m_vendorList; }
     const std::map<std::string, std::shared_ptr<AdvertPlacement>>& placementList() const { return m_placementList; }
     bool hasBackupPlacements() const { return m_bkplacementList.has_value(); }
     // Every fault of a configuration, empty when it can be applied.
@@ -162,7 +162,9 @@ private:
     std::optional<std::string> m_appName;
     std::optional<std::string> m_appDesc;
     bool m_ifDebug;
-    std::map<std::string, std::string> m_vendorList;
+    // Source to app id; a vendor listed without "appid" is registered with no value,
+    // which getAppId (and so the controller factory) reports as not registered.
+    std::map<std::string, std::optional<std::string>> m_vendorList;
     std::map<std::string, std::shared_ptr<AdvertPlacement>> m_placementList;
     std::optional<std::map<std::string, std::shared_ptr<AdvertPlacement>>> m_bkplacementList;
 
