@@ -58,15 +58,19 @@ std::vector<CheckFinding> checkAdConfig(const std::string& file, const std::stri
                 continue;
             }
             const auto appid = JsonField::text(v, "appid");
+            const bool notinit = JsonField::boolean(v, "notinit").valueOr(false);
+            const bool noKey = name.value == "TopOn" && appid.valueOr("").find('|') == std::string::npos;
             if (!appid.ok()) {
                 f.warn(at + " " + name.value + " has no \"appid\": its units are refused as not registered");
+            } else if (noKey && !notinit) {
+                f.warn(at + " TopOn \"appid\" holds no \"|\" and app key: it is not started, its units are refused "
+                            "as not registered");
             } else {
                 registered.insert(name.value);
             }
             if (!kUsableSources.count(name.value))
                 f.warn(at + " " + jsonQuoted(name.value) + " is registered but no controller serves it");
-            const bool notinit = JsonField::boolean(v, "notinit").valueOr(false);
-            if (name.value == "TopOn" && notinit && appid.valueOr("").find('|') == std::string::npos)
+            if (noKey && notinit)
                 f.warn(at + " TopOn \"appid\" holds no \"|\" and app key: it could not be started");
         }
     }

@@ -42,7 +42,6 @@ TEST(ConfigCheckTest, NamesEveryFaultAndFallbackWithItsPath) {
     })";
     const auto findings = console::checkAdConfig("adcfg.json", ad);
     EXPECT_EQ(texts(findings, true), (std::vector<std::string>{
-                                         "vendorList[2] TopOn \"appid\" holds no \"|\" and app key",
                                          "vendorList[3] \"notinit\" is the text \"later\", not a boolean",
                                          "placeList[2] adList[2] \"showTimes\" is the text \"one\", not an integer",
                                          "placeList[5] \"launchTime\" is the number 0.5, not an integer",
@@ -50,6 +49,8 @@ TEST(ConfigCheckTest, NamesEveryFaultAndFallbackWithItsPath) {
     EXPECT_EQ(texts(findings, false),
               (std::vector<std::string>{
                   "vendorList[1] \"vivo\" is registered but no controller serves it",
+                  "vendorList[2] TopOn \"appid\" holds no \"|\" and app key: it is not started, its units are refused "
+                  "as not registered",
                   "placeList[0] \"typo\" \"type\" \"interstitial\" is not a known type: served as Splash",
                   "placeList[0] \"typo\" \"playModel\" \"rotate\" is not a known play model: Priority",
                   "placeList[0] \"typo\" is of type Splash: no controller serves it",

@@ -32,7 +32,7 @@ protected:
         Mivo::testing::resetProcessState();
         Mivo::testing::Access::setControllerMaker(&testsupport::FakeController::make);
         services().settings = platform::SettingsStore::inMemory();
-        services().adNetworks = std::make_shared<platform::adnetworks::AdNetworks>();
+        platform::adnetworks::wireAdNetworks(std::make_shared<platform::adnetworks::AdNetworks>());
         if (stored) MIVOUtil::setPreferenceString("gbconfig", *stored);
         writeAsset("gbcfg.json", asset);
         writeAsset("adcfg.json", adAsset);
