@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/EmbeddedResources.h"
+#include "sdk/testing/ResetProcessState.h"
 #include "tests/support/TestServices.h"
+#include <mivo/JsonField.h>
 
 namespace {
 
 using Mivo::MIVOLocalization;
+using Mivo::Json;
 using platform::LogLevel;
 
 const std::string kPrefix = "MIVOMSG MIVOLocalization adver ";
@@ -35,6 +38,42 @@ TEST_F(MIVOLocalizationTest, CommentsBlanksAndLineEndings) {
     EXPECT_TRUE(log().contains(LogLevel::Error, kPrefix + "can not find this id # blanks before the hash"));
     EXPECT_EQ(MIVOLocalization::getString("bars"), "bars");
     EXPECT_TRUE(log().contains(LogLevel::Info, kPrefix + "this language is empty bars"));
+}
+
+// Any white space is white space: a cell of an ideographic or no-break space alone is
+// empty and falls back; such spaces around an id or a text never reach the display.
+TEST_F(MIVOLocalizationTest, UnicodeWhiteSpaceIsStrippedWhereWhiteSpaceIs) {
+    struct Case {
+        const char* what;
+        std::string line;   // a row of id "x"
+        std::string shown;  // on a Chinese device
+    };
+    const std::vector<Case> cases = {
+        {"an ideographic space alone", "x|English|\u3000", "English"},
+        {"a no-break space alone", "x|English|\u00a0", "English"},
+        {"every kind at once", "x|English|\u1680\u2000\u2005\u200a\u2028\u2029\u202f\u205f\u3000\u00a0\u0085",
+         "English"},
+        {"around the text", "x|E|\u3000\u4e2d\u6587\u00a0", "\u4e2d\u6587"},
+        {"around the id", "\u3000x\u2003|E|\u4e2d", "\u4e2d"},
+        {"inside the text it stays", "x|E|\u4e2d\u3000\u6587", "\u4e2d\u3000\u6587"},
+        {"a zero-width space is no white space", "x|E|\u200b", "\u200b"},
+        {"the English cell falls back to the id", "x|\u3000|\u3000", "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mivo::testing::resetProcessState();
+        setLanguage("zh_CN.UTF-8");
+        tables("", Json::parse('"' + c.line + '"').get<std::string>() + "\n");
+        EXPECT_EQ(MIVOLocalization::getString("x"), Json::parse('"' + c.shown + '"').get<std::string>());
+    }
+}
+
+TEST_F(MIVOLocalizationTest, ATableThatIsNotUtf8IsNamedOnceWithItsLine) {
+    tables("ok|fine\n", "a|A\nb|\xff\xfe bad\nc|\xc0\xaf overlong\nd|\xe4\xb8\xad\n");
+    EXPECT_EQ(MIVOLocalization::getString("d"), "\xe4\xb8\xad");
+    EXPECT_TRUE(log().contains(LogLevel::Warning, kPrefix + "localizations/string is not valid UTF-8 at line 2"));
+    EXPECT_EQ(log().entries().size(), 1u) << "one line for the table, none for the sound one";
+    EXPECT_EQ(MIVOLocalization::getString("b"), "\xff\xfe bad") << "the line is still read";
 }
 
 TEST_F(MIVOLocalizationTest, FallbacksOnAnEnglishDevice) {

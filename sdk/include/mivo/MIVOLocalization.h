@@ -31,7 +31,8 @@ private:
     friend void testing::resetProcessState();
 
     static void init();
-    static void parseStringData(const std::optional<std::string>& stringRes);
+    // `table` names the table in the warning about a line that is not valid UTF-8.
+    static void parseStringData(const std::optional<std::string>& stringRes, const std::string& table = "table");
     static std::string getDefault(const std::string& id, const std::vector<std::string>& itemList);
 
     static inline const std::string TAG = "MIVOLocalization adver";
