@@ -13,6 +13,7 @@
 #include "game/MenuManager.h"
 #include "game/MenuWater.h"
 #include "game/RotatePlatform.h"
+#include "game/SaveNotice.h"
 #include "game/ScreenCapture.h"
 #include "game/SpawnWater.h"
 #include "game/Splash.h"
@@ -49,6 +50,7 @@ void registerComponents(platform::scene::ComponentRegistry& registry) {
     registry.add<MenuWater>("MenuWater");
     registry.add<WateringCan>("WateringCan");
     registry.add<Boundry>("Boundry");
+    registry.add<SaveNotice>("SaveNotice");
     registry.add<GameManagerUI>("GameManagerUI")
         .operation("LoadMenu", &GameManagerUI::LoadMenu)
         .operation("Restart", &GameManagerUI::Restart)

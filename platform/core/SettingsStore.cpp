@@ -40,7 +40,26 @@ std::unique_ptr<SettingsStore> SettingsStore::inMemory() {
     return std::unique_ptr<SettingsStore>(new SettingsStore());
 }
 
+std::unique_ptr<SettingsStore> SettingsStore::openReadOnly(const std::filesystem::path& file) {
+    std::unique_ptr<SettingsStore> store(new SettingsStore());
+    store->m_file = file;
+    std::string error;
+    if (store->openFileReadOnly(&error)) {
+        log(LogLevel::Error, "settings store " + file.string() +
+                                 " cannot be written; opened read-only: its values are served, writes are refused");
+    } else {
+        log(LogLevel::Error, "settings store " + file.string() + " cannot be opened read-only (" + error +
+                                 "); settings are kept in memory only");
+    }
+    return store;
+}
+
 std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& file) {
+    std::error_code exists;
+    // A store that can be read but not written (a read-only data folder): its values are
+    // still the player's progress.
+    if (std::filesystem::exists(file, exists) && !writable(file)) return openReadOnly(file);
+
     std::unique_ptr<SettingsStore> store(new SettingsStore());
     store->m_file = file;
     std::string error;
@@ -48,6 +67,15 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
     if (store->openFile(&error, &damaged)) return store;
 
     if (!damaged) {
+        std::error_code ignored;
+        if (std::filesystem::exists(file, ignored)) {
+            std::string readError;
+            if (store->openFileReadOnly(&readError)) {
+                log(LogLevel::Error, "settings store " + file.string() + " cannot be written (" + error +
+                                         "); opened read-only: its values are served, writes are refused");
+                return store;
+            }
+        }
         log(LogLevel::Error, "settings store " + file.string() + " cannot be opened (" + error +
                                  "); settings are kept in memory only");
         return store;
@@ -75,6 +103,7 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
     log(LogLevel::Error, "settings store " + file.string() + " is damaged (" + error + "); moved aside to " +
                              aside.string() + " and started a fresh store");
     store->m_values.clear();
+    store->m_wasReset = true;
     std::string retryError;
     bool retryDamaged = false;
     if (!store->openFile(&retryError, &retryDamaged)) {
@@ -152,9 +181,37 @@ bool SettingsStore::openFile(std::string* error, bool* damaged) {
     rc = sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
 
+    if (!loadValues(error)) return fail(sqlite3_extended_errcode(m_db));
+    return true;
+}
+
+bool SettingsStore::openFileReadOnly(std::string* error) {
+    // "immutable": no lock, no -shm file to make in a folder that takes none.
+    const std::string uri = "file:" + m_file.string() + "?immutable=1";
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+        *error = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close_v2(db);
+        return false;
+    }
+    m_db = db;
+    if (!loadValues(error)) {
+        closeDb();
+        return false;
+    }
+    m_readOnly = true;
+    return true;
+}
+
+bool SettingsStore::loadValues(std::string* error) {
     Statement select;
-    rc = sqlite3_prepare_v2(m_db, "SELECT key, ival, sval FROM prefs", -1, &select.stmt, nullptr);
-    if (rc != SQLITE_OK) return fail(rc);
+    int rc = sqlite3_prepare_v2(m_db, "SELECT key, ival, sval FROM prefs", -1, &select.stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        *error = sqlite3_errmsg(m_db);
+        return false;
+    }
     std::map<std::string, Value, std::less<>> loaded;
     while ((rc = sqlite3_step(select.stmt)) == SQLITE_ROW) {
         if (sqlite3_column_type(select.stmt, 0) != SQLITE_TEXT) continue;
@@ -174,7 +231,10 @@ bool SettingsStore::openFile(std::string* error, bool* damaged) {
             log(LogLevel::Warning, "settings store: ignoring a value of unknown kind under " + k);
         }
     }
-    if (rc != SQLITE_DONE) return fail(rc);
+    if (rc != SQLITE_DONE) {
+        *error = sqlite3_errmsg(m_db);
+        return false;
+    }
     m_values = std::move(loaded);
     return true;
 }
@@ -217,7 +277,17 @@ bool SettingsStore::remove(std::string_view key) {
 }
 
 bool SettingsStore::write(std::string_view key, const Value* value) {
-    if (m_db == nullptr) return m_file.empty();  // an in-memory store has nothing to make durable
+    if (m_readOnly) {
+        m_writeFailed = true;
+        log(LogLevel::Error, "settings store: cannot write " + std::string(key) + ": the store is read-only");
+        return false;
+    }
+    if (m_db == nullptr) {
+        if (m_file.empty()) return true;  // an in-memory store has nothing to make durable
+        m_writeFailed = true;
+        log(LogLevel::Error, "settings store: cannot write " + std::string(key) + ": no store file is open");
+        return false;
+    }
     Statement st;
     const char* sql = value == nullptr ? "DELETE FROM prefs WHERE key = ?1"
                                        : "INSERT OR REPLACE INTO prefs(key, ival, sval) VALUES(?1, ?2, ?3)";
@@ -237,6 +307,7 @@ bool SettingsStore::write(std::string_view key, const Value* value) {
         rc = sqlite3_step(st.stmt);
     }
     if (rc != SQLITE_DONE) {
+        m_writeFailed = true;
         log(LogLevel::Error, "settings store: cannot write " + std::string(key) + ": " + sqlite3_errmsg(m_db));
         return false;
     }

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
+#include <optional>
 
 #include "platform/core/Services.h"
 #include "tests/support/TempDir.h"
@@ -206,6 +209,85 @@ TEST_F(SettingsStoreTest, AnUnusableFolderLeavesAWorkingStoreInMemory) {
     EXPECT_TRUE(errorLogged("cannot be opened"));
     EXPECT_FALSE(store->setInt("Level", 4)) << "the write is not durable and says so";
     EXPECT_EQ(store->getInt("Level"), 4) << "but the process keeps the value";
+}
+
+// What the store does on a bad disk, and what it keeps for the game to tell the player.
+TEST_F(SettingsStoreTest, BadDisksAndWhatThePlayerIsToldOf) {
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<SettingsStore>()> open;  // after "Level" 7 was stored
+        std::optional<int> level;                               // what the store serves
+        bool writes;                                            // a later write is made durable
+        bool reset;
+        const char* line;  // an error line it writes
+    };
+    const std::vector<Case> cases = {
+        {"a sound store", [this] { return SettingsStore::open(file()); }, 7, true, false, nullptr},
+        {"a full disk", [this] { return SettingsStore::open(file()); }, 7, false, false,
+         "settings store: cannot write Level: "},
+        {"a store that cannot be written", [this] { return SettingsStore::openReadOnly(file()); }, 7, false, false,
+         "settings store: cannot write Level: the store is read-only"},
+        {"a damaged store",
+         [this] {
+             std::ofstream(file(), std::ios::binary | std::ios::trunc) << "SQLite format 3" << std::string(200, '\x7f');
+             return SettingsStore::open(file());
+         },
+         std::nullopt, true, true, "is damaged"},
+        {"no folder for the store", [this] { return SettingsStore::open(m_dir / "settings.db" / "x.db"); },
+         std::nullopt, false, false, "settings store: cannot write Level: no store file is open"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(m_dir.path());
+        std::filesystem::create_directories(m_dir.path());
+        ASSERT_TRUE(SettingsStore::open(file())->setInt("Level", 7));
+        m_log->clear();
+        auto store = c.open();
+        EXPECT_EQ(store->getInt("Level"), c.level);
+        // The disk fills up: no file may grow past its size now.
+        const bool fullDisk = std::string(c.what) == "a full disk";
+        rlimit before{};
+        ::getrlimit(RLIMIT_FSIZE, &before);
+        if (fullDisk) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit tight = before;
+            tight.rlim_cur = 0;
+            ::setrlimit(RLIMIT_FSIZE, &tight);
+            EXPECT_FALSE(store->setString("blob", std::string(64 * 1024, 'b')));
+        }
+        const bool durable = store->setInt("Level", 8);
+        if (fullDisk) {
+            ::setrlimit(RLIMIT_FSIZE, &before);
+            ::signal(SIGXFSZ, SIG_DFL);
+        }
+        EXPECT_EQ(durable, c.writes);
+        EXPECT_EQ(store->getInt("Level"), 8) << "the value stays in use for the run";
+        EXPECT_EQ(store->writeFailed(), !c.writes);
+        EXPECT_EQ(store->wasReset(), c.reset);
+        if (c.line) {
+            EXPECT_TRUE(errorLogged(c.line)) << c.line;
+        }
+        const bool readOnly = std::string(c.what) == "a store that cannot be written";
+        EXPECT_EQ(store->readOnly(), readOnly);
+        store.reset();
+        if (c.writes) {
+            EXPECT_EQ(SettingsStore::open(file())->getInt("Level"), 8);
+        }
+    }
+}
+
+// A data folder that cannot be written is opened read-only: the stored level is still
+// the player's. (Root writes everywhere, so this one needs an ordinary user.)
+TEST_F(SettingsStoreTest, AReadOnlyDataFolderServesTheStoredValues) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes to a read-only folder";
+    ASSERT_TRUE(SettingsStore::open(file())->setInt("Level", 7));
+    std::filesystem::permissions(m_dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    auto store = SettingsStore::open(file());
+    EXPECT_EQ(store->getInt("Level"), 7);
+    EXPECT_TRUE(store->readOnly());
+    EXPECT_FALSE(store->setInt("Level", 8));
+    EXPECT_TRUE(errorLogged("opened read-only"));
+    std::filesystem::permissions(m_dir.path(), std::filesystem::perms::owner_all);
 }
 
 }  // namespace
