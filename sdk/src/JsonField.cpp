@@ -125,14 +125,31 @@ JsonRead<int> JsonField::integer(const Json& object, std::string_view key) {
 }
 
 std::string JsonField::syntaxErrorPlace(std::string_view text) {
-    // Parsed a second time, on the faulty path only, for the parser's position.
-    std::size_t byte = text.size() + 1;
-    try {
-        const Json parsed = Json::parse(text);
-        (void)parsed;
-    } catch (const Json::parse_error& e) {
-        byte = e.byte;
-    }
+    // Read a second time, on the faulty path only, for the parser's position. A reader that
+    // builds nothing and never throws: a number too large for a double is a fault the parser
+    // reports as out of range rather than as a syntax error, and it has a place too.
+    struct PlaceOfFault {
+        std::size_t byte;
+        bool null() { return true; }
+        bool boolean(bool) { return true; }
+        bool number_integer(Json::number_integer_t) { return true; }
+        bool number_unsigned(Json::number_unsigned_t) { return true; }
+        bool number_float(Json::number_float_t, const Json::string_t&) { return true; }
+        bool string(Json::string_t&) { return true; }
+        bool binary(Json::binary_t&) { return true; }
+        bool start_object(std::size_t) { return true; }
+        bool key(Json::string_t&) { return true; }
+        bool end_object() { return true; }
+        bool start_array(std::size_t) { return true; }
+        bool end_array() { return true; }
+        bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) {
+            byte = position;
+            return false;
+        }
+    };
+    PlaceOfFault fault{text.size() + 1};
+    Json::sax_parse(text, &fault);
+    const std::size_t byte = fault.byte;
     // The parser counts the bytes it read; the fault is at the last one (or just past the end).
     const std::size_t at = std::min(byte == 0 ? 0 : byte - 1, text.size());
     std::size_t line = 1;

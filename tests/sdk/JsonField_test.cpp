@@ -68,6 +68,9 @@ TEST(JsonFieldTest, ParseObjectRefusesWhatIsNotAnObject) {
         {"{\n  \"a\": 1,\n  \"b\" 2\n}", "not valid JSON at line 3, column 7"},
         {"{\"a\": 1}\r\n,", "not valid JSON at line 2, column 1"},
         {"{\"a\": \"\x01\"}", "not valid JSON at line 1, column 8"},
+        // A number beyond a double is out of range for the parser, not a syntax error: it is
+        // refused and placed the same way, never thrown.
+        {"{\"a\":\n -1e309}", "not valid JSON at line 2, column 7"},
     };
     for (const auto& [text, want] : faulty) {
         EXPECT_FALSE(JsonField::parseObject(text, &error)) << text;
