@@ -63,8 +63,9 @@ constexpr const char* kCancelled = "cancelled: the HTTP client was closed";
 // on a large or compressed answer; 1 MiB a frame is 60 MiB a second.
 constexpr std::size_t kPollBudget = 1024 * 1024;
 // libcurl's receive buffer: what one read can bring, which a compressed answer decodes
-// whole before a pause takes hold (at most about a thousand times as much).
-constexpr long kReceiveBuffer = 4096;
+// whole before a pause takes hold (at most about a thousand times as much, into a buffer
+// libcurl grows piece by piece: 4 KiB reads made polls of 30 to 50 ms on gzip).
+constexpr long kReceiveBuffer = 1024;
 
 using SteadyClock = std::chrono::steady_clock;
 

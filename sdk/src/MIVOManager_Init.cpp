@@ -29,7 +29,7 @@ bool MIVOManager::init() {
     MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "MIVOManager read localCFG " + MIVOSecrets::redactConfig(local.value_or("")));
     const std::string asset = MIVOConfigText::asset("gbcfg.json", TAG).value_or("");
 
-    // Which text is read (docs/sdk-startup.md): a text is refused only when it is not
+    // Which text is read (docs/sdk-startup.md has the table): a text is refused only when it is not
     // a JSON object (a member of the wrong kind is read as absent, see readGbConfig),
     // and then the other one is used, without a channel to compare.
     std::optional<std::string> chosen;

@@ -66,13 +66,22 @@ InnerChar innerChar(std::string_view text, std::size_t at, std::size_t k) {
     }
     const char c = text[at + run];
     if (c == '"') {
-        // A quote with fewer backslashes than its own text's belongs to a text around it:
-        // that one ended, and this one with it.
-        if (run % (2 * k + 2) == k || run < k) {
+        if (run % (2 * k + 2) == k) {
             out.closes = true;
-            out.contentLength = run > k ? run - k : 0;
+            out.contentLength = run - k;
             out.length = run + 1;
             return out;
+        }
+        // A quote that closes a text around this one (marker (k-1)/2, ... 0) ends this
+        // one too; its backslashes are all left as they stand.
+        for (std::size_t j = k; j > 0;) {
+            j = (j - 1) / 2;
+            if (run % (2 * j + 2) == j) {
+                out.closes = true;
+                out.contentLength = 0;
+                out.length = run + 1;
+                return out;
+            }
         }
         out.unit = '"';
         out.length = run + 1;

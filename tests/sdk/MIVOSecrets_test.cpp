@@ -41,6 +41,7 @@ TEST_F(MIVOSecretsTest, MasksTheKeyWhereItStandsAndNothingElse) {
         {"the bar spelt as an escape", R"({"appid":"id\u007cKEY"})", R"({"appid":"id\u007c****"})"},
         {"a configuration held in a quoted text", R"(pref adconfig = "{\"appid\":\"id|KEY\",\"n\":1}")",
          R"(pref adconfig = "{\"appid\":\"id|****\",\"n\":1}")"},
+        {"a quoted text that ends inside the key", R"("{\"appid\":\"id|K\\")", R"("{\"appid\":\"id|****\\")"},
         {"held twice over", R"("\"{\\\"appid\\\":\\\"id|KEY\\\"}\"")", R"("\"{\\\"appid\\\":\\\"id|****\\\"}\"")"},
         {"an empty key", R"({"appid":"id|"})", R"({"appid":"id|"})"},
         {"a one-letter key leaves other words alone", R"({"appid":"a5f0c0ffee0001|e"} appId a5f0c0ffee0001)",
