@@ -18,6 +18,8 @@ namespace solve {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+// A play ends as lost once the tree has drunk nothing for this many frames.
+constexpr int kQuietFrames = 8 * 60;
 
 int g_repeats = 0;
 
@@ -66,6 +68,10 @@ void wireQuietServices(const std::optional<std::filesystem::path>& scenes) {
     s.resources = std::make_shared<platform::EmbeddedResources>(platform::embeddedResourceTable());
     if (scenes) s.resources = std::make_shared<SceneFolder>(*scenes, s.resources);
     s.settings = platform::SettingsStore::inMemory();
+    // The SDK starts as in the app, on the configurations shipped beside the binary.
+    const std::optional<std::string> assets = s.config.get("asset_dir");
+    s.assets = std::make_shared<platform::AssetFolder>(assets ? std::filesystem::path(*assets)
+                                                              : platform::executableFolder() / "assets");
     platform::wire(std::move(s));
 }
 
@@ -165,10 +171,17 @@ PlayResult LevelPlayer::play(int level, double holdSeconds, double limitSeconds)
     player.hold(holdSeconds);
     if (!player.release()) return r;
     const auto limit = static_cast<int>(std::lround(limitSeconds * 60.0));
+    int lastDrink = 0, drunk = 0;
     while (r.framesAfterRelease < limit && !player.won()) {
         player.frame();
         ++r.framesAfterRelease;
         if (player.absorbed() + player.flowing() < game::TreeWater::kDropsToWin) break;
+        // Water that has stopped reaching the tree for this long lies still where it fell.
+        if (player.absorbed() != drunk) {
+            drunk = player.absorbed();
+            lastDrink = r.framesAfterRelease;
+        }
+        if (r.framesAfterRelease - lastDrink > kQuietFrames) break;
     }
     r.won = player.won();
     r.absorbed = player.absorbed();

@@ -51,7 +51,8 @@ public:
     platform::scene::Engine& engine() { return *m_engine; }
 
     // Holds, releases and plays until the win or `limitSeconds` after the release; stops
-    // early once the drops still in play can no longer make up the win.
+    // early once the drops still in play can no longer make up the win, or once the tree
+    // has drunk nothing for eight seconds.
     static PlayResult play(int level, double holdSeconds, double limitSeconds);
 
 private:

@@ -3,7 +3,8 @@
 // the drops the tree drank and the share of winning hold times; a last line sums it up.
 // With --check it exits with 1 when a level cannot be won, can be won without turning, is
 // won at more than half of its hold times, has no winning window wider than one step, or its
-// hint (the winning hold the level stores for its hint button) does not win.
+// hint (the winning hold the level stores for its hint button) does not win; and when the
+// winning share does not fall from the first level played to the last.
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -24,9 +25,9 @@ namespace {
 struct Options {
     int firstLevel = 1;
     int lastLevel = 10;
-    double step = 0.1;
+    double step = 0.05;
     double maxHold = 6.0;
-    double limit = 15.0;
+    double limit = 30.0;
     bool check = false;
     bool verbose = false;
     std::optional<std::filesystem::path> scenes;
@@ -51,6 +52,9 @@ struct LevelReport {
     std::optional<double> hint;  // the level's stored winning hold
     solve::PlayResult hintResult;
 
+    double share() const { return results.empty() ? 0.0 : 100.0 * wins() / static_cast<double>(results.size()); }
+    // The shortest and longest time from the release to the win, over the winning plays.
+    std::string winTimes() const;
     int wins() const {
         int n = 0;
         for (const auto& r : results) n += r.won ? 1 : 0;
@@ -91,12 +95,13 @@ void usage() {
     std::puts(
         "usage: watertree-solve [options]\n"
         "  --levels A[-B]   the levels to play (default 1-10)\n"
-        "  --step S         seconds between hold times on the grid (default 0.1)\n"
+        "  --step S         seconds between hold times on the grid (default 0.05)\n"
         "  --max S          the longest hold time (default 6)\n"
-        "  --limit S        seconds of play after the release before a play counts as lost (default 15)\n"
+        "  --limit S        seconds of play after the release before a play counts as lost (default 30)\n"
         "  --check          exit with 1 unless every level is winnable, needs turning, is won at no more\n"
         "                   than half of its hold times, has a winning window wider than one step and\n"
-        "                   a hint whose hold wins\n"
+        "                   a hint whose hold wins, and the winning share falls from the first level\n"
+        "                   played to the last\n"
         "  --verbose        print every play\n"
         "  --version        the game's and the SDK's versions\n"
         "  --scenes DIR     scene files in DIR (Level3.json, ...) take the place of the built-in ones\n"
@@ -128,6 +133,21 @@ std::string seconds(double s) {
     while (t.size() > 1 && t.back() == '0') t.pop_back();
     if (t.back() == '.') t.pop_back();
     return t;
+}
+
+std::string LevelReport::winTimes() const {
+    double lo = 0, hi = 0;
+    bool any = false;
+    for (const auto& p : results) {
+        if (!p.won) continue;
+        lo = any ? std::min(lo, p.secondsToWin) : p.secondsToWin;
+        hi = any ? std::max(hi, p.secondsToWin) : p.secondsToWin;
+        any = true;
+    }
+    if (!any) return "-";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, lo == hi ? "%.1f" : "%.1f-%.1f", lo, hi);
+    return buf;
 }
 
 std::string windowText(const LevelReport& r) {
@@ -227,10 +247,11 @@ int main(int argc, char** argv) {
     const auto points = static_cast<std::size_t>(std::floor(o.maxHold / o.step + 1e-9)) + 1;
     std::printf("hold times 0 to %s s every %s s (%zu per level), %s s of play after the release\n",
                 seconds(o.maxHold).c_str(), seconds(o.step).c_str(), points, seconds(o.limit).c_str());
-    // share: winning hold times of all; no turn: drops drunk when the water is let go at once;
-    // best miss: the most drops drunk by a hold time that loses.
-    // hint: the level's stored winning hold, and whether playing it wins.
-    std::printf("%-6s %-8s %-6s %-10s %-11s %-10s %s\n", "level", "share", "wins", "no turn", "best miss", "hint (s)",
+    // share: winning hold times of all; to win: seconds from the release to the win; no turn:
+    // drops drunk when the water is let go at once; best miss: the most drops drunk by a hold
+    // time that loses; hint: the level's stored winning hold, and whether playing it wins.
+    std::printf("%-6s %-8s %-6s %-11s %-10s %-11s %-10s %s\n", "level", "share", "wins", "to win (s)", "no turn",
+                "best miss", "hint (s)",
                 "winning hold times (s)");
     std::fflush(stdout);
 
@@ -260,12 +281,11 @@ int main(int argc, char** argv) {
         for (const auto& p : r.results)
             if (!p.won) bestMiss = std::max(bestMiss, p.absorbed);
         const int noTurn = r.results.empty() ? 0 : r.results.front().absorbed;
-        const double share = r.results.empty() ? 0.0 : 100.0 * r.wins() / static_cast<double>(r.results.size());
         char shareText[16];
-        std::snprintf(shareText, sizeof shareText, "%.0f%%", share);
+        std::snprintf(shareText, sizeof shareText, "%.0f%%", r.share());
         const std::string hintText = r.hint ? seconds(*r.hint) + (r.hintResult.won ? " wins" : " loses") : "none";
-        std::printf("%-6d %-8s %-6d %-10d %-11d %-10s %s\n", level, shareText, r.wins(), noTurn, bestMiss,
-                    hintText.c_str(), r.error.empty() ? windowText(r).c_str() : r.error.c_str());
+        std::printf("%-6d %-8s %-6d %-11s %-10d %-11d %-10s %s\n", level, shareText, r.wins(), r.winTimes().c_str(),
+                    noTurn, bestMiss, hintText.c_str(), r.error.empty() ? windowText(r).c_str() : r.error.c_str());
         for (const auto& f : r.faults()) std::printf("       level %d %s\n", level, f.c_str());
         std::fflush(stdout);
         reports.push_back(std::move(r));
@@ -278,7 +298,13 @@ int main(int argc, char** argv) {
     }
     if (solve::repeatedLogLines() > 0)
         std::fprintf(stderr, "(%d repeats of the lines above left out)\n", solve::repeatedLogLines());
+    // The levels get harder: the first level played must be won at more of its hold times
+    // than the last.
+    const bool falls = reports.size() < 2 || reports.front().share() > reports.back().share();
+    if (!falls)
+        std::printf("       the winning share does not fall from level %d (%.0f%%) to level %d (%.0f%%)\n",
+                    reports.front().level, reports.front().share(), reports.back().level, reports.back().share());
     std::printf("%zu levels: %d winnable, %d with faults (%s)\n", reports.size(), winnable, faulty,
                 faulty == 0 ? "every level needs aiming and can be won" : "see above");
-    return o.check && faulty > 0 ? 1 : 0;
+    return o.check && (faulty > 0 || !falls) ? 1 : 0;
 }

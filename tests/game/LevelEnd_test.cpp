@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, NearMissTest,
 
 TEST_F(LevelEndTest, AWonLevelNeverShowsTheFailureScreenAndTheTreeCelebrates) {
     openLevel(1);
-    play(108, 20.0, 12.0);  // the level's hint: 1.8 s; then twelve seconds more, the water at rest
+    play(156, 20.0, 12.0);  // the level's hint: 2.6 s; then twelve seconds more, the water at rest
     ASSERT_TRUE(tree().Completed);
     EXPECT_FALSE(failPanel().activeSelf());
     EXPECT_TRUE(m_engine->find("WinPanel")->activeSelf());

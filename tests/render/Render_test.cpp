@@ -120,7 +120,7 @@ TEST_F(RenderTest, TheWaterShowsInHeadlessScreenshotsAsOneBodyOfWater) {
     const auto file = m_dir / "water.png";
     platform::render::RunOptions o;
     o.headless = true;
-    o.seconds = 3.5;
+    o.seconds = 3.8;
     o.screenshot = file.string();
     std::string error;
     ASSERT_TRUE(o.script.addLine("click 2.5 StartButton", &error)) << error;
@@ -129,16 +129,16 @@ TEST_F(RenderTest, TheWaterShowsInHeadlessScreenshotsAsOneBodyOfWater) {
     EXPECT_EQ(m_engine.activeSceneName(), "Level1");
     Png png(file);
     ASSERT_TRUE(png.ok());
-    // Half a second after the release the store falls from the tank onto the platform: a
-    // patch of deep blue (not the sky's light blue), with a few shades at its edges.
+    // Under a second after the release the store has fallen from the tank onto the platform:
+    // a patch of deep blue (not the sky's light blue), with a few shades at its edges.
     int water = 0;
-    for (int y = 360; y < 520; ++y)
-        for (int x = 180; x < 400; ++x) {
+    for (int y = 400; y < 500; ++y)
+        for (int x = 160; x < 400; ++x) {
             const Pixel p = png.at(x, y);
             if (p.b > 180 && p.g < 130 && p.r < 60) ++water;
         }
     EXPECT_GT(water, 1500) << water;
-    EXPECT_GT(png.colours(180, 360, 400, 520), 50u);
+    EXPECT_GT(png.colours(160, 400, 400, 500), 50u);
 }
 
 TEST_F(RenderTest, SpaceHeldCapturesTheScreenAtTwiceItsSize) {
