@@ -302,27 +302,140 @@ TEST_F(TopOnControllersTest, RewardedVideoCallbacks) {
     runTable("TopOn", AdvertManager::ADTYPE_REWARDVIDEO, "r1", unitEntry("TopOn", "r1"), rows);
 }
 
-TEST_F(TopOnControllersTest, TheControllerMadeLastOfAKindHearsEveryCallbackOfThatKind) {
-    auto first = make("TopOn", AdvertManager::ADTYPE_INTERSTITIAL, unitEntry("TopOn", "i1"));
-    auto second = make("TopOn", AdvertManager::ADTYPE_INTERSTITIAL, unitEntry("TopOn", "i2"));
-    auto banner = make("TopOn", AdvertManager::ADTYPE_BANNER, unitEntry("TopOn", "b1"));  // another kind: no effect
-    first->load(nullptr, placement());
-    second->load(nullptr, placement());
-    clearRecords();
-    run(500);
-    const Voice v2{"TopOnIntersController adver", "i2", "TopOn"};
-    EXPECT_EQ(lines(), (std::vector<std::string>{v2.own("Interstitial onInteractionAdLoad i1"), v2.base(" baseOnLoaded "),
-                                                 v2.own("Interstitial onInteractionAdLoad i2"), v2.base(" baseOnLoaded ")}));
-    EXPECT_EQ(second->state(), AdvertBaseController::STATE_LOADED);
-    EXPECT_EQ(first->state(), AdvertBaseController::STATE_LOADING);
+// Stands in for a placement that keeps several units: what it heard, from which unit.
+class UnitsHeard final : public AdvertControllerListener {
+public:
+    void onAdLoaded(AdvertBaseController* c) override { add(c, "loaded"); }
+    void onAdShowed(AdvertBaseController* c) override { add(c, "showed"); }
+    void onAdClicked(AdvertBaseController* c) override { add(c, "clicked"); }
+    void onAdRewarded(AdvertBaseController* c, const std::optional<std::string>&) override { add(c, "rewarded"); }
+    void onAdError(AdvertBaseController* c, const std::optional<std::string>&) override { add(c, "error"); }
+    void onAdFinish(AdvertBaseController* c) override { add(c, "finish"); }
+    std::vector<std::string> heard;
 
-    // The first never hears back: every later load is answered at once, without a request.
-    clearRecords();
-    EXPECT_TRUE(first->load(nullptr, placement()));
-    const Voice v1{"TopOnIntersController adver", "i1", "TopOn"};
-    EXPECT_EQ(lines(), std::vector<std::string>{v1.base(" load called")});
-    EXPECT_THAT(networks().topon().callTexts(), IsEmpty());
-    EXPECT_THAT(events(), IsEmpty());
+private:
+    void add(AdvertBaseController* c, const std::string& what) { heard.push_back(c->unitId().value_or("") + " " + what); }
+};
+
+// TopOn keeps one listener per ad kind; every callback still reaches the
+// controllers of the unit it carries and no other, with the units in one
+// placement or in two, and whichever controller was made last.
+TEST_F(TopOnControllersTest, EachUnitsCallbacksReachOnlyItsOwnController) {
+    struct Kind {
+        int type;
+        bool showsItself;  // a loaded banner goes up at once
+        std::vector<std::string> cycle;  // what a unit's placement hears from load to close
+    };
+    const Kind kinds[] = {
+        {AdvertManager::ADTYPE_BANNER, true, {"loaded", "finish", "finish"}},
+        {AdvertManager::ADTYPE_INTERSTITIAL, false, {"loaded", "showed", "finish"}},
+        {AdvertManager::ADTYPE_REWARDVIDEO, false, {"loaded", "showed", "rewarded", "finish"}},
+    };
+    for (const auto& kind : kinds) {
+        for (const bool onePlacement : {true, false}) {
+            SCOPED_TRACE(AdvertManager::getAdTtypeString(kind.type) + (onePlacement ? ", one placement" : ", two placements"));
+            freshNetworks();
+            UnitBehaviour b;
+            if (kind.showsItself) {
+                b.outcome = {0, 1, 0};  // the player closes the banner
+                b.displayMs = {1000, 1000};
+            }
+            networks().topon().setUnit("u1", b);
+            b.latencyMs = {700, 700};  // the second unit answers later than the first
+            networks().topon().setUnit("u2", b);
+            auto first = std::make_shared<UnitsHeard>();
+            auto second = onePlacement ? first : std::make_shared<UnitsHeard>();
+            auto c1 = make("TopOn", kind.type, unitEntry("TopOn", "u1"));
+            auto c2 = make("TopOn", kind.type, unitEntry("TopOn", "u2"));
+            c1->load(nullptr, first);
+            c2->load(nullptr, second);
+            run(700);
+            EXPECT_EQ(c1->state(), AdvertBaseController::STATE_LOADED);
+            EXPECT_EQ(c2->state(), AdvertBaseController::STATE_LOADED);
+            if (!kind.showsItself) {
+                // Only the first is shown: the second hears nothing of it.
+                EXPECT_TRUE(c1->show(nullptr, first));
+                run(3500);
+                EXPECT_TRUE(c2->show(nullptr, second));
+            }
+            run(3500);
+
+            const auto of = [](const std::string& unit, const std::vector<std::string>& cycle) {
+                std::vector<std::string> out;
+                for (const auto& what : cycle) out.push_back(unit + " " + what);
+                return out;
+            };
+            const auto only = [](const std::vector<std::string>& heard, const std::string& unit) {
+                std::vector<std::string> out;
+                for (const auto& h : heard)
+                    if (h.rfind(unit + " ", 0) == 0) out.push_back(h);
+                return out;
+            };
+            EXPECT_EQ(only(first->heard, "u1"), of("u1", kind.cycle));
+            EXPECT_EQ(only(second->heard, "u2"), of("u2", kind.cycle));
+            if (!onePlacement) {
+                EXPECT_THAT(only(first->heard, "u2"), IsEmpty());
+                EXPECT_THAT(only(second->heard, "u1"), IsEmpty());
+            }
+            EXPECT_THAT(lines(), Not(Contains(::testing::HasSubstr("no controller serves"))));
+        }
+    }
+}
+
+// A controller that goes takes only itself off its unit: the others of its kind
+// are still served, and a callback for a unit nobody serves any more is dropped
+// with one line.
+TEST_F(TopOnControllersTest, AControllerGoneLeavesTheOthersOfItsKindServed) {
+    struct Kind {
+        int type;
+        std::string tag;
+        std::string loadedCallback;
+        std::function<void(const std::string&)> loadThroughTheClient;
+    };
+    const Kind kinds[] = {
+        {AdvertManager::ADTYPE_BANNER, "TopOnBannerController adver", "onBannerLoaded",
+         [this](const std::string& id) { networks().topon().banner().loadBannerAd(id, {}); }},
+        {AdvertManager::ADTYPE_INTERSTITIAL, "TopOnIntersController adver", "onInterstitialLoaded",
+         [this](const std::string& id) { networks().topon().interstitial().loadInterstitialAd(id, {}); }},
+        {AdvertManager::ADTYPE_REWARDVIDEO, "TopOnRewaredController adver", "onRewardedVideoLoaded",
+         [this](const std::string& id) { networks().topon().rewardedVideo().loadVideoAd(id, {}); }},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(AdvertManager::getAdTtypeString(kind.type));
+        freshNetworks();
+        auto kept = std::make_shared<UnitsHeard>();
+        auto goes = std::make_shared<UnitsHeard>();
+        auto c1 = make("TopOn", kind.type, unitEntry("TopOn", "u1"));
+        auto c2 = make("TopOn", kind.type, unitEntry("TopOn", "u2"));
+        auto c3 = make("TopOn", kind.type, unitEntry("TopOn", "u3"));
+        c1->load(nullptr, kept);
+        c2->load(nullptr, goes);
+        c3->load(nullptr, kept);
+        frame();
+        m_sandboxClock->advance(500);
+        networks().settle();
+        ASSERT_EQ(services().mainQueue->pending(), 3u) << "the three answers are on their way";
+        clearRecords();
+        c2.reset();  // the one in the middle, its answer queued
+        frame();
+        EXPECT_EQ(kept->heard, (std::vector<std::string>{"u1 loaded", "u3 loaded"}));
+        EXPECT_THAT(goes->heard, IsEmpty());
+        for (const auto& line : lines()) EXPECT_THAT(line, Not(::testing::HasSubstr(" ID u2 "))) << "gone, it is quiet";
+
+        clearRecords();
+        kept->heard.clear();
+        kind.loadThroughTheClient("u2");
+        run(500);
+        EXPECT_EQ(lines(), std::vector<std::string>{"I MIVOMSG " + kind.tag + " " + kind.loadedCallback +
+                                                    " for unit u2 that no controller serves, dropped"});
+        EXPECT_THAT(kept->heard, IsEmpty());
+
+        // A new controller of the unit is served again.
+        auto again = make("TopOn", kind.type, unitEntry("TopOn", "u2"));
+        again->load(nullptr, goes);
+        run(500);
+        EXPECT_EQ(goes->heard, std::vector<std::string>{"u2 loaded"});
+    }
 }
 
 TEST_F(TopOnControllersTest, ABannerIsShownOnceLoadedAndTwiceAfterLoadAndShow) {

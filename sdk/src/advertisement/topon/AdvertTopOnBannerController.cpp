@@ -15,12 +15,13 @@ AdvertTopOnBannerController::AdvertTopOnBannerController(const Json& cfgObj, std
     m_type = AdvertManager::ADTYPE_BANNER;
     m_source = AdvertManager::ADSOURCE_TOPON;
     m_controllerName = TAG;
-    m_networks->topon().banner().setListener(this);
+    m_router = TopOnBannerRouter::of(m_networks);
+    m_router->add(ID().value_or(""), this);
 }
 
 AdvertTopOnBannerController::~AdvertTopOnBannerController() {
     // First of all: once this returns, the client's thread is not in a callback of ours.
-    m_networks->topon().banner().clearListener(this);
+    m_router->remove(this);
 }
 
 bool AdvertTopOnBannerController::load(const SceneObjectRef& sceneObject, const ListenerRef& listener) {

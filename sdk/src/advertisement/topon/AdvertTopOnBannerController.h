@@ -8,12 +8,13 @@
 #include "platform/adnetworks/topon/BannerListener.h"
 #include <mivo/advertisement/AdvertBaseController.h>
 #include "advertisement/MainThreadRelay.h"
+#include "advertisement/topon/TopOnBannerRouter.h"
 
 namespace Mivo::advertisement {
 
-// A TopOn banner unit. TopOn keeps one banner listener: every controller sets
-// itself when made, so the banner callbacks reach the one made last, whatever
-// unit they concern. A loaded banner goes on screen at once, also after a plain
+// A TopOn banner unit. TopOn keeps one banner listener, shared through a
+// router that hands each callback to the controllers of the unit it carries.
+// A loaded banner goes on screen at once, also after a plain
 // `load`; after `loadAndShow` the client is asked twice to show it.
 //
 // The callbacks come on the client's thread and are carried to the main thread
@@ -49,6 +50,7 @@ public:
 
 private:
     std::shared_ptr<platform::adnetworks::AdNetworkClients> m_networks;
+    std::shared_ptr<TopOnBannerRouter> m_router;  // shared with the other controllers of this kind
     MainThreadRelay m_relay;
 };
 

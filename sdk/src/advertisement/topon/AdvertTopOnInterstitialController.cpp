@@ -24,11 +24,13 @@ AdvertTopOnInterstitialController::AdvertTopOnInterstitialController(const Json&
     m_type = AdvertManager::ADTYPE_INTERSTITIAL;
     m_source = AdvertManager::ADSOURCE_TOPON;
     m_controllerName = TAG;
-    m_networks->topon().interstitial().setListener(this);
+    m_router = TopOnInterstitialRouter::of(m_networks);
+    m_router->add(ID().value_or(""), this);
 }
 
 AdvertTopOnInterstitialController::~AdvertTopOnInterstitialController() {
-    m_networks->topon().interstitial().clearListener(this);
+    // First of all: once this returns, the client's thread is not in a callback of ours.
+    m_router->remove(this);
 }
 
 bool AdvertTopOnInterstitialController::load(const SceneObjectRef& sceneObject, const ListenerRef& listener) {

@@ -8,11 +8,12 @@
 #include "platform/adnetworks/topon/InterstitialListener.h"
 #include <mivo/advertisement/AdvertBaseController.h>
 #include "advertisement/MainThreadRelay.h"
+#include "advertisement/topon/TopOnInterstitialRouter.h"
 
 namespace Mivo::advertisement {
 
-// A TopOn interstitial unit. As with the banner, TopOn keeps one interstitial
-// listener, so the callbacks reach the controller made last. A failed show or
+// A TopOn interstitial unit. As with the banner, the one interstitial listener
+// is a router that hands each callback to its unit's controllers. A failed show or
 // video is only logged: the controller stays loaded and nobody is told.
 // Callbacks come on the client's thread and are carried to the main thread in order.
 class AdvertTopOnInterstitialController final : public AdvertBaseController,
@@ -46,6 +47,7 @@ public:
 
 private:
     std::shared_ptr<platform::adnetworks::AdNetworkClients> m_networks;
+    std::shared_ptr<TopOnInterstitialRouter> m_router;  // shared with the other controllers of this kind
     MainThreadRelay m_relay;
 };
 

@@ -25,11 +25,13 @@ AdvertTopOnRewardedVideoController::AdvertTopOnRewardedVideoController(const Jso
     m_type = AdvertManager::ADTYPE_REWARDVIDEO;
     m_source = AdvertManager::ADSOURCE_TOPON;
     m_controllerName = TAG;
-    m_networks->topon().rewardedVideo().setListener(this);
+    m_router = TopOnRewardedVideoRouter::of(m_networks);
+    m_router->add(ID().value_or(""), this);
 }
 
 AdvertTopOnRewardedVideoController::~AdvertTopOnRewardedVideoController() {
-    m_networks->topon().rewardedVideo().clearListener(this);
+    // First of all: once this returns, the client's thread is not in a callback of ours.
+    m_router->remove(this);
 }
 
 bool AdvertTopOnRewardedVideoController::load(const SceneObjectRef& sceneObject, const ListenerRef& listener) {

@@ -8,11 +8,12 @@
 #include "platform/adnetworks/topon/RewardedVideoListener.h"
 #include <mivo/advertisement/AdvertBaseController.h>
 #include "advertisement/MainThreadRelay.h"
+#include "advertisement/topon/TopOnRewardedVideoRouter.h"
 
 namespace Mivo::advertisement {
 
-// A TopOn rewarded-video unit. TopOn keeps one rewarded-video listener, so the
-// callbacks reach the controller made last. The reward arrives as its own
+// A TopOn rewarded-video unit. As with the banner, the one rewarded-video
+// listener is a router that hands each callback to its unit's controllers. The reward arrives as its own
 // callback; the closed callback's reward flag is not read.
 // Callbacks come on the client's thread and are carried to the main thread in order.
 class AdvertTopOnRewardedVideoController final : public AdvertBaseController,
@@ -46,6 +47,7 @@ public:
 
 private:
     std::shared_ptr<platform::adnetworks::AdNetworkClients> m_networks;
+    std::shared_ptr<TopOnRewardedVideoRouter> m_router;  // shared with the other controllers of this kind
     MainThreadRelay m_relay;
 };
 
