@@ -12,7 +12,6 @@
 #include "sandbox/DesktopServices.h"
 #include <mivo/MIVOManager.h>
 #include <mivo/MIVOUtil.h>
-#include "sdk/testing/ResetProcessState.h"
 
 namespace console {
 namespace {
@@ -80,7 +79,7 @@ ConsoleProcess::~ConsoleProcess() {
     // which answer nothing now), then the scene, then the services.
     m_networks->shutdown();
     platform::services().tasks->stopAll();
-    Mivo::testing::resetProcessState();
+    Mivo::MIVOManager::shutdown();
     m_listener.reset();
     m_object.reset();
     m_engine.reset();

@@ -1,6 +1,8 @@
 #include <mivo/MIVOManager.h>
 
 #include "MIVOConfigText.h"
+#include <mivo/MIVOLocalization.h>
+#include <mivo/MIVOReport.h>
 #include <mivo/MIVOSecrets.h>
 #include <mivo/MIVOUtil.h>
 #include <mivo/advertisement/AdvertManager.h>
@@ -76,6 +78,28 @@ bool MIVOManager::init() {
     m_adManager = advertisement::AdvertManager::getInstance(m_appname, m_appdesc, m_ifDebug);
     m_ifInit = true;
     return true;
+}
+
+void MIVOManager::shutdown() {
+    advertisement::AdvertManager::m_Instance.reset();
+    m_adManager = nullptr;
+    m_advertParam.reset();
+    m_advertCoolingTimeTable.reset();
+    m_levelTimeDic.reset();
+    m_levelNum = 0;
+    m_gbcfgJson.reset();
+    m_appname = std::string();
+    m_appdesc = std::string();
+    m_channel = std::string();
+    m_ifDebug = false;
+    m_ifLocal = false;
+    MIVOLocalization::m_stringData.reset();
+    MIVOLocalization::m_currentLanguageIndex = 1;
+    MIVOSecrets::m_secrets.clear();
+    // The host class handles: the next call finds the class again on the wired bridge.
+    m_AJClass.reset();
+    MIVOReport::m_AJClass.reset();
+    m_ifInit = false;
 }
 
 }  // namespace Mivo

@@ -10,26 +10,9 @@
 namespace Mivo::testing {
 
 void resetProcessState() {
-    MIVOLocalization::m_stringData.reset();
-    MIVOLocalization::m_currentLanguageIndex = 1;
-    MIVOManager::m_appname = std::string();
-    MIVOManager::m_appdesc = std::string();
-    MIVOManager::m_channel = std::string();
-    MIVOManager::m_ifDebug = false;
-    MIVOManager::m_ifLocal = false;
-    MIVOManager::m_ifInit = false;
-    MIVOManager::m_gbcfgJson.reset();
-    MIVOManager::m_adManager = nullptr;
-    MIVOManager::m_advertParam.reset();
-    MIVOManager::m_advertCoolingTimeTable.reset();
-    MIVOManager::m_levelTimeDic.reset();
-    MIVOManager::m_levelNum = 0;
-    MIVOSecrets::m_secrets.clear();
-    advertisement::AdvertManager::m_Instance.reset();
+    MIVOManager::shutdown();
+    // Tests may have put a controller maker of their own in place.
     advertisement::AdvertPlacement::m_makeController = &advertisement::AdvertControllerFactory::make;
-    // The host class handles: the next call finds the class again on the wired bridge.
-    MIVOManager::m_AJClass.reset();
-    MIVOReport::m_AJClass.reset();
 }
 
 }  // namespace Mivo::testing

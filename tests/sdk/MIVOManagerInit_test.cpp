@@ -59,6 +59,25 @@ TEST_F(InitTest, FirstStartOnTheAsset) {
     EXPECT_EQ(MIVOUtil::AppRunCount(), 1) << "raised once per process";
 }
 
+TEST_F(InitTest, ShutdownLetsTheNextInitStartAsANewAppStart) {
+    writeAsset("gbcfg.json", cfg("gp", "First"));
+    ASSERT_TRUE(MIVOManager::init());
+    ASSERT_NE(AdvertManager::Instance(), nullptr);
+
+    MIVOManager::shutdown();
+    EXPECT_EQ(AdvertManager::Instance(), nullptr) << "the ad manager and its placements are gone";
+    EXPECT_FALSE(MIVOManager::getGBConfigString("appname"));
+    EXPECT_EQ(MIVOManager::channel(), std::string());
+    EXPECT_FALSE(MIVOManager::isLoadAdvertment("levelend_it"));
+
+    log().clear();
+    EXPECT_TRUE(MIVOManager::init());
+    EXPECT_EQ(lines().at(0), "MIVOManager init");
+    EXPECT_EQ(MIVOUtil::AppRunCount(), 2) << "the stored preferences stay";
+    ASSERT_NE(AdvertManager::Instance(), nullptr);
+    EXPECT_EQ(MIVOManager::getGBConfigString("appname"), "First");
+}
+
 TEST_F(InitTest, TheStoredCopyAgainstTheAsset) {
     struct Case {
         const char* name;

@@ -29,6 +29,7 @@ public:
 
 private:
     friend void testing::resetProcessState();
+    friend class MIVOManager;  // shutdown
 
     static void init();
     // `table` names the table in the warning about a line that is not valid UTF-8.

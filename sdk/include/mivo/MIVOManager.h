@@ -77,6 +77,11 @@ private:
 public:
     // Starts the SDK once per process: true when this call started it.
     static bool init();
+    // Lets go of what init built, in reverse: the ad manager with its placements and
+    // controllers, the configurations and texts read, the keys remembered, the host
+    // classes. The next init starts as a new app start would (the stored preferences stay).
+    // An app calls it as it ends; QA tools call it to start again within one process.
+    static void shutdown();
 
 private:
     static inline advertisement::AdvertManager* m_adManager = nullptr;

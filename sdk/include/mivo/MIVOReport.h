@@ -60,6 +60,7 @@ public:
 
 private:
     friend void testing::resetProcessState();
+    friend class MIVOManager;  // shutdown
 
     static std::string paramText(const MIVOEventParams* eventParam);
 

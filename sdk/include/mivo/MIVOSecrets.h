@@ -52,6 +52,7 @@ public:
 
 private:
     friend void testing::resetProcessState();
+    friend class MIVOManager;  // shutdown
     static inline std::deque<std::string> m_secrets;
 };
 

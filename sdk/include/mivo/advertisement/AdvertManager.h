@@ -15,6 +15,10 @@ namespace platform {
 class StepTask;
 }
 
+namespace Mivo {
+class MIVOManager;
+}
+
 namespace Mivo::testing {
 void resetProcessState();
 struct Access;
@@ -124,6 +128,7 @@ private:
 
 private:
     friend void Mivo::testing::resetProcessState();
+    friend class Mivo::MIVOManager;  // shutdown
     friend struct Mivo::testing::Access;
 
     AdvertManager(const std::optional<std::string>& appName, const std::optional<std::string>& appDesc, bool ifDebug);
