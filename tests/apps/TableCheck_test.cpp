@@ -21,6 +21,8 @@ TEST(TableCheckTest, NamesEveryFallbackAndFaultByItsLine) {
         {"  # a comment, blanks before it", ""},
         {"", ""},
         {"level | Level |\r", "line 1 \"level\": the Chinese text is empty: Chinese devices show the English text"},
+        // An ideographic space is white space to the lookup, so the check says so too.
+        {"wide | Wide | \u3000", "line 1 \"wide\": the Chinese text is empty: Chinese devices show the English text"},
         {"title | Level", "line 1 \"title\" has no Chinese cell: Chinese devices show the English text"},
         {"onlyid", "line 1 \"onlyid\" has no English text: every language shows the id"},
         {"fail |  | 失败", "line 1 \"fail\": the English text is empty: every language shows the id"},
