@@ -30,6 +30,10 @@ void addGeneralCommands(CommandTable& table);  // GeneralCommands.cpp: help, ech
 // "host [METHOD [ARG ...]]", "listener [CALLBACK [PLACEMENT [TYPE [ERROR]]]]" or "answer [TEXT]".
 Query parseQuery(const ScriptLine& line, std::size_t first);
 
+// A text in double quotes, its quotes, backslashes and line breaks escaped, as the
+// console's answers print a stored or looked-up text.
+std::string quotedText(const std::string& text);
+
 // A text in double quotes as it stands, or null when absent.
 inline std::string textOrNull(const std::optional<std::string>& text) {
     return text ? "\"" + *text + "\"" : std::string("null");

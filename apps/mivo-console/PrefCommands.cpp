@@ -12,19 +12,6 @@ namespace {
 
 using Mivo::MIVOUtil;
 
-std::string quoted(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out.push_back('\\');
-        if (c == '\n') {
-            out += "\\n";
-            continue;
-        }
-        out.push_back(c);
-    }
-    return out + "\"";
-}
-
 // An unquoted whole number is an integer; one beyond the store's integers is a faulty
 // line, never quietly a text.
 std::optional<int> intWord(const Word& word) {
@@ -48,7 +35,7 @@ void pref(Console& console, const ScriptLine& line) {
     if (what == "get") {
         needWords(line, 2, 2, usage);
         if (const auto text = MIVOUtil::getPreferenceString(key)) {
-            out.answer("pref " + key + " = " + quoted(*text));
+            out.answer("pref " + key + " = " + quotedText(*text));
         } else if (platform::services().settings->has(key)) {
             out.answer("pref " + key + " = " + std::to_string(MIVOUtil::getPreferenceInt(key)));
         } else {
@@ -61,7 +48,7 @@ void pref(Console& console, const ScriptLine& line) {
             out.answer("pref " + key + " = " + std::to_string(*n));
         } else {
             MIVOUtil::setPreferenceString(key, line[3].text);
-            out.answer("pref " + key + " = " + quoted(line[3].text));
+            out.answer("pref " + key + " = " + quotedText(line[3].text));
         }
     } else if (what == "del") {
         needWords(line, 2, 2, usage);

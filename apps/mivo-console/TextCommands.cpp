@@ -18,19 +18,6 @@ using Mivo::MIVOLocalization;
 using Mivo::MIVOUtil;
 using Text = std::optional<std::string>;
 
-std::string quotedText(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out.push_back('\\');
-        if (c == '\n') {
-            out += "\\n";
-            continue;
-        }
-        out.push_back(c);
-    }
-    return out + "\"";
-}
-
 std::string quotedOrNull(const Text& t) { return t ? quotedText(*t) : std::string("null"); }
 
 void getString(Console& console, const ScriptLine& line) {
@@ -143,6 +130,19 @@ void webForm(Console& console, const ScriptLine& line) {
 }
 
 }  // namespace
+
+std::string quotedText(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out.push_back('\\');
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
+        out.push_back(c);
+    }
+    return out + "\"";
+}
 
 void addTextCommands(CommandTable& table) {
     table.group("Texts and the SDK's helpers (MIVOLocalization, MIVOUtil)");
