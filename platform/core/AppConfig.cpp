@@ -36,7 +36,8 @@ bool AppConfig::isKnownKey(std::string_view key) {
     static const char* const kKeys[] = {
         "application_id", "version_name", "data_folder_name", "data_dir", "asset_dir", "system_language",
         "server_host", "ca_bundle", "feedback_address", "font_latin", "font_latin_bold", "font_cjk", "privacy_url",
-        "localization_sdk_table", "localization_game_table", "sound_dir",
+        "localization_sdk_table", "localization_game_table", "sound_dir", "http_connect_timeout_ms",
+        "http_stall_timeout_ms", "http_max_bytes", "http_user_agent", "config_max_bytes",
     };
     for (const char* k : kKeys) {
         if (key == k) return true;

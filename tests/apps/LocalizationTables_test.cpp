@@ -64,4 +64,26 @@ TEST(AppSettingsTest, OnlyKnownKeysAreTakenFromACommandLine) {
     EXPECT_FALSE(config.get("sever_host"));
 }
 
+// Every key the settings' documentation lists can be given on a command line, none that it
+// only defaults (unset ones included).
+TEST(AppSettingsTest, EveryDocumentedKeyIsTakenFromACommandLine) {
+    std::ifstream doc(std::filesystem::path(WATERTREE_SOURCE_DIR) / "docs" / "settings.md");
+    ASSERT_TRUE(doc) << "docs/settings.md";
+    std::size_t keys = 0;
+    for (std::string line; std::getline(doc, line);) {
+        if (line.rfind("| `", 0) != 0) continue;
+        const std::string first = line.substr(1, line.find('|', 1) - 1);
+        for (std::size_t at = first.find('`'); at != std::string::npos; at = first.find('`', at + 1)) {
+            const std::size_t end = first.find('`', at + 1);
+            const std::string key = first.substr(at + 1, end - at - 1);
+            platform::AppConfig config;
+            std::string error;
+            EXPECT_TRUE(config.assignKnown(key + "=1", &error)) << error;
+            ++keys;
+            at = end;
+        }
+    }
+    EXPECT_GE(keys, 20u) << "the table of docs/settings.md was read";
+}
+
 }  // namespace
