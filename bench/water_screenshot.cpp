@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
     tune("WATER_DAMP", settings.fluid.damping);
     tune("WATER_DRAG", settings.fluid.restDrag);
     tune("WATER_FRICTION", settings.surfaceFriction);
+    tune("WATER_SLEEP", settings.fluid.sleepSpeed);
+    tune("WATER_SLEEP_TIME", settings.fluid.sleepTime);
     if (const char* v = std::getenv("WATER_ITER")) settings.fluid.relaxIterations = std::atoi(v);
     if (const char* v = std::getenv("WATER_SUB")) settings.fluid.substeps = std::atoi(v);
     waterbench::BoxScene scene(drops, settings);
@@ -65,9 +67,9 @@ int main(int argc, char** argv) {
         if (steps % 60 == 0 || scene.clock() >= until) {
             const auto f = scene.figures();
             std::printf("t=%5.1fs  mean %.3f ms  worst %.3f ms  speed mean %.4f max %.3f  flipping %d  density %.3f  "
-                        "height %.3f  surface sd %.3f r  outside %d  in solid %d  above pool %d\n",
+                        "height %.3f  surface sd %.3f r  outside %d  in solid %d  above pool %d  resting %zu\n",
                         scene.clock(), total / 60.0, worst, f.meanSpeed, f.maxSpeed, f.flipping, f.densityRatio, f.height,
-                        f.surfaceStd / waterbench::BoxScene::kRadius, f.outside, f.inSolid, f.abovePool);
+                        f.surfaceStd / waterbench::BoxScene::kRadius, f.outside, f.inSolid, f.abovePool, scene.kit->lastRestingCount());
             total = 0.0;
             worst = 0.0;
         }

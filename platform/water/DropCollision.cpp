@@ -130,6 +130,13 @@ void DropCollision::gatherProxies(b2World& world, bool remember) {
     m_staticCount = static_cast<std::uint32_t>(m_proxies.size());
     m_proxies.insert(m_proxies.end(), m_others.begin(), m_others.end());
     m_others.clear();
+    // A collider added or taken away changes what the water rests on.
+    std::uint64_t signature = 1469598103934665603ull;
+    for (const Proxy& p : m_proxies) signature = (signature ^ (std::uint64_t{p.collider} * 2 + (p.sensor ? 1 : 0))) * 1099511628211ull;
+    if (signature != m_signature) {
+        m_signature = signature;
+        ++m_solidsVersion;
+    }
 }
 
 void DropCollision::addProxy(b2Fixture& fixture, const b2Shape& shape, int child, const BodyPose& before,
@@ -589,6 +596,7 @@ void DropCollision::updateStaticGrids() {
     }
     if (m_newKeys == m_staticKeys && m_static.count == m_staticCount) return;
     m_staticKeys.swap(m_newKeys);
+    ++m_solidsVersion;
     const float r = m_settings.radius;
     drawRaster(m_static, 0, m_staticCount, r, slowStep());
     drawRaster(m_coarse, 0, m_staticCount, 6.0f * r, fastStep());
@@ -600,7 +608,7 @@ void DropCollision::prepare(b2World& world) {
     updateStaticGrids();
 }
 
-void DropCollision::collide(b2World& world, ParticleFluid& fluid, float dt) {
+void DropCollision::collide(b2World& world, ParticleFluid& fluid, float dt, std::span<const std::uint32_t> held) {
     m_begins.clear();
     // This step's touches start empty; the last step's are kept to tell which begin.
     const std::size_t slots = fluid.size();
@@ -654,6 +662,12 @@ void DropCollision::collide(b2World& world, ParticleFluid& fluid, float dt) {
             if (!m_cand.empty()) resolve(fluid, k, dt);
             finishDrop(drop);
         }
+    }
+    for (const std::uint32_t drop : held) {
+        if (drop >= slots) continue;
+        const Run run = m_runPrev[drop];
+        m_runNow[drop] = {static_cast<std::uint32_t>(m_idsNow.size()), run.count};
+        for (std::uint32_t i = 0; i < run.count; ++i) m_idsNow.push_back(m_idsPrev[run.first + i]);
     }
     std::sort(m_begins.begin(), m_begins.end(), [](const DropTouch& l, const DropTouch& r) {
         return l.drop != r.drop ? l.drop < r.drop : l.collider < r.collider;

@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/physics/PhysicsTypes.h"
@@ -62,12 +63,24 @@ public:
 
     // Moves the fluid's working set out of the fixtures and records the touches; call it
     // between ParticleFluid::relax and ParticleFluid::finish.
-    void collide(b2World& world, ParticleFluid& fluid, float dt);
+    // `held` drops sit out the step where they are: they keep the touches they had.
+    void collide(b2World& world, ParticleFluid& fluid, float dt, std::span<const std::uint32_t> held = {});
 
     // The touches that began in the last `collide`, ordered by drop, then collider.
     const std::vector<DropTouch>& begins() const { return m_begins; }
     // Whether the drop touched the collider at the end of the last step.
     bool touching(std::uint32_t drop, physics::ColliderId collider) const;
+    bool touchingAny(std::uint32_t drop) const { return drop < m_runNow.size() && m_runNow[drop].count > 0; }
+    // Counts up each time the colliders change (one added or removed, a resting one moved).
+    std::uint32_t solidsVersion() const { return m_solidsVersion; }
+    // Calls f(minX, minY, maxX, maxY) with the box each moving collider swept in the last step.
+    template <class F>
+    void forEachMovingBox(F&& f) const {
+        for (std::size_t i = m_staticCount; i < m_proxies.size(); ++i) {
+            const Proxy& p = m_proxies[i];
+            if (p.moving) f(p.minX - p.radius, p.minY - p.radius, p.maxX + p.radius, p.maxY + p.radius);
+        }
+    }
 
 private:
     struct Proxy {
@@ -179,6 +192,8 @@ private:
     std::vector<BodyPose> m_pose;
     std::vector<Proxy> m_others;           // gathering: the proxies of bodies that may move
     std::uint32_t m_staticCount = 0;       // m_proxies holds the resting static ones first
+    std::uint32_t m_solidsVersion = 0;
+    std::uint64_t m_signature = 0;
     std::vector<StaticKey> m_staticKeys, m_newKeys;
     Raster m_static, m_coarse, m_moving;
     std::vector<std::uint64_t> m_mask;    // the bits gathered for one fast drop

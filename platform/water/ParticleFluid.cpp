@@ -64,6 +64,8 @@ void ParticleFluid::setParams(const FluidParams& params) {
 void ParticleFluid::resize(std::size_t slots) {
     m_pos.assign(slots, {});
     m_vel.assign(slots, {});
+    m_fixedSlot.assign(slots, 0);
+    m_fixed.reserve(slots);
 
 
     // Room for every particle in play and a dense packing of pairs, so that no step
@@ -126,6 +128,7 @@ void ParticleFluid::begin(std::span<const std::uint32_t> active, Vec2 gravity, f
     m_key.resize(n);
     x.resize(n), y.resize(n), x0.resize(n), y0.resize(n);
     m_px.resize(n), m_py.resize(n), m_v.resize(n);
+    m_fixed.resize(n);
     m_pairCount = 0;
     m_runStart.assign(n + 1, 0);
     if (n == 0) return;
@@ -141,6 +144,7 @@ void ParticleFluid::begin(std::span<const std::uint32_t> active, Vec2 gravity, f
         Vec2 v = m_vel[s] + gravity * dt;
         const float v2 = v.x * v.x + v.y * v.y;
         if (v2 > maxSpeed2) v = v * (maxSpeed / std::sqrt(v2));
+        if (m_fixedSlot[s]) v = {};
         m_vel[s] = v;
         const Vec2 p = m_pos[s] + v * dt;
         m_px[k] = p.x;
@@ -162,8 +166,11 @@ void ParticleFluid::begin(std::span<const std::uint32_t> active, Vec2 gravity, f
     sortByKey(n, lastRow * width + lastX);
 
     // Gather the working set in grid order: neighbours sit close in memory.
+    m_anyFixed = false;
     for (std::size_t k = 0; k < n; ++k) {
         const std::uint32_t s = m_slot[k];
+        m_fixed[k] = m_fixedSlot[s];
+        m_anyFixed = m_anyFixed || m_fixed[k] != 0;
         const Vec2 p = m_pos[s];
         const Vec2 v = m_vel[s];
         x0[k] = p.x;
@@ -290,6 +297,9 @@ void ParticleFluid::findPairs() {
         }
     };
     auto bound = [](std::uint64_t b) { return static_cast<std::uint32_t>(std::min<std::uint64_t>(b, kSentinel - 1)); };
+    const std::uint8_t* fixed = m_fixed.data();
+    const bool anyFixed = m_anyFixed;
+    auto fixedI = [fixed, anyFixed](std::size_t i) { return anyFixed && fixed[i] != 0; };
     for (std::size_t i = 0; i < n; ++i) {
         m_runStart[i] = static_cast<std::uint32_t>(count);
         const std::uint64_t key = keys[i];
@@ -316,6 +326,24 @@ void ParticleFluid::findPairs() {
             outY = m_dy.data();
         }
         const float xi = px[i], yi = py[i];
+        if (fixedI(i)) {
+            // Two fixed particles do nothing to each other: only pairs with a moving one.
+            for (std::size_t j = i + 1; j < sameEnd; ++j) {
+                const float dx = px[j] - xi, dy = py[j] - yi;
+                outJ[count] = static_cast<std::uint32_t>(j);
+                outX[count] = dx;
+                outY[count] = dy;
+                count += (dx * dx + dy * dy < h2) & (fixed[j] == 0) ? 1u : 0u;
+            }
+            for (std::size_t j = lo; j < hi; ++j) {
+                const float dx = px[j] - xi, dy = py[j] - yi;
+                outJ[count] = static_cast<std::uint32_t>(j);
+                outX[count] = dx;
+                outY[count] = dy;
+                count += (dx * dx + dy * dy < h2) & (fixed[j] == 0) ? 1u : 0u;
+            }
+            continue;
+        }
         // Every candidate is written, and kept by moving on only when it is in range: no
         // branch to mispredict. The offsets from i to j wait for the weights.
         for (std::size_t j = i + 1; j < sameEnd; ++j) {
@@ -444,8 +472,11 @@ void ParticleFluid::pressureCoefficients() {
         const Density d = density[i];
         float c = d.rho * invRest - 1.0f;
         c = c < 0.0f ? c * cohesion : c;
-        coef[i].a = aScale * c / (4.0f * (d.rho + d.gx * d.gx + d.gy * d.gy) + eps);
-        coef[i].b = bScale * d.rhoNear;
+        const float f = m_fixed[i] ? 1.0f : 0.0f;
+        coef[i].a = (1.0f - f) * aScale * c / (4.0f * (d.rho + d.gx * d.gx + d.gy * d.gy) + eps);
+        coef[i].b = (1.0f - f) * bScale * d.rhoNear;
+        coef[i].f = f;
+        coef[i].unused = 0.0f;
     }
 }
 
@@ -459,14 +490,15 @@ void ParticleFluid::movePairs() {
     const std::uint32_t* pj = m_pj.data();
     const Term* term = m_term.data();
     for (std::size_t i = 0; i < n; ++i) {
-        const float ai = coef[i].a, bi = coef[i].b;
+        const float ai = coef[i].a, bi = coef[i].b, fi = coef[i].f;
         float sx = 0.0f, sy = 0.0f;
         const std::uint32_t end = run[i + 1];
         for (std::uint32_t p = run[i]; p < end; ++p) {
             const Term t = term[p];
             const std::uint32_t j = pj[p];
+            const Coefficients cj = coef[j];
             // Positive d pushes the two apart: i along u, j against it.
-            const float d = (ai + coef[j].a) * t.w + (bi + coef[j].b) * t.w2;
+            const float d = (ai + cj.a + fi * cj.a + cj.f * ai) * t.w + (bi + cj.b + fi * cj.b + cj.f * bi) * t.w2;
             const float ex = d * t.ux, ey = d * t.uy;
             sx += ex;
             sy += ey;
@@ -478,9 +510,11 @@ void ParticleFluid::movePairs() {
     }
     float* px = x.data();
     float* py = y.data();
+    const std::uint8_t* fixed = m_fixed.data();
     for (std::size_t i = 0; i < n; ++i) {
-        px[i] += delta[i].x;
-        py[i] += delta[i].y;
+        const float m = fixed[i] ? 0.0f : 1.0f;
+        px[i] += m * delta[i].x;
+        py[i] += m * delta[i].y;
     }
 }
 
@@ -546,6 +580,10 @@ void ParticleFluid::finish(float dt) {
     const float drag = m_params.restDrag * dt;
     for (std::size_t k = 0; k < n; ++k) {
         const std::uint32_t s = m_slot[k];
+        if (m_fixed[k]) {
+            m_vel[s] = {};
+            continue;
+        }
         m_pos[s] = {x[k], y[k]};
         const float vx = v[k].x + dv[k].x, vy = v[k].y + dv[k].y;
         const float speed = std::sqrt(vx * vx + vy * vy);

@@ -30,6 +30,10 @@ struct FluidParams {
     // squared): water at rest stops instead of trembling; water runs off any slope steeper
     // than about asin(restDrag / gravity).
     float restDrag = 0.6f;
+    // A drop slower than this (world units per second) for `sleepTime` seconds falls
+    // asleep: it lies still and costs next to nothing until something wakes it. 0: never.
+    float sleepSpeed = 0.05f;
+    float sleepTime = 0.5f;
 };
 
 // The share lost in each of `substeps` steps that adds up to `share` lost in all of them.
@@ -68,6 +72,11 @@ public:
     Vec2& velocity(std::uint32_t slot) { return m_vel[slot]; }
     Vec2 position(std::uint32_t slot) const { return m_pos[slot]; }
     Vec2 velocity(std::uint32_t slot) const { return m_vel[slot]; }
+    std::span<const Vec2> positions() const { return m_pos; }
+    std::span<Vec2> velocities() { return m_vel; }
+    // A fixed particle takes part in the steps as a neighbour that does not move (a
+    // sleeping drop beside awake ones): it pushes and is not pushed, and stays at rest.
+    void setFixed(std::uint32_t slot, bool fixed) { m_fixedSlot[slot] = fixed ? 1 : 0; }
 
     void begin(std::span<const std::uint32_t> active, Vec2 gravity, float dt);
     void relax();
@@ -107,6 +116,9 @@ private:
     std::vector<std::uint32_t> m_mark;  // per slot: in play this step (m_stamp), or placed (m_stamp + 1)
     std::uint32_t m_stamp = 0;
     std::vector<float> m_px, m_py;          // predicted positions, grid order
+    std::vector<std::uint8_t> m_fixedSlot;  // per slot
+    std::vector<std::uint8_t> m_fixed;      // per working index, 1 when fixed
+    bool m_anyFixed = false;
 
     // Pairs (i < j in grid order): the pairs of working index i are [m_runStart[i],
     // m_runStart[i + 1]); each with j and its term: the weight w = 1 - r/h, w^2, and the unit
@@ -125,8 +137,11 @@ private:
     struct alignas(16) Density {
         float rho, rhoNear, gx, gy;
     };
-    struct Coefficients {
-        float a, b;  // a pair moves apart by (a_i + a_j) w + (b_i + b_j) w^2
+    // A pair moves apart by (a_i + a_j) w + (b_i + b_j) w^2. A fixed particle has no
+    // coefficients of its own (f = 1): its partner's stand in, so the partner alone moves
+    // as far as the two would have.
+    struct alignas(16) Coefficients {
+        float a, b, f, unused;
     };
     struct Delta {
         float x, y;

@@ -45,6 +45,8 @@ bool WaterKit::configure(const WaterSettings& settings) {
     FluidParams params = settings.fluid;
     params.radius = settings.dropRadius;
     m_fluid.setParams(params);
+    m_sleep.setSettings({m_fluid.interactionRadius(), params.sleepSpeed, m_sleep.settings().sleepSteps,
+                         m_sleep.settings().wakeSpeed});
     const float area = std::numbers::pi_v<float> * settings.dropRadius * settings.dropRadius;
     m_collision.setSettings({settings.dropRadius, perSubstep(settings.surfaceFriction, std::max(1, params.substeps)),
                              settings.dropDensity * area});
@@ -60,6 +62,8 @@ void WaterKit::rebuildStore() {
     m_state.assign(n, DropState::Waiting);
     m_age.assign(n, 0.0f);
     m_fluid.resize(n);
+    m_sleep.resize(n);
+    for (auto* v : {&m_working, &m_resting, &m_held}) v->reserve(n);
     m_collision.reserve(n);
     for (std::size_t i = 0; i < n; ++i) m_fluid.position(static_cast<DropId>(i)) = m_spawnerPosition;
     m_defaultDropCount = m_settings.storeSize;
@@ -87,6 +91,7 @@ void WaterKit::reset() {
     m_defaultDropCount = storeSize();
     m_pending.clear();
     m_collision.clear();
+    m_sleep.wakeAll();
     m_activeDirty = true;
 }
 
@@ -139,6 +144,7 @@ bool WaterKit::releaseOne(DropId drop, Vec2 offset, float travelled) {
     const Vec2 g = m_world ? m_world->gravity() * m_settings.gravityScale : Vec2{};
     m_fluid.position(drop) = m_spawnerPosition + offset + launch * travelled + g * (0.5f * travelled * travelled);
     m_fluid.velocity(drop) = launch + g * travelled;
+    m_sleep.wake(drop);
     m_state[drop] = DropState::Flowing;
     m_age[drop] = travelled;
     m_activeDirty = true;
@@ -192,6 +198,8 @@ void WaterKit::ageDrops(float dt) {
     for (DropId drop : m_active) {
         m_age[drop] += dt;
         if (lifetime > 0.0f && m_age[drop] >= lifetime) {
+            m_sleep.wakeNear(m_fluid.position(drop));
+            m_sleep.wake(drop);
             m_state[drop] = DropState::Waiting;
             m_age[drop] = 0.0f;
             m_fluid.position(drop) = m_spawnerPosition;
@@ -213,19 +221,49 @@ void WaterKit::refreshActive() const {
 void WaterKit::step(physics::PhysicsWorld& world, float dt) {
     advanceStream(dt);
     refreshActive();
+    selectWorking(world, dt);
     const int substeps = std::max(1, m_settings.fluid.substeps);
     const float h = dt / static_cast<float>(substeps);
     for (int sub = 0; sub < substeps; ++sub) {
-        m_fluid.begin(m_active, world.gravity() * m_settings.gravityScale, h);
+        m_fluid.begin(m_working, world.gravity() * m_settings.gravityScale, h);
         m_fluid.relax();
-        m_collision.collide(world.box2d(), m_fluid, h);
+        m_collision.collide(world.box2d(), m_fluid, h, m_held);
         m_fluid.finish(h);
         const auto& begins = m_collision.begins();
         m_pending.insert(m_pending.end(), begins.begin(), begins.end());
     }
     m_lastPairs = m_fluid.pairCount();
+    m_sleep.settle(m_working, m_fluid.positions(), m_fluid.velocities());
     // m_active stays as it was through the step; expiring drops leave it afterwards.
     ageDrops(dt);
+}
+
+// The drops the step moves, and the sleepers beside them that hold them; the other
+// sleepers sit the step out, keeping their touches.
+void WaterKit::selectWorking(physics::PhysicsWorld& world, float dt) {
+    DropSleep::Settings sleep = m_sleep.settings();
+    const int steps = std::max(1, static_cast<int>(std::lround(m_settings.fluid.sleepTime / std::max(dt, 1e-6f))));
+    if (steps != sleep.sleepSteps) {
+        sleep.sleepSteps = steps;
+        m_sleep.setSettings(sleep);
+    }
+    // Water rests on what lies still under it: new solids, or gravity turned, wake it all.
+    // The colliders as they stand after the world's step: what moved in it, and where to.
+    m_collision.prepare(world.box2d());
+    const Vec2 gravity = world.gravity() * m_settings.gravityScale;
+    if (gravity.x != m_lastGravity.x || gravity.y != m_lastGravity.y || m_collision.solidsVersion() != m_solidsVersion)
+        m_sleep.wakeAll();
+    m_lastGravity = gravity;
+    m_solidsVersion = m_collision.solidsVersion();
+    const float margin = 2.0f * m_settings.dropRadius;
+    m_collision.forEachMovingBox([this, margin](float x0, float y0, float x1, float y1) {
+        m_sleep.wakeIn(x0 - margin, y0 - margin, x1 + margin, y1 + margin);
+    });
+    m_sleep.select(m_active, m_fluid.positions(), m_fluid.velocities(), dt, m_working, m_resting);
+    for (const std::uint32_t s : m_working) m_fluid.setFixed(s, m_sleep.asleep(s));
+    m_held.clear();
+    for (const std::uint32_t s : m_resting)
+        if (m_collision.touchingAny(s)) m_held.push_back(s);
 }
 
 void WaterKit::deliverContacts() {
@@ -257,11 +295,14 @@ void WaterKit::setActive(DropId drop, bool active) {
     DropState& s = m_state[drop];
     if (!active && s == DropState::Flowing) {
         s = DropState::Inactive;
+        m_sleep.wakeNear(m_fluid.position(drop));
+        m_sleep.wake(drop);
         m_fluid.velocity(drop) = {};
         m_collision.forget(drop);
         m_activeDirty = true;
     } else if (active && s == DropState::Inactive) {
         s = DropState::Flowing;
+        m_sleep.wake(drop);
         m_fluid.velocity(drop) = {};
         m_activeDirty = true;
     }

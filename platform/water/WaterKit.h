@@ -9,6 +9,7 @@
 #include "platform/physics/StepParticipant.h"
 #include "platform/water/DropCollision.h"
 #include "platform/water/DropContactListener.h"
+#include "platform/water/DropSleep.h"
 #include "platform/water/ParticleFluid.h"
 #include "platform/water/WaterSettings.h"
 
@@ -94,6 +95,8 @@ public:
 
     // Cost figures of the last step, for tools and benchmarks.
     std::size_t lastPairCount() const { return m_lastPairs; }
+    // Drops in play that the last step left out, asleep.
+    std::size_t lastRestingCount() const { return m_resting.size(); }
 
     // physics::StepParticipant
     void step(physics::PhysicsWorld& world, float dt) override;
@@ -108,12 +111,17 @@ private:
     void advanceStream(float dt);
     void ageDrops(float dt);
     void refreshActive() const;
+    void selectWorking(physics::PhysicsWorld& world, float dt);
     static float jitter(DropId drop, std::uint32_t salt);
 
     physics::PhysicsWorld* m_world = nullptr;
     WaterSettings m_settings;
     ParticleFluid m_fluid;
     DropCollision m_collision;
+    DropSleep m_sleep;
+    std::vector<std::uint32_t> m_working, m_resting, m_held;
+    Vec2 m_lastGravity{0.0f, 0.0f};
+    std::uint32_t m_solidsVersion = 0;
 
     std::vector<DropState> m_state;
     std::vector<float> m_age;

@@ -46,6 +46,10 @@ std::vector<std::string> WaterSettings::faults() const {
     require(f, std::isfinite(fluid.maxSpeed) && fluid.maxSpeed > 0.0f, "fluid max speed must be above 0");
     require(f, std::isfinite(fluid.restDrag) && fluid.restDrag >= 0.0f && fluid.restDrag <= 10.0f,
             "fluid rest drag must be between 0 and 10");
+    require(f, std::isfinite(fluid.sleepSpeed) && fluid.sleepSpeed >= 0.0f && fluid.sleepSpeed <= 1.0f,
+            "fluid sleep speed must be between 0 (never) and 1");
+    require(f, std::isfinite(fluid.sleepTime) && fluid.sleepTime > 0.0f && fluid.sleepTime <= 60.0f,
+            "fluid sleep time must be above 0 and at most 60 seconds");
     require(f, fluid.substeps >= 1 && fluid.substeps <= 8, "fluid substeps must be 1 to 8");
     require(f, fluid.relaxIterations >= 1 && fluid.relaxIterations <= 8, "fluid relax iterations must be 1 to 8");
     return f;

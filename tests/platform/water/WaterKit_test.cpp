@@ -199,10 +199,16 @@ TEST_F(WaterKitSettingsTest, FaultySettingsAreRefusedWholeWithALinePerFault) {
     WaterSettings bad = smallStore(-1);
     bad.dropRadius = 0.0f;
     bad.lifetime = -2.0f;
+    bad.fluid.sleepSpeed = -0.1f;
+    bad.fluid.sleepTime = 0.0f;
     EXPECT_FALSE(kit.configure(bad));
     EXPECT_TRUE(log().contains(platform::LogLevel::Error, "WaterKit settings refused: store size must be between 0 and 100000"));
     EXPECT_TRUE(log().contains(platform::LogLevel::Error, "WaterKit settings refused: drop radius must be between 0.005 and 10"));
     EXPECT_TRUE(log().contains(platform::LogLevel::Error, "WaterKit settings refused: lifetime must be 0 (for ever) or more"));
+    EXPECT_TRUE(log().contains(platform::LogLevel::Error,
+                               "WaterKit settings refused: fluid sleep speed must be between 0 (never) and 1"));
+    EXPECT_TRUE(log().contains(platform::LogLevel::Error,
+                               "WaterKit settings refused: fluid sleep time must be above 0 and at most 60 seconds"));
     EXPECT_EQ(kit.storeSize(), 90);
     EXPECT_EQ(kit.countIn(DropState::Flowing), 90);  // nothing was lost
 

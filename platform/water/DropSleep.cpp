@@ -1,0 +1,174 @@
+#include "platform/water/DropSleep.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::water {
+namespace {
+
+// Cells counted to a million each way at most: far beyond any scene, and no overflow.
+constexpr float kCellLimit = 1.0e6f;
+// A box covering more cells than this wakes every sleeper instead of being drawn.
+constexpr std::int64_t kMaxBoxCells = 4096;
+
+}  // namespace
+
+void DropSleep::setSettings(const Settings& settings) {
+    m_settings = settings;
+    m_invCell = 1.0f / std::max(settings.cell, 1e-4f);
+    m_sleepAt = settings.sleepSpeed > 0.0f ? static_cast<std::uint16_t>(std::clamp(settings.sleepSteps, 1, 0xFFFE))
+                                           : std::uint16_t{0xFFFF};
+}
+
+void DropSleep::resize(std::size_t slots) {
+    m_calm.assign(slots, 0);
+    m_entry.assign(slots, 0);
+    m_near.assign(std::size_t{1} << kTableBits, 0);
+    m_wake.assign(std::size_t{1} << kTableBits, 0);
+    m_stamp = 0;
+    m_wakePoints.clear();
+    m_wakeBoxes.clear();
+    m_wakeAll = false;
+    m_wakePoints.reserve(64);
+    m_wakeBoxes.reserve(16);
+}
+
+void DropSleep::wakeAll() {
+    std::fill(m_calm.begin(), m_calm.end(), std::uint16_t{0});
+    m_wakePoints.clear();
+    m_wakeBoxes.clear();
+}
+
+void DropSleep::wakeNear(Vec2 point) {
+    // Many points at once (a whole pool leaving play) are as good as waking everything.
+    if (m_wakePoints.size() < m_wakePoints.capacity())
+        m_wakePoints.push_back(point);
+    else
+        m_wakeAll = true;
+}
+
+void DropSleep::wakeIn(float minX, float minY, float maxX, float maxY) {
+    if (m_wakeBoxes.size() < m_wakeBoxes.capacity())
+        m_wakeBoxes.push_back({minX, minY, maxX, maxY});
+    else
+        m_wakeAll = true;
+}
+
+std::int32_t DropSleep::cellOf(float v) const {
+    const float c = std::floor(v * m_invCell);
+    // NaN and the far away share the last cell: conservative, never undefined.
+    if (!(c > -kCellLimit)) return -static_cast<std::int32_t>(kCellLimit);
+    if (!(c < kCellLimit)) return static_cast<std::int32_t>(kCellLimit);
+    return static_cast<std::int32_t>(c);
+}
+
+void DropSleep::mark(std::vector<std::uint32_t>& table, Vec2 p) {
+    const std::int32_t cx = cellOf(p.x), cy = cellOf(p.y);
+    for (std::int32_t dy = -1; dy <= 1; ++dy)
+        for (std::int32_t dx = -1; dx <= 1; ++dx) table[entry(cx + dx, cy + dy)] = m_stamp;
+}
+
+void DropSleep::select(std::span<const std::uint32_t> active, std::span<const Vec2> positions,
+                       std::span<const Vec2> velocities, float dt, std::vector<std::uint32_t>& working,
+                       std::vector<std::uint32_t>& resting) {
+    working.clear();
+    resting.clear();
+    if (m_sleepAt == 0xFFFF) {
+        working.assign(active.begin(), active.end());
+        return;
+    }
+    if (m_wakeAll) {
+        wakeAll();
+        m_wakeAll = false;
+    }
+    if (++m_stamp == 0) {
+        std::fill(m_near.begin(), m_near.end(), 0u);
+        std::fill(m_wake.begin(), m_wake.end(), 0u);
+        m_stamp = 1;
+    }
+    // The awake drops mark the cells around them as near; a fast one marks as woken every
+    // cell it may reach in this step, and a ring more.
+    const float wake2 = m_settings.wakeSpeed * m_settings.wakeSpeed;
+    const float cell = std::max(m_settings.cell, 1e-4f);
+    bool anySleeping = false;
+    for (const std::uint32_t s : active) {
+        if (asleep(s)) {
+            anySleeping = true;
+            continue;
+        }
+        working.push_back(s);
+        const Vec2 p = positions[s];
+        const Vec2 v = velocities[s];
+        const float v2 = v.x * v.x + v.y * v.y;
+        if (!(v2 > wake2)) {
+            mark(m_near, p);
+            continue;
+        }
+        const float travel = std::min(std::sqrt(v2) * dt, 8.0f * cell);
+        const auto ring = static_cast<std::int32_t>(std::ceil(travel * m_invCell)) + 1;
+        const std::int32_t cx = cellOf(p.x), cy = cellOf(p.y);
+        for (std::int32_t dy = -ring; dy <= ring; ++dy)
+            for (std::int32_t dx = -ring; dx <= ring; ++dx) {
+                const std::uint32_t e = entry(cx + dx, cy + dy);
+                m_near[e] = m_stamp;
+                m_wake[e] = m_stamp;
+            }
+    }
+    if (!anySleeping) {
+        m_wakePoints.clear();
+        m_wakeBoxes.clear();
+        return;
+    }
+    for (const Vec2 p : m_wakePoints) mark(m_wake, p);
+    bool everything = false;
+    for (const Box& b : m_wakeBoxes) {
+        const std::int32_t x0 = cellOf(b.minX) - 1, x1 = cellOf(b.maxX) + 1;
+        const std::int32_t y0 = cellOf(b.minY) - 1, y1 = cellOf(b.maxY) + 1;
+        if (static_cast<std::int64_t>(x1 - x0 + 1) * (y1 - y0 + 1) > kMaxBoxCells) {
+            everything = true;
+            continue;
+        }
+        for (std::int32_t cy = y0; cy <= y1; ++cy)
+            for (std::int32_t cx = x0; cx <= x1; ++cx) m_wake[entry(cx, cy)] = m_stamp;
+    }
+    m_wakePoints.clear();
+    m_wakeBoxes.clear();
+    // Sleepers in a woken cell wake, and mark their own cells near: the sleepers beside
+    // them must hold them in this step.
+    for (const std::uint32_t s : active) {
+        if (!asleep(s)) continue;
+        if (everything || m_wake[m_entry[s]] == m_stamp) {
+            wake(s);
+            working.push_back(s);
+            mark(m_near, positions[s]);
+        }
+    }
+    for (const std::uint32_t s : active) {
+        if (!asleep(s)) continue;
+        if (m_near[m_entry[s]] == m_stamp)
+            working.push_back(s);
+        else
+            resting.push_back(s);
+    }
+}
+
+void DropSleep::settle(std::span<const std::uint32_t> working, std::span<const Vec2> positions,
+                       std::span<Vec2> velocities) {
+    if (m_sleepAt == 0xFFFF) return;
+    const float sleep2 = m_settings.sleepSpeed * m_settings.sleepSpeed;
+    for (const std::uint32_t s : working) {
+        std::uint16_t& calm = m_calm[s];
+        if (calm >= m_sleepAt) continue;
+        const Vec2 v = velocities[s];
+        if (!(v.x * v.x + v.y * v.y < sleep2)) {
+            calm = 0;
+            continue;
+        }
+        if (++calm < m_sleepAt) continue;
+        velocities[s] = {};
+        const Vec2 p = positions[s];
+        m_entry[s] = entry(cellOf(p.x), cellOf(p.y));
+    }
+}
+
+}  // namespace platform::water
