@@ -21,7 +21,6 @@
 namespace platform::render {
 namespace {
 
-constexpr int kSupersample = SoftwareTarget::kSupersample;
 constexpr double kHeadlessFrame = scene::GameTime::kFixedStep;
 constexpr double kMaxFrameTime = 0.1;
 
@@ -93,11 +92,6 @@ int runHeadless(scene::Engine& engine, RunOptions& o) {
     return kExitOk;
 }
 
-bool readTarget(SDL_Renderer* renderer, int w, int h, std::vector<std::uint32_t>& pixels) {
-    pixels.resize(static_cast<std::size_t>(w * h));
-    return SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0;
-}
-
 // The GL driver's own name, when the window's renderer draws with OpenGL.
 std::string glRendererName(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
@@ -111,8 +105,9 @@ std::string glRendererName(SDL_Renderer* renderer) {
     return text ? reinterpret_cast<const char*>(text) : "";
 }
 
-// A GL driver that rasterises on the CPU draws our twice-sized frame slower than SDL's
-// software renderer draws it at the window's size.
+// A GL driver that rasterises on the CPU only adds work to the frame the canvas drew: a copy
+// into a texture and a textured quad drawn on the CPU, where SDL's software renderer hands
+// the window its surface as it is.
 bool isCpuGl(const std::string& glName) {
     for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader"}) {
         if (glName.find(cpu) != std::string::npos) return true;
@@ -120,16 +115,19 @@ bool isCpuGl(const std::string& glName) {
     return false;
 }
 
-// What a window draws with: an accelerated renderer drawing at twice the window's size
-// into a texture, filtered down when shown; or SDL's software renderer writing into the
-// window's own surface at its size, edges smoothed by the canvas.
+// What a window draws with. Either way the canvas writes the frame's pixels on the CPU at
+// the window's size, edges smoothed by the canvas: SDL's software renderer draws straight
+// into the window's own surface; the accelerated renderer gets the frame drawn into a
+// surface of ours and uploaded as one streaming texture, shown with vsync. Drawing the
+// scene as thousands of small GPU fills (at twice the size, filtered down) cost a GL
+// driver on the CPU (llvmpipe) more than 100 ms a frame; one upload costs it about one.
 struct WindowDrawing {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Surface* surface = nullptr;  // the window's surface, for the software renderer
     std::unique_ptr<SdlCanvas> canvas;
-    SDL_Texture* target = nullptr;
-    int tw = 0, th = 0;
+    std::unique_ptr<SoftwareTarget> frame;  // what the accelerated renderer shows
+    SDL_Texture* texture = nullptr;
     bool vsync = false;
     std::string name;
 
@@ -137,15 +135,15 @@ struct WindowDrawing {
     ~WindowDrawing() { release(); }
     void release() {
         canvas.reset();
-        if (target) SDL_DestroyTexture(target);
-        target = nullptr;
+        frame.reset();
+        if (texture) SDL_DestroyTexture(texture);
+        texture = nullptr;
         if (renderer) SDL_DestroyRenderer(renderer);
         renderer = nullptr;
         surface = nullptr;
     }
     bool openAccelerated() {
-        renderer = SDL_CreateRenderer(window, -1,
-                                      SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (renderer == nullptr) return false;
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(renderer, &info);
@@ -165,6 +163,51 @@ struct WindowDrawing {
         vsync = false;
         name = "software";
         return true;
+    }
+    // The accelerated renderer's frame and texture, at the output's size; false when
+    // either cannot be made.
+    bool sizeFrame(int w, int h, FontSet& fonts) {
+        if (frame && texture && frame->width() == w && frame->height() == h) return true;
+        frame.reset();
+        if (texture) SDL_DestroyTexture(texture);
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (texture == nullptr) return false;
+        frame = std::make_unique<SoftwareTarget>(w, h, fonts, 1);
+        return frame->ok();
+    }
+    // Draws the engine's frame where this window shows it.
+    bool draw(scene::Engine& engine, int w, int h, FontSet& fonts) {
+        if (software()) {
+            if (surface != SDL_GetWindowSurface(window) || surface->w != w || surface->h != h) {
+                if (!openSoftware()) return false;
+            }
+            if (!canvas) canvas = std::make_unique<SdlCanvas>(renderer, fonts, surface);
+            canvas->beginFrame(w, h, 1.0f);
+            engine.draw(*canvas);
+            SDL_RenderFlush(renderer);
+            canvas->endFrame();
+            return true;
+        }
+        if (!sizeFrame(w, h, fonts)) return false;
+        frame->draw(engine);
+        return true;
+    }
+    bool save(const std::string& file, int scale, std::vector<std::uint32_t>& pixels) {
+        if (!software()) return frame && frame->save(file, scale);
+        const int w = surface->w, h = surface->h;
+        pixels.resize(static_cast<std::size_t>(w * h));
+        return SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0 &&
+               SoftwareTarget::writePng(pixels, w, h, 1, file);
+    }
+    void show() {
+        if (software()) {
+            SDL_UpdateWindowSurface(window);
+            return;
+        }
+        const SDL_Surface* pixels = frame->surface();
+        SDL_UpdateTexture(texture, nullptr, pixels->pixels, pixels->pitch);
+        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        SDL_RenderPresent(renderer);
     }
 };
 
@@ -243,6 +286,7 @@ int runWindow(scene::Engine& engine, RunOptions& o) {
         std::vector<std::uint32_t> pixels;
         bool first = true;
         double drawSeconds = 0;
+        double showSeconds = 0;  // with vsync, that includes waiting for the display
         while (!app->quitRequested() && !limitReached(o, frames, engine.time().gameTime())) {
             const Uint64 now = SDL_GetPerformanceCounter();
             double dt = first ? 1.0 / refresh : static_cast<double>(now - last) / freq;
@@ -285,62 +329,39 @@ int runWindow(scene::Engine& engine, RunOptions& o) {
             ++frames;
 
             const Uint64 drawStart = SDL_GetPerformanceCounter();
-            int supersample = 1;
-            if (drawing->software()) {
-                if (drawing->surface != SDL_GetWindowSurface(window) || drawing->surface->w != ow ||
-                    drawing->surface->h != oh) {
-                    if (!drawing->openSoftware()) break;
-                }
-                if (!drawing->canvas) drawing->canvas = std::make_unique<SdlCanvas>(drawing->renderer, fonts, drawing->surface);
-            } else {
-                if (!drawing->canvas) drawing->canvas = std::make_unique<SdlCanvas>(drawing->renderer, fonts);
-                if (drawing->target == nullptr || drawing->tw != ow * kSupersample || drawing->th != oh * kSupersample) {
-                    if (drawing->target) SDL_DestroyTexture(drawing->target);
-                    drawing->tw = ow * kSupersample;
-                    drawing->th = oh * kSupersample;
-                    drawing->target = SDL_CreateTexture(drawing->renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                        SDL_TEXTUREACCESS_TARGET, drawing->tw, drawing->th);
-                    if (drawing->target) SDL_SetTextureScaleMode(drawing->target, SDL_ScaleModeLinear);
-                }
-                SDL_SetRenderTarget(drawing->renderer, drawing->target);
-                if (drawing->target) supersample = kSupersample;
+            if (!drawing->draw(engine, ow, oh, fonts)) {
+                log(LogLevel::Error, std::string("window: the frame cannot be drawn: ") + SDL_GetError());
+                break;
             }
-            SDL_Renderer* renderer = drawing->renderer;
-            drawing->canvas->beginFrame(ow, oh, static_cast<float>(supersample));
-            engine.draw(*drawing->canvas);
-            SDL_RenderFlush(renderer);
-            drawing->canvas->endFrame();
+            drawSeconds += static_cast<double>(SDL_GetPerformanceCounter() - drawStart) / freq;
             const bool last_frame = limitReached(o, frames, engine.time().gameTime()) || app->quitRequested();
             auto captures = app->takeCaptures();
             if (last_frame && o.screenshot) captures.push_back({*o.screenshot, 1});
             for (const auto& c : captures) {
-                const int w = ow * supersample;
-                const int h = oh * supersample;
-                const int shrink = std::max(1, supersample / std::clamp(c.scale, 1, kSupersample));
-                const bool ok = readTarget(renderer, w, h, pixels) && SoftwareTarget::writePng(pixels, w, h, shrink, c.file);
+                const bool ok = drawing->save(c.file, c.scale, pixels);
                 const bool isScreenshot = o.screenshot && c.file == *o.screenshot;
                 if (!ok && isScreenshot) code = kExitScreenshotFailed;
                 if (ok && isScreenshot)
                     log(LogLevel::Info, "screenshot " + c.file + " written after " + std::to_string(frames) + " frames");
             }
-            if (drawing->software()) {
-                SDL_UpdateWindowSurface(window);
-            } else {
-                SDL_SetRenderTarget(renderer, nullptr);
-                if (drawing->target) SDL_RenderCopy(renderer, drawing->target, nullptr, nullptr);
-                SDL_RenderPresent(renderer);
-            }
-            drawSeconds += static_cast<double>(SDL_GetPerformanceCounter() - drawStart) / freq;
-            if (!drawing->vsync) {
-                const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+            const Uint64 showStart = SDL_GetPerformanceCounter();
+            drawing->show();
+            showSeconds += static_cast<double>(SDL_GetPerformanceCounter() - showStart) / freq;
+            // A driver may grant vsync and not wait for it (SDL's offscreen one): a frame
+            // shown in under half the display's period was not held, and sleeps the rest.
+            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+            if (!drawing->vsync || spent < 0.5 / refresh) {
                 const double wait = 1.0 / refresh - spent;
                 if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
             }
         }
         if (frames > 0) {
-            char line[160];
-            std::snprintf(line, sizeof line, "window: %lld frames in %.2f s of game time, %.2f ms a frame drawing and showing",
-                          static_cast<long long>(frames), engine.time().gameTime(), 1000.0 * drawSeconds / static_cast<double>(frames));
+            char line[200];
+            const double perFrame = 1000.0 / static_cast<double>(frames);
+            std::snprintf(line, sizeof line,
+                          "window: %lld frames in %.2f s of game time, %.2f ms a frame drawing and %.2f ms showing",
+                          static_cast<long long>(frames), engine.time().gameTime(), drawSeconds * perFrame,
+                          showSeconds * perFrame);
             log(LogLevel::Info, line);
         }
     }

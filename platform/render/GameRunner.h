@@ -12,8 +12,9 @@ class Engine;
 
 namespace platform::render {
 
-// What a window draws with. Auto takes the accelerated renderer unless its GL driver
-// rasterises on the CPU, where SDL's software renderer is the faster.
+// What a window draws with. Both show the same picture; auto takes the accelerated
+// renderer (vsync, the GPU puts the frame on the screen) unless its GL driver
+// rasterises on the CPU, where SDL's software renderer does the same with less work.
 enum class Renderer { Auto, Accelerated, Software };
 
 struct RunOptions {
@@ -46,7 +47,10 @@ inline constexpr int kExitInputFailed = 4;
 //
 // In a window, frames follow the display's rate (vsync, or a sleep to the
 // display's refresh rate when the renderer has none): never a busy loop. The
-// scene is drawn at twice the window's size and filtered down, for smooth edges.
+// canvas draws the scene on the CPU at the window's size, shape edges blended by
+// how much of each pixel they cover; the accelerated renderer shows that frame as
+// one streaming texture. At the end of the run one line gives the frames drawn and
+// what drawing and showing cost a frame ("window: N frames in ...").
 int runGame(scene::Engine& engine, RunOptions options);
 
 // Draws the engine's current state with the software renderer (no display

@@ -152,6 +152,46 @@ void SdlCanvas::span(float y, float rowH, float left, float right, scene::Color 
     fillDevice(innerL, y, innerR - innerL, rowH, c);
 }
 
+// A device row of a shape whose outline is not upright there: where it crosses the row at
+// kSubRows heights, each pixel blended by how much of it the shape covers. A span's ends
+// alone would leave a nearly level edge in steps a pixel high; this matches what a frame
+// drawn at twice the size and filtered down shows, at a quarter of the pixels.
+void SdlCanvas::coverRow(float y, const Extent (&rows)[kSubRows], scene::Color c) {
+    const float deviceWidth = static_cast<float>(m_width) * m_scale;
+    float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
+    float innerL = std::numeric_limits<float>::lowest(), innerR = std::numeric_limits<float>::max();
+    bool whole = true;
+    for (const Extent& e : rows) {
+        if (e.right <= e.left) {
+            whole = false;
+            continue;
+        }
+        lo = std::min(lo, std::floor(e.left));
+        hi = std::max(hi, std::ceil(e.right));
+        innerL = std::max(innerL, std::ceil(e.left));
+        innerR = std::min(innerR, std::floor(e.right));
+    }
+    if (hi <= lo) return;
+    lo = std::max(lo, 0.0f);
+    hi = std::min(hi, deviceWidth);
+    if (hi <= lo) return;
+    if (!whole || innerR <= innerL) innerL = innerR = hi;
+    innerL = std::clamp(innerL, lo, hi);
+    innerR = std::clamp(innerR, innerL, hi);
+    if (innerR > innerL) fillDevice(innerL, y, innerR - innerL, 1.0f, c);
+    const auto edge = [&](float from, float to) {
+        for (float x = from; x < to; x += 1.0f) {
+            float covered = 0;
+            for (const Extent& e : rows) covered += std::clamp(std::min(e.right, x + 1.0f) - std::max(e.left, x), 0.0f, 1.0f);
+            scene::Color part = c;
+            part.a = static_cast<std::uint8_t>(std::lround(c.a * covered / kSubRows));
+            if (part.a > 0) fillDevice(x, y, 1.0f, 1.0f, part);
+        }
+    };
+    edge(lo, innerL);
+    edge(innerR, hi);
+}
+
 void SdlCanvas::fillRows(const scene::RectF& r, float radius, scene::Color top, scene::Color bottom) {
     const float x0 = r.x * m_scale;
     const float y0 = r.y * m_scale;
@@ -160,37 +200,44 @@ void SdlCanvas::fillRows(const scene::RectF& r, float radius, scene::Color top, 
     if (w <= 0 || h <= 0) return;
     const float rad = std::clamp(radius * m_scale, 0.0f, std::min(w, h) * 0.5f);
     const bool solid = top == bottom;
-    const auto row = [&](float y, float rowH, float inset, scene::Color c) { span(y, rowH, x0 + inset, x0 + w - inset, c); };
-    const auto insetAt = [&](float yMid) {
+    const auto colorAt = [&](float y) { return solid ? top : top.mix(bottom, (y + 0.5f - y0) / h); };
+    const auto insetAt = [&](float yAt) {
         float d = 0;
-        if (yMid < y0 + rad) d = y0 + rad - yMid;
-        else if (yMid > y0 + h - rad) d = yMid - (y0 + h - rad);
+        if (yAt < y0 + rad) d = y0 + rad - yAt;
+        else if (yAt > y0 + h - rad) d = yAt - (y0 + h - rad);
         else return 0.0f;
         return rad - std::sqrt(std::max(0.0f, rad * rad - d * d));
     };
     // Rows off the screen are not drawn (the hills reach far below it).
     const float screenBottom = static_cast<float>(m_height) * m_scale;
-    const float firstRow = std::max(y0, y0 + std::floor(-y0));
-    const float endRow = std::min(y0 + h, screenBottom);
-    if (solid) {
-        // Corner rows one by one; the straight middle in one span.
-        const float cornerRows = std::ceil(rad);
-        for (float y = std::max(y0, firstRow); y < std::min(y0 + cornerRows, endRow); y += 1.0f)
-            row(y, 1.0f, insetAt(y + 0.5f), top);
-        const float midTop = std::max(y0 + cornerRows, std::floor(std::max(0.0f, y0 + cornerRows)));
-        const float midBottom = std::min(y0 + h - cornerRows, endRow);
-        if (midBottom > midTop) row(midTop, midBottom - midTop, 0.0f, top);
-        for (float y = std::max({y0 + cornerRows, y0 + h - cornerRows, firstRow}); y < endRow; y += 1.0f)
-            row(y, std::min(1.0f, y0 + h - y), insetAt(y + 0.5f), top);
-        return;
-    }
+    const float firstRow = std::max(std::floor(y0), 0.0f);
+    const float endRow = std::min(std::ceil(y0 + h), screenBottom);
+    // Rows wholly between the corners have upright sides: a span each, or one for them all.
+    const float straightTop = std::ceil(y0 + rad);
+    const float straightBottom = std::floor(y0 + h - rad);
     for (float y = firstRow; y < endRow; y += 1.0f) {
-        const float rowH = std::min(1.0f, y0 + h - y);
-        row(y, rowH, insetAt(y + 0.5f), top.mix(bottom, (y + 0.5f - y0) / h));
+        if (y >= straightTop && y + 1.0f <= straightBottom) {
+            if (solid) {
+                const float until = std::min(straightBottom, endRow);
+                span(y, until - y, x0, x0 + w, top);
+                y = until - 1.0f;
+            } else {
+                span(y, 1.0f, x0, x0 + w, colorAt(y));
+            }
+            continue;
+        }
+        Extent rows[kSubRows];
+        for (int k = 0; k < kSubRows; ++k) {
+            const float at = y + (static_cast<float>(k) + 0.5f) / kSubRows;
+            if (at < y0 || at >= y0 + h) continue;
+            const float inset = insetAt(at);
+            rows[k] = {x0 + inset, x0 + w - inset};
+        }
+        coverRow(y, rows, colorAt(y));
     }
 }
 
-// A convex polygon, row by row: where each row's middle crosses the outline.
+// A convex polygon, row by row: where each sub-row crosses the outline.
 void SdlCanvas::fillConvex(std::span<const scene::Vec2> points, scene::Color c) {
     if (points.size() < 3) return;
     float top = points[0].y * m_scale, bottom = top;
@@ -199,24 +246,26 @@ void SdlCanvas::fillConvex(std::span<const scene::Vec2> points, scene::Color c) 
         bottom = std::max(bottom, p.y * m_scale);
     }
     const std::size_t n = points.size();
-    const float screenBottom = static_cast<float>(m_height) * m_scale;
-    for (float y = std::max(std::floor(top), 0.0f); y < std::min(bottom, screenBottom); y += 1.0f) {
-        const float mid = std::clamp(y + 0.5f, top, bottom);
+    const auto crossing = [&](float at) {
+        Extent e;
+        if (at < top || at > bottom) return e;
         float left = std::numeric_limits<float>::max(), right = std::numeric_limits<float>::lowest();
         for (std::size_t i = 0; i < n; ++i) {
             const scene::Vec2 a = points[i] * m_scale, b = points[(i + 1) % n] * m_scale;
-            if ((a.y > mid) == (b.y > mid) && a.y != mid) continue;
-            const float x = a.y == b.y ? std::min(a.x, b.x) : a.x + (mid - a.y) * (b.x - a.x) / (b.y - a.y);
+            if ((a.y > at) == (b.y > at) && a.y != at) continue;
+            const float x = a.y == b.y ? std::min(a.x, b.x) : a.x + (at - a.y) * (b.x - a.x) / (b.y - a.y);
             const float x2 = a.y == b.y ? std::max(a.x, b.x) : x;
             left = std::min(left, x);
             right = std::max(right, x2);
         }
-        if (left > right) continue;
-        // Rows the outline only partly covers from above or below fade by how much.
-        const float coverage = std::min(y + 1.0f, bottom) - std::max(y, top);
-        scene::Color rowColor = c;
-        if (coverage < 1.0f) rowColor.a = static_cast<std::uint8_t>(std::lround(c.a * std::clamp(coverage, 0.0f, 1.0f)));
-        if (rowColor.a > 0) span(y, 1.0f, left, right, rowColor);
+        if (left <= right) e = {left, right};
+        return e;
+    };
+    const float screenBottom = static_cast<float>(m_height) * m_scale;
+    for (float y = std::max(std::floor(top), 0.0f); y < std::min(bottom, screenBottom); y += 1.0f) {
+        Extent rows[kSubRows];
+        for (int k = 0; k < kSubRows; ++k) rows[k] = crossing(y + (static_cast<float>(k) + 0.5f) / kSubRows);
+        coverRow(y, rows, c);
     }
 }
 

@@ -17,10 +17,11 @@ namespace platform::render {
 
 class FontSet;
 
-// The scene's Canvas on an SDL_Renderer (a window's, or the software renderer
-// over a surface). It draws `scale` times larger than the screen it stands
-// for, so that a renderer target twice the screen's size, filtered down, gives
-// smooth edges; callers keep working in screen pixels.
+// The scene's Canvas on an SDL_Renderer (the software renderer over a surface, or
+// any renderer). It draws `scale` times larger than the screen it stands for (a
+// picture drawn at twice the screen's size, filtered down when saved); callers keep
+// working in screen pixels. Shape edges are blended by how much of each pixel they
+// cover, so a frame drawn at the screen's own size has smooth edges too.
 class SdlCanvas final : public scene::Canvas {
 public:
     // With `pixels` (the surface a software renderer draws on), shapes are written into
@@ -63,6 +64,14 @@ private:
     const FittedText& layout(std::string_view text, float maxWidth, float maxHeight, int pixelSize, bool bold);
     const CachedText* textTexture(TTF_Font* font, const std::string& text, scene::Color color);
     void drawLine(const std::string& line, float x, float y, int pixelSize, bool bold, int outline, scene::Color color);
+    // Where a shape crosses one height: its left and right x in device pixels, none when
+    // right is not past left.
+    struct Extent {
+        float left = 0;
+        float right = 0;
+    };
+    static constexpr int kSubRows = 4;
+    void coverRow(float y, const Extent (&rows)[kSubRows], scene::Color color);
     void fillConvex(std::span<const scene::Vec2> points, scene::Color color);
     void span(float y, float rowHeight, float left, float right, scene::Color color);
     void fillDevice(float x, float y, float w, float h, scene::Color c);

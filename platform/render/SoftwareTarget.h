@@ -20,7 +20,7 @@ class SdlCanvas;
 // Draws an engine onto a surface in memory with SDL's software renderer: no
 // display needed. For pictures it draws at twice the screen's size, so a capture
 // can be written at the screen's size (filtered down) or at twice it; a target of
-// `supersample` 1 draws at the screen's size, as a window on this renderer does.
+// `supersample` 1 draws at the screen's size, as a window does.
 class SoftwareTarget {
 public:
     static constexpr int kSupersample = 2;
@@ -31,6 +31,10 @@ public:
     SoftwareTarget& operator=(const SoftwareTarget&) = delete;
 
     bool ok() const { return m_canvas != nullptr; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    // The drawing's pixels (ARGB8888), `supersample` times the screen's size.
+    const SDL_Surface* surface() const { return m_surface; }
     void draw(scene::Engine& engine);
     // Writes the last drawing as a PNG at `scale` (1 or 2) times the screen's size.
     bool save(const std::string& file, int scale);
