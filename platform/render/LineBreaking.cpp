@@ -86,18 +86,22 @@ std::vector<std::string> piecesOf(std::string_view paragraph) {
 }
 
 // A piece wider than the box, cut into runs of characters that each fit (at least one
-// character a run, however narrow the box).
+// character a run, however narrow the box). It is never cut before closing punctuation or
+// after opening punctuation: a run holding such a pair may be wider than the box.
 std::vector<std::string> cutToWidth(const std::string& piece, float maxWidth, const MeasureText& measure) {
     std::vector<std::string> runs;
     std::string run;
+    std::uint32_t last = 0;
     for (std::uint32_t cp : decodeUtf8(piece)) {
         std::string candidate = run + encodeUtf8(cp);
-        if (!run.empty() && cp != ' ' && static_cast<float>(measure(candidate)) > maxWidth) {
+        const bool mayCut = cp != ' ' && !isClosing(cp) && !isOpening(last);
+        if (!run.empty() && mayCut && static_cast<float>(measure(candidate)) > maxWidth) {
             runs.push_back(std::move(run));
             run = encodeUtf8(cp);
         } else {
             run = std::move(candidate);
         }
+        last = cp;
     }
     if (!run.empty()) runs.push_back(std::move(run));
     return runs;

@@ -12,7 +12,8 @@ using MeasureText = std::function<int(const std::string&)>;
 
 // Breaks UTF-8 text into the lines drawn in a box `maxWidth` pixels wide: at every "\n",
 // after a blank, between two CJK characters, and, for a word wider than the box (an ad
-// unit's identifier, a long address), between any two of its characters. Closing
+// unit's identifier, a long address), between any two of its characters that the rule
+// below lets part (such a line may then be wider than a very narrow box). Closing
 // punctuation (。，、！？）」 ...) never starts a line and opening punctuation (（「《 ...)
 // never ends one: each goes to the line of the character it belongs to. Blanks at the
 // end of a line are dropped; an empty text is one empty line.

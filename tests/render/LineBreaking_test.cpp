@@ -46,6 +46,12 @@ TEST(LineBreakingTest, TextsBreakWhereALineMayEnd) {
         {"a word wider than the box", "ca-app-pub-3940/1033", 60, {"ca-app", "-pub-3", "940/10", "33"}},
         {"a long word after a short one", "id 1234567890", 60, {"id", "123456", "7890"}},
         {"a box narrower than one character", "abc", 5, {"a", "b", "c"}},
+        // A word cut to the box's width is not cut before closing punctuation either, nor a
+        // character parted from its marks (树》：) however narrow the box.
+        {"a cut word keeps its closing mark", "abc.def", 30, {"abc.", "def"}},
+        {"a character and its marks in a narrow box", "\xE6\xA0\x91\xE3\x80\x8B\xEF\xBC\x9A", 20,
+         {"\xE6\xA0\x91\xE3\x80\x8B\xEF\xBC\x9A"}},
+        {"an opening mark in a cut word", "ab(cd", 20, {"ab", "(c", "d"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(breakLines(c.text, c.width, tenPixelsACharacter), c.lines) << c.what;
