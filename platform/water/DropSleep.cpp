@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace platform::water {
 namespace {
@@ -75,11 +76,22 @@ void DropSleep::select(std::span<const std::uint32_t> active, std::span<const Ve
     resting.clear();
     if (m_sleepAt == 0xFFFF) {
         working.assign(active.begin(), active.end());
+        m_wakePoints.clear();
+        m_wakeBoxes.clear();
         return;
     }
     if (m_wakeAll) {
         wakeAll();
         m_wakeAll = false;
+    }
+    // Nothing asleep (water on the move): nothing to mark.
+    bool anySleeping = false;
+    for (const std::uint32_t s : active) anySleeping = anySleeping || asleep(s);
+    if (!anySleeping) {
+        working.assign(active.begin(), active.end());
+        m_wakePoints.clear();
+        m_wakeBoxes.clear();
+        return;
     }
     if (++m_stamp == 0) {
         std::fill(m_near.begin(), m_near.end(), 0u);
@@ -90,18 +102,20 @@ void DropSleep::select(std::span<const std::uint32_t> active, std::span<const Ve
     // cell it may reach in this step, and a ring more.
     const float wake2 = m_settings.wakeSpeed * m_settings.wakeSpeed;
     const float cell = std::max(m_settings.cell, 1e-4f);
-    bool anySleeping = false;
+    std::int32_t lastX = std::numeric_limits<std::int32_t>::min(), lastY = lastX;
     for (const std::uint32_t s : active) {
-        if (asleep(s)) {
-            anySleeping = true;
-            continue;
-        }
+        if (asleep(s)) continue;
         working.push_back(s);
         const Vec2 p = positions[s];
         const Vec2 v = velocities[s];
         const float v2 = v.x * v.x + v.y * v.y;
         if (!(v2 > wake2)) {
-            mark(m_near, p);
+            // Drops let go together lie together: a cell just marked is not marked again.
+            const std::int32_t cx = cellOf(p.x), cy = cellOf(p.y);
+            if (cx == lastX && cy == lastY) continue;
+            lastX = cx, lastY = cy;
+            for (std::int32_t dy = -1; dy <= 1; ++dy)
+                for (std::int32_t dx = -1; dx <= 1; ++dx) m_near[entry(cx + dx, cy + dy)] = m_stamp;
             continue;
         }
         const float travel = std::min(std::sqrt(v2) * dt, 8.0f * cell);
@@ -113,11 +127,6 @@ void DropSleep::select(std::span<const std::uint32_t> active, std::span<const Ve
                 m_near[e] = m_stamp;
                 m_wake[e] = m_stamp;
             }
-    }
-    if (!anySleeping) {
-        m_wakePoints.clear();
-        m_wakeBoxes.clear();
-        return;
     }
     for (const Vec2 p : m_wakePoints) mark(m_wake, p);
     bool everything = false;
