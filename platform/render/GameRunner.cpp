@@ -287,9 +287,11 @@ int runWindow(scene::Engine& engine, RunOptions& o) {
         bool first = true;
         double drawSeconds = 0;
         double showSeconds = 0;  // with vsync, that includes waiting for the display
+        std::int64_t late = 0;   // frames that came over half a display period late (scene loads too)
         while (!app->quitRequested() && !limitReached(o, frames, engine.time().gameTime())) {
             const Uint64 now = SDL_GetPerformanceCounter();
             double dt = first ? 1.0 / refresh : static_cast<double>(now - last) / freq;
+            if (!first && dt > 1.5 / refresh) ++late;
             first = false;
             last = now;
             dt = std::clamp(dt, 0.0, kMaxFrameTime);
@@ -359,9 +361,10 @@ int runWindow(scene::Engine& engine, RunOptions& o) {
             char line[200];
             const double perFrame = 1000.0 / static_cast<double>(frames);
             std::snprintf(line, sizeof line,
-                          "window: %lld frames in %.2f s of game time, %.2f ms a frame drawing and %.2f ms showing",
+                          "window: %lld frames in %.2f s of game time, %.2f ms a frame drawing and %.2f ms showing, "
+                          "%lld late",
                           static_cast<long long>(frames), engine.time().gameTime(), drawSeconds * perFrame,
-                          showSeconds * perFrame);
+                          showSeconds * perFrame, static_cast<long long>(late));
             log(LogLevel::Info, line);
         }
     }
