@@ -332,8 +332,13 @@ int runWindow(scene::Engine& engine, RunOptions& o) {
 
             const Uint64 drawStart = SDL_GetPerformanceCounter();
             if (!drawing->draw(engine, ow, oh, fonts)) {
-                log(LogLevel::Error, std::string("window: the frame cannot be drawn: ") + SDL_GetError());
-                break;
+                // A texture of the window's size may be past what the GPU takes: the window's
+                // own surface still is not.
+                const std::string error = SDL_GetError();
+                const bool fallBack = !drawing->software() && drawing->openSoftware();
+                log(fallBack ? LogLevel::Warning : LogLevel::Error,
+                    "window: the frame cannot be drawn (" + error + ")" + (fallBack ? ": renderer software from now on" : ""));
+                if (!fallBack || !drawing->draw(engine, ow, oh, fonts)) break;
             }
             drawSeconds += static_cast<double>(SDL_GetPerformanceCounter() - drawStart) / freq;
             const bool last_frame = limitReached(o, frames, engine.time().gameTime()) || app->quitRequested();
