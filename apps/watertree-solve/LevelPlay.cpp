@@ -2,8 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
+#include <system_error>
 
+#include "apps/wiring/AppServices.h"
 #include "game/GameSetup.h"
 #include "game/LevelProgress.h"
 #include "game/TreeWater.h"
@@ -13,6 +16,7 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/water/WaterKit.h"
 #include "platform/world/WaterSpawner.h"
+#include <mivo/MIVOUtil.h>
 
 namespace solve {
 namespace {
@@ -20,6 +24,8 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 // A play ends as lost once the tree has drunk nothing for this many frames.
 constexpr int kQuietFrames = 8 * 60;
+// How long a won play waits for the level-end ad to show.
+constexpr int kAdFrames = 2 * 60;
 
 int g_repeats = 0;
 
@@ -61,26 +67,66 @@ private:
 
 int repeatedLogLines() { return g_repeats; }
 
+// The app's services, as the headless app makes them, and the data folder of their own
+// they write to (the host's record of calls), removed with them.
+struct AppRun {
+    std::filesystem::path dataDir;
+    std::unique_ptr<apps::AppServices> services;
+    ~AppRun() {
+        services.reset();
+        std::error_code ec;
+        if (!dataDir.empty()) std::filesystem::remove_all(dataDir, ec);
+    }
+};
+// Let go by unwireServices, at the latest when the process exits (before the services
+// it holds are destroyed).
+AppRun* g_app = nullptr;
+
+std::filesystem::path freshDataDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "watertree-solve-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) return {};
+    return pattern;
+}
+
 void wireQuietServices(const std::optional<std::filesystem::path>& scenes) {
-    platform::Services s;
-    s.config = platform::builtInConfig(platform::embeddedResourceTable());
+    unwireServices();
+    auto run = std::make_unique<AppRun>();
+    platform::AppConfig config = platform::builtInConfig(platform::embeddedResourceTable());
+    // Plays never touch a player's data folder.
+    run->dataDir = freshDataDir();
+    if (!run->dataDir.empty()) config.set("data_dir", run->dataDir.string());
+    // As the headless app: the SDK starts on the configurations shipped beside the binary,
+    // and the sandbox ad networks answer on game time.
+    run->services = std::make_unique<apps::AppServices>(config, platform::embeddedResourceTable(),
+                                                        apps::AppServices::Options{true});
+    platform::Services& s = platform::services();
     s.log = std::make_shared<WarningsToStderr>();
-    s.resources = std::make_shared<platform::EmbeddedResources>(platform::embeddedResourceTable());
     if (scenes) s.resources = std::make_shared<SceneFolder>(*scenes, s.resources);
     s.settings = platform::SettingsStore::inMemory();
-    // The SDK starts as in the app, on the configurations shipped beside the binary.
-    const std::optional<std::string> assets = s.config.get("asset_dir");
-    s.assets = std::make_shared<platform::AssetFolder>(assets ? std::filesystem::path(*assets)
-                                                              : platform::executableFolder() / "assets");
-    platform::wire(std::move(s));
+    static const bool atExit = std::atexit(unwireServices) == 0;
+    (void)atExit;
+    g_app = run.release();
+}
+
+void unwireServices() {
+    delete g_app;
+    g_app = nullptr;
 }
 
 LevelPlayer::LevelPlayer(int level, int screenWidth, int screenHeight)
     : m_engine(std::make_unique<platform::scene::Engine>()) {
-    // Every play starts from a fresh install.
-    platform::services().settings = platform::SettingsStore::inMemory();
+    // Every play starts from a fresh install, on the run the SDK was started in: the run
+    // count it raised at its start (which the ads' launch limits read) goes along.
+    auto fresh = platform::SettingsStore::inMemory();
+    if (const auto& store = platform::services().settings) {
+        const std::string runs = Mivo::MIVOUtil::PREFERENCE_TAG_APPRUNCOUNT;
+        if (const auto n = store->getInt(runs)) fresh->setInt(runs, *n);
+    }
+    platform::services().settings = std::move(fresh);
     platform::services().app = std::make_shared<platform::HeadlessAppControl>(screenWidth, screenHeight);
     game::setUpEngine(*m_engine);
+    // The frame's services (HTTP poll, the ad networks' pump, the ads' overlays), as the app adds them.
+    if (g_app) g_app->services->addSystems(*m_engine);
     m_engine->setScreenSize(screenWidth, screenHeight);
     const auto& list = m_engine->buildList();
     if (level < 1 || level >= static_cast<int>(list.size())) {
@@ -111,7 +157,10 @@ LevelPlayer::LevelPlayer(int level, int screenWidth, int screenHeight)
     }
 }
 
-LevelPlayer::~LevelPlayer() = default;
+LevelPlayer::~LevelPlayer() {
+    // The overlays drew into this engine; the next play's engine brings its own.
+    platform::services().overlays = nullptr;
+}
 
 void LevelPlayer::frame() {
     m_engine->input().beginFrame();
@@ -140,6 +189,21 @@ bool LevelPlayer::release() {
     m_engine->input().pointerEvent(false, *at);
     m_engine->frame(kFrame);
     return true;
+}
+
+bool LevelPlayer::closeLevelEndAd() {
+    // The win asked for the interstitial: the network answers within a few frames, and the
+    // player closes what it shows, so nothing of this play is left on the next one's screen.
+    for (int f = 0; f < kAdFrames; ++f) {
+        const auto& overlays = platform::services().overlays;
+        if (const platform::OverlayId shown = overlays ? overlays->topFullScreen() : 0) {
+            overlays->pressClose(shown);
+            frame();
+            return true;
+        }
+        frame();
+    }
+    return false;
 }
 
 game::TreeWater* LevelPlayer::tree() const {
@@ -185,7 +249,10 @@ PlayResult LevelPlayer::play(int level, double holdSeconds, double limitSeconds)
     }
     r.won = player.won();
     r.absorbed = player.absorbed();
-    if (r.won) r.secondsToWin = r.framesAfterRelease * kFrame;
+    if (r.won) {
+        r.secondsToWin = r.framesAfterRelease * kFrame;
+        r.adShown = player.closeLevelEndAd();
+    }
     return r;
 }
 

@@ -19,6 +19,7 @@ struct PlayResult {
     int absorbed = 0;             // drops the tree drank by the end of the play
     double secondsToWin = 0.0;    // game time from the release to the 80th drop
     int framesAfterRelease = 0;   // frames simulated after the release
+    bool adShown = false;         // a won play: the level-end ad showed (and was closed)
 };
 
 // Plays one level headless as a player would: the game starts as the app starts it (the
@@ -44,6 +45,10 @@ public:
     // One frame of 1/60 s.
     void frame();
 
+    // After a win: plays on until the level-end ad shows (at most two seconds) and closes
+    // it as a player would; false when none showed (the ad was not loaded yet, say).
+    bool closeLevelEndAd();
+
     bool won() const;
     int absorbed() const;
     // Drops still in play (released, not drunk, not out of play).
@@ -62,12 +67,16 @@ private:
     platform::scene::Vec2 m_holdAt{};
 };
 
-// Wires services for headless plays: the resources compiled in, a fresh settings store in
-// memory, and a log that drops information lines and prints each other line once on
-// stderr (repeats are counted: see repeatedLogLines). With `scenes`, a scene file found in
-// that folder ("Level3.json") takes the place of the compiled-in one, for trying out
-// levels without a build.
+// Wires services for headless plays as the headless app does (apps::AppServices: the SDK
+// on the shipped configurations, the sandbox ad networks on game time, the host recorder
+// in a data folder of the solver's own, removed by unwireServices), then a fresh settings
+// store in memory and a log that drops information lines and prints each other line once
+// on stderr (repeats are counted: see repeatedLogLines). With `scenes`, a scene file found
+// in that folder ("Level3.json") takes the place of the compiled-in one, for trying out
+// levels without a build. Wiring again lets the earlier services go first.
 void wireQuietServices(const std::optional<std::filesystem::path>& scenes = std::nullopt);
+// Lets the services go (their network threads stop) and removes their data folder.
+void unwireServices();
 // How many warning and error lines were left out as repeats.
 int repeatedLogLines();
 

@@ -225,6 +225,9 @@ int main(int argc, char** argv) {
     }
 
     solve::wireQuietServices(o.scenes);
+    struct Unwire {
+        ~Unwire() { solve::unwireServices(); }
+    } unwire;
     if (!o.pictures.empty()) {
         for (const auto& p : o.pictures) {
             solve::LevelPlayer player(p.level);
@@ -291,10 +294,12 @@ int main(int argc, char** argv) {
         reports.push_back(std::move(r));
     }
 
-    int winnable = 0, faulty = 0;
+    int winnable = 0, faulty = 0, wins = 0, ads = 0;
     for (const auto& r : reports) {
         winnable += r.wins() > 0 ? 1 : 0;
         faulty += r.faults().empty() ? 0 : 1;
+        wins += r.wins();
+        for (const auto& p : r.results) ads += p.adShown ? 1 : 0;
     }
     if (solve::repeatedLogLines() > 0)
         std::fprintf(stderr, "(%d repeats of the lines above left out)\n", solve::repeatedLogLines());
@@ -306,5 +311,7 @@ int main(int argc, char** argv) {
                     reports.front().level, reports.front().share(), reports.back().level, reports.back().share());
     std::printf("%zu levels: %d winnable, %d with faults (%s)\n", reports.size(), winnable, faulty,
                 faulty == 0 ? "every level needs aiming and can be won" : "see above");
+    // As in the app, each win asks for the level-end ad; the sandbox networks answer it.
+    std::printf("level-end ads: %d of %d wins showed one (closed at once)\n", ads, wins);
     return o.check && (faulty > 0 || !falls) ? 1 : 0;
 }

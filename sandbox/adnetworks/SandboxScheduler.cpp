@@ -39,9 +39,13 @@ SandboxScheduler::SandboxScheduler(std::shared_ptr<SandboxClock> clock, Delivery
     if (m_delivery != Delivery::WorkerThread) return;
     if (m_clock->isManual()) {
         // Taking the lock before notifying means a worker that has just read the
-        // old time is already waiting when the notification comes.
+        // old time is already waiting when the notification comes. A worker with
+        // nothing due at the new time is left asleep: game time moves every frame.
         m_watchId = m_clock->watch([this] {
-            { std::lock_guard lock(m_mutex); }
+            {
+                std::lock_guard lock(m_mutex);
+                if (!dueLocked(m_clock->nowMs())) return;
+            }
             m_wake.notify_all();
         });
     }
