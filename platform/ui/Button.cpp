@@ -28,10 +28,13 @@ void Button::pointerUp(scene::Vec2, bool inside) {
 void Button::drawIn(scene::Canvas& canvas, const scene::RectF& rect, float scale) {
     scene::Color fill = color;
     scene::Color bottom = colorBottom;
+    scene::Color under = shadow;
     scene::RectF r = rect;
     if (!interactable) {
+        // Greyed whole, its shadow too: a coloured edge under a grey face still reads as live.
         fill = color.mix({160, 160, 160, color.a}, 0.6f);
         bottom = colorBottom.a ? colorBottom.mix({140, 140, 140, colorBottom.a}, 0.6f) : colorBottom;
+        under = shadow.mix({110, 110, 110, shadow.a}, 0.6f);
     } else if (m_pressed) {
         fill = pressedColor.a ? pressedColor : color.mix({0, 0, 0, color.a}, 0.18f);
         bottom = colorBottom.a ? colorBottom.mix({0, 0, 0, colorBottom.a}, 0.18f) : colorBottom;
@@ -39,7 +42,7 @@ void Button::drawIn(scene::Canvas& canvas, const scene::RectF& rect, float scale
         const float sink = shadow.a ? shadowOffset.y * scale * 0.6f : 0.0f;
         r.y += sink;
     }
-    drawLook(canvas, r, scale, fill, bottom);
+    drawLook(canvas, r, scale, fill, bottom, under);
 }
 
 }  // namespace platform::ui

@@ -35,11 +35,11 @@ void fillShape(scene::Canvas& canvas, const scene::RectF& r, Panel::Shape shape,
 }  // namespace
 
 void Panel::drawLook(scene::Canvas& canvas, const scene::RectF& rect, float scale, scene::Color fill,
-                     scene::Color fillBottom) const {
+                     scene::Color fillBottom, scene::Color shadowColor) const {
     const float radius = std::min(corner * scale, std::min(rect.w, rect.h) * 0.5f);
-    if (shadow.a > 0) {
+    if (shadowColor.a > 0) {
         const scene::RectF s{rect.x + shadowOffset.x * scale, rect.y + shadowOffset.y * scale, rect.w, rect.h};
-        fillShape(canvas, s, shape, radius, shadow);
+        fillShape(canvas, s, shape, radius, shadowColor);
     }
     scene::RectF inner = rect;
     if (border.a > 0 && borderWidth > 0) {
@@ -58,7 +58,7 @@ void Panel::drawLook(scene::Canvas& canvas, const scene::RectF& rect, float scal
 }
 
 void Panel::drawIn(scene::Canvas& canvas, const scene::RectF& rect, float scale) {
-    drawLook(canvas, rect, scale, color, colorBottom);
+    drawLook(canvas, rect, scale, color, colorBottom, shadow);
 }
 
 }  // namespace platform::ui

@@ -30,9 +30,9 @@ public:
 
 protected:
     void drawIn(scene::Canvas& canvas, const scene::RectF& rect, float scale) override;
-    // Draws the panel's look with `fill` as its colour.
+    // Draws the panel's look with `fill` as its colour and `shadowColor` under it.
     void drawLook(scene::Canvas& canvas, const scene::RectF& rect, float scale, scene::Color fill,
-                  scene::Color fillBottom) const;
+                  scene::Color fillBottom, scene::Color shadowColor) const;
 };
 
 }  // namespace platform::ui

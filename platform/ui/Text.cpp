@@ -1,6 +1,8 @@
 #include "platform/ui/Text.h"
 
 #include "platform/scene/ComponentSettings.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Button.h"
 
 namespace platform::ui {
 
@@ -17,9 +19,22 @@ void Text::configure(scene::ComponentSettings& s) {
     style.shadowOffset = s.vec2("shadowOffset", style.shadowOffset);
 }
 
+// The label of a button that takes no presses is greyed with it.
+bool Text::onDisabledButton() const {
+    for (const scene::SceneObject* o = object(); o != nullptr; o = o->parent()) {
+        if (const auto* button = o->getComponent<Button>()) return !button->interactable;
+    }
+    return false;
+}
+
 void Text::drawIn(scene::Canvas& canvas, const scene::RectF& rect, float scale) {
     if (m_text.empty()) return;
     scene::TextStyle scaled = style;
+    if (onDisabledButton()) {
+        scaled.color = style.color.mix({200, 200, 200, style.color.a}, 0.5f);
+        scaled.outline = style.outline.mix({110, 110, 110, style.outline.a}, 0.6f);
+        scaled.shadow = style.shadow.mix({110, 110, 110, style.shadow.a}, 0.6f);
+    }
     scaled.size *= scale;
     scaled.outlineWidth *= scale;
     scaled.shadowOffset = scaled.shadowOffset * scale;

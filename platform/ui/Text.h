@@ -32,6 +32,8 @@ protected:
     void drawIn(scene::Canvas& canvas, const scene::RectF& rect, float scale) override;
 
 private:
+    bool onDisabledButton() const;
+
     std::string m_text;
 };
 

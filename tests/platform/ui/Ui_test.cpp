@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "platform/scene/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Layout.h"
@@ -82,6 +85,36 @@ TEST_F(UiTest, AClickIsAPressAndAReleaseOverTheSameControl) {
     ok().interactable = false;
     clickAt({360, 640});
     EXPECT_EQ(m_okClicks, 1);
+}
+
+// A button that takes no presses says so by its look: face, shadow and label lose their colour.
+TEST_F(UiTest, AButtonThatTakesNoPressesIsGreyedWithItsShadowAndLabel) {
+    Button& b = ok();
+    b.color = {230, 60, 40, 255};
+    b.shadow = {120, 20, 10, 255};
+    m_engine->find("Ok/Label")->getComponent<platform::ui::Text>()->style.color = {255, 240, 0, 255};
+    const RectF face{210, 590, 300, 100};
+    const RectF under{210, 596, 300, 100};  // the default shadow offset, 6 px down
+    // How far apart a colour's channels are: grey is 0.
+    const auto spreads = [&] {
+        testsupport::RecordingCanvas canvas(720, 1280);
+        m_engine->draw(canvas);
+        std::map<std::string, int> spread;
+        for (const auto& c : canvas.calls()) {
+            const int s = std::max({c.color.r, c.color.g, c.color.b}) - std::min({c.color.r, c.color.g, c.color.b});
+            if (c.kind == "text" && c.text == "OK") spread["label"] = s;
+            else if (c.kind == "rect" && c.rect == face) spread["face"] = s;
+            else if (c.kind == "rect" && c.rect == under) spread["shadow"] = s;
+        }
+        return spread;
+    };
+    const auto live = spreads();
+    b.interactable = false;
+    const auto greyed = spreads();
+    for (const char* part : {"face", "shadow", "label"}) {
+        ASSERT_TRUE(live.count(part) && greyed.count(part)) << part;
+        EXPECT_LE(greyed.at(part), live.at(part) * 6 / 10) << part;
+    }
 }
 
 TEST_F(UiTest, TopmostControlTakesThePointerAndHiddenOnesDoNot) {
