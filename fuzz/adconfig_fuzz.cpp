@@ -5,7 +5,6 @@
 #include <string>
 
 #include "fuzz/support/FuzzSupport.h"
-#include "sandbox/adnetworks/AdNetworks.h"
 #include "platform/core/Services.h"
 #include <mivo/JsonField.h>
 #include <mivo/MIVOUtil.h>
@@ -17,10 +16,9 @@ using Mivo::JsonField;
 using Mivo::advertisement::AdvertManager;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // One set of networks for the whole run: starting them again is what a refresh does.
-    static const auto networks = std::make_shared<platform::adnetworks::AdNetworks>();
     fuzzsupport::wireFresh();
-    platform::adnetworks::wireAdNetworks(networks);
+    // One set of networks for the whole run: starting them again is what a refresh does.
+    fuzzsupport::wireSharedNetworks();
     platform::services().device.dataFolder = fuzzsupport::scratchFolder();
 
     const std::string text(fuzzsupport::asText(data, size));

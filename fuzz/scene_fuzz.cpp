@@ -10,23 +10,43 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneFile.h"
 
+namespace {
+
+// Keeps the refusal lines of a load: the engine names why it refused a file.
+class RefusalSink final : public platform::LogSink {
+public:
+    void write(platform::LogLevel level, std::string_view line) override {
+        if (level == platform::LogLevel::Error && line.starts_with(kRefused) && line.size() > kRefused.size())
+            ++refusals;
+    }
+    static constexpr std::string_view kRefused = "scene \"Fuzz\" cannot be loaded: ";
+    int refusals = 0;
+};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(fuzzsupport::asText(data, size));
     auto resources = std::make_shared<platform::MapResources>();
     resources->set("scenes/build", R"({"scenes": ["Fuzz"]})");
     resources->set("scenes/Fuzz", text);
     fuzzsupport::wireFresh(resources);
+    auto sink = std::make_shared<RefusalSink>();
+    platform::services().log = sink;
     platform::services().device.dataFolder = fuzzsupport::scratchFolder();
 
+    // The build list's reader is the scene's JSON reader (which the load below runs) and
+    // then looks for "scenes": only a text that could name it gets that far.
     std::string error;
-    const bool parsed = platform::scene::SceneDescription::parse(text, &error).has_value();
-    FUZZ_CHECK(parsed || !error.empty());
-    (void)platform::scene::parseBuildList(text, &error);
+    if (text.find("scenes") != std::string::npos || text.find('\\') != std::string::npos) {
+        if (!platform::scene::parseBuildList(text, &error)) FUZZ_CHECK(!error.empty());
+    }
 
+    // The load reads the file (SceneDescription::parse) and builds it; a refusal says why.
     platform::scene::Engine engine;
     game::setUpEngine(engine);
     const bool loaded = engine.loadSceneNow("Fuzz");
-    FUZZ_CHECK(parsed || !loaded);
+    FUZZ_CHECK(loaded || sink->refusals > 0);
     if (loaded) {
         // A few frames of whatever the file made.
         for (int i = 0; i < 3; ++i) engine.frame(1.0 / 60.0);

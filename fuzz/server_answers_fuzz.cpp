@@ -9,7 +9,6 @@
 #include <string>
 
 #include "fuzz/support/FuzzSupport.h"
-#include "sandbox/adnetworks/AdNetworks.h"
 #include "platform/core/Services.h"
 #include "sandbox/host/CapturingHostBridge.h"
 #include "sandbox/http/CannedHttpClient.h"
@@ -46,7 +45,6 @@ void runToEnd(const std::shared_ptr<platform::StepTask>& task, platform::http::H
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    static const auto networks = std::make_shared<platform::adnetworks::AdNetworks>();
     static const std::filesystem::path assets = [] {
         fuzzsupport::writeScratchFile("gbcfg.json", kGbcfg);
         fuzzsupport::writeScratchFile("adcfg.json", kAdcfg);
@@ -54,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     fuzzsupport::wireFresh();
     auto& s = platform::services();
-    platform::adnetworks::wireAdNetworks(networks);
+    // One set of networks for the whole run: starting them again is what a refresh does.
+    fuzzsupport::wireSharedNetworks();
     s.assets = std::make_shared<platform::AssetFolder>(assets);
     s.device.dataFolder = fuzzsupport::scratchFolder();
     s.config.set("server_host", "config.example.com");

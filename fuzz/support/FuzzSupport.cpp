@@ -7,7 +7,10 @@
 #include <fstream>
 #include <string>
 
+#include "platform/core/MainThreadQueue.h"
+#include "platform/core/Random.h"
 #include "platform/core/Services.h"
+#include "sandbox/adnetworks/AdNetworks.h"
 #include "sdk/testing/ResetProcessState.h"
 
 namespace fuzzsupport {
@@ -22,8 +25,21 @@ void wireFresh(std::shared_ptr<platform::ResourceSource> resources) {
     s.device.versionName = "1.0.0";
     s.device.locale = "en_US.UTF-8";
     s.device.language = platform::SystemLanguage::English;
+    s.random = std::make_shared<platform::StdRandom>(1);
     platform::wire(std::move(s));
     Mivo::testing::resetProcessState();
+}
+
+const std::shared_ptr<platform::adnetworks::AdNetworks>& wireSharedNetworks() {
+    // Their own main-thread queue: the one wired for an input goes with its services.
+    static const auto queue = std::make_shared<platform::MainThreadQueue>();
+    static const auto networks =
+        std::make_shared<platform::adnetworks::AdNetworks>(platform::adnetworks::AdNetworks::Options{{}, {}, queue});
+    networks->settle();
+    queue->runPending();
+    for (const char* source : {"TopOn", "Admob", "Unity"}) networks->network(source)->clearRecords();
+    platform::adnetworks::wireAdNetworks(networks);
+    return networks;
 }
 
 namespace {

@@ -9,6 +9,10 @@
 #include "platform/core/EmbeddedResources.h"
 #include "platform/core/Log.h"
 
+namespace platform::adnetworks {
+class AdNetworks;
+}
+
 // What the fuzz entry points share. Each entry point (LLVMFuzzerTestOneInput) is linked
 // both with libFuzzer and with the replay main that runs its corpus as a plain test.
 namespace fuzzsupport {
@@ -21,8 +25,15 @@ public:
 };
 
 // Wires fresh services for one input and resets the SDK's process state: lines
-// dropped, a settings store in memory, `resources` (or none), an English device.
+// dropped, a settings store in memory, `resources` (or none), an English device, a
+// seeded random source (an input plays the same way every time it runs).
 void wireFresh(std::shared_ptr<platform::ResourceSource> resources = {});
+
+// One set of sandbox ad networks for the whole run, wired, with what the previous input
+// made them record and deliver dropped: starting their workers per input would cost more
+// than the input, and records kept from input to input would grow without end (libFuzzer
+// then takes every input for a leak and checks the whole heap after it).
+const std::shared_ptr<platform::adnetworks::AdNetworks>& wireSharedNetworks();
 
 // A folder of this process's own for targets that read files, emptied by `clearScratch`
 // and removed at exit. On tmpfs where there is one: the settings store syncs every write.
