@@ -81,6 +81,13 @@ std::filesystem::path writeScratchFile(const std::string& name, std::string_view
     return path;
 }
 
+namespace {
+bool g_replaying = false;
+}  // namespace
+
+bool replaying() { return g_replaying; }
+void setReplaying() { g_replaying = true; }
+
 void fail(const char* file, int line, const char* what) {
     std::fprintf(stderr, "%s:%d: fuzz check failed: %s\n", file, line, what);
     std::fflush(stderr);

@@ -47,6 +47,11 @@ inline std::string_view asText(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
+// True in the corpus replay (fuzz_<name>_replay), which may take the slower ways a
+// fuzz run takes for a share of its inputs only.
+bool replaying();
+void setReplaying();
+
 // Stops the run (a crash to libFuzzer, a failure to the replay test) when a property
 // the parser promises does not hold.
 [[noreturn]] void fail(const char* file, int line, const char* what);

@@ -1,7 +1,6 @@
 #include "platform/core/SettingsStore.h"
 
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <limits>
@@ -24,11 +23,6 @@ bool isDamageCode(int rc) {
            primary == SQLITE_ERROR || primary == SQLITE_MISMATCH;
 }
 
-bool writable(const std::filesystem::path& file) {
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
-    return ::access(file.c_str(), W_OK) == 0 && ::access(folder.c_str(), W_OK) == 0;
-}
-
 struct Statement {
     sqlite3_stmt* stmt = nullptr;
     ~Statement() { sqlite3_finalize(stmt); }
@@ -40,9 +34,11 @@ std::unique_ptr<SettingsStore> SettingsStore::inMemory() {
     return std::unique_ptr<SettingsStore>(new SettingsStore());
 }
 
-std::unique_ptr<SettingsStore> SettingsStore::openReadOnly(const std::filesystem::path& file) {
+std::unique_ptr<SettingsStore> SettingsStore::openReadOnly(const std::filesystem::path& file,
+                                                           SettingsFiles& files) {
     std::unique_ptr<SettingsStore> store(new SettingsStore());
     store->m_file = file;
+    store->m_files = &files;
     std::string error;
     if (store->openFileReadOnly(&error)) {
         log(LogLevel::Error, "settings store " + file.string() +
@@ -54,21 +50,20 @@ std::unique_ptr<SettingsStore> SettingsStore::openReadOnly(const std::filesystem
     return store;
 }
 
-std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& file) {
-    std::error_code exists;
+std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& file, SettingsFiles& files) {
     // A store that can be read but not written (a read-only data folder): its values are
     // still the player's progress.
-    if (std::filesystem::exists(file, exists) && !writable(file)) return openReadOnly(file);
+    if (files.exists(file) && !files.writable(file)) return openReadOnly(file, files);
 
     std::unique_ptr<SettingsStore> store(new SettingsStore());
     store->m_file = file;
+    store->m_files = &files;
     std::string error;
     bool damaged = false;
     if (store->openFile(&error, &damaged)) return store;
 
     if (!damaged) {
-        std::error_code ignored;
-        if (std::filesystem::exists(file, ignored)) {
+        if (files.exists(file)) {
             std::string readError;
             if (store->openFileReadOnly(&readError)) {
                 log(LogLevel::Error, "settings store " + file.string() + " cannot be written (" + error +
@@ -86,13 +81,10 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
                                           std::chrono::system_clock::now().time_since_epoch())
                                           .count());
     const std::filesystem::path aside = file.string() + ".damaged-" + stamp;
-    std::error_code ec;
-    std::filesystem::rename(file, aside, ec);
+    const std::error_code ec = files.rename(file, aside);
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        std::error_code ignored;
         const std::filesystem::path sibling = file.string() + suffix;
-        if (std::filesystem::exists(sibling, ignored))
-            std::filesystem::rename(sibling, aside.string() + suffix, ignored);
+        if (files.exists(sibling)) (void)files.rename(sibling, aside.string() + suffix);
     }
     if (ec) {
         log(LogLevel::Error, "settings store " + file.string() + " is damaged (" + error +
@@ -122,12 +114,11 @@ void SettingsStore::closeDb() {
 
 bool SettingsStore::openFile(std::string* error, bool* damaged) {
     *damaged = false;
-    std::error_code ec;
-    if (m_file.has_parent_path()) std::filesystem::create_directories(m_file.parent_path(), ec);
+    if (m_file.has_parent_path()) m_files->createFolders(m_file.parent_path());
 
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(m_file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+                             m_files->vfs());
     if (rc != SQLITE_OK) {
         *error = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         *damaged = isDamageCode(rc) && (rc & 0xff) != SQLITE_ERROR;
@@ -141,7 +132,7 @@ bool SettingsStore::openFile(std::string* error, bool* damaged) {
         *error = sqlite3_errmsg(m_db);
         // Read-only although the file and its folder are writable: the file itself says so
         // (a format version this library cannot write), and it would never take a write.
-        *damaged = isDamageCode(code) || ((code & 0xff) == SQLITE_READONLY && writable(m_file));
+        *damaged = isDamageCode(code) || ((code & 0xff) == SQLITE_READONLY && m_files->writable(m_file));
         closeDb();
         return false;
     };
@@ -190,7 +181,7 @@ bool SettingsStore::openFileReadOnly(std::string* error) {
     const std::string uri = "file:" + m_file.string() + "?immutable=1";
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+                                   m_files->vfs());
     if (rc != SQLITE_OK) {
         *error = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close_v2(db);

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/core/SettingsFiles.h"
+
 struct sqlite3;
 
 namespace platform {
@@ -26,12 +28,15 @@ class SettingsStore {
 public:
     using Value = std::variant<int, std::string>;
 
-    // Opens or creates the store file. Never fails: see the class comment.
-    static std::unique_ptr<SettingsStore> open(const std::filesystem::path& file);
+    // Opens or creates the store file. Never fails: see the class comment. `files` must
+    // outlive the store.
+    static std::unique_ptr<SettingsStore> open(const std::filesystem::path& file,
+                                               SettingsFiles& files = SettingsFiles::disk());
     // Opens an existing store file read-only: its values are served, every write is
     // refused with an error line (and counts as failed). What open does when the file
     // or its folder cannot be written.
-    static std::unique_ptr<SettingsStore> openReadOnly(const std::filesystem::path& file);
+    static std::unique_ptr<SettingsStore> openReadOnly(const std::filesystem::path& file,
+                                                       SettingsFiles& files = SettingsFiles::disk());
     // A store that lives in memory only.
     static std::unique_ptr<SettingsStore> inMemory();
 
@@ -70,6 +75,7 @@ private:
     void closeDb();
 
     std::filesystem::path m_file;
+    SettingsFiles* m_files = &SettingsFiles::disk();
     sqlite3* m_db = nullptr;
     bool m_readOnly = false;
     bool m_wasReset = false;
