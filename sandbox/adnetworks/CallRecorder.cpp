@@ -15,17 +15,19 @@ std::string RecordedCall::text() const {
 
 void CallRecorder::call(std::string name, std::vector<std::string> args) {
     std::lock_guard lock(m_mutex);
+    if (m_calls.size() == kKept) m_calls.pop_front();
     m_calls.push_back({std::move(name), std::move(args)});
 }
 
 void CallRecorder::event(std::string text, bool delivered) {
     std::lock_guard lock(m_mutex);
+    if (m_events.size() == kKept) m_events.pop_front();
     m_events.push_back({std::move(text), delivered, std::this_thread::get_id()});
 }
 
 std::vector<RecordedCall> CallRecorder::calls() const {
     std::lock_guard lock(m_mutex);
-    return m_calls;
+    return {m_calls.begin(), m_calls.end()};
 }
 
 std::vector<std::string> CallRecorder::callTexts() const {
@@ -38,7 +40,7 @@ std::vector<std::string> CallRecorder::callTexts() const {
 
 std::vector<RecordedEvent> CallRecorder::events() const {
     std::lock_guard lock(m_mutex);
-    return m_events;
+    return {m_events.begin(), m_events.end()};
 }
 
 std::vector<std::string> CallRecorder::eventTexts(bool delivered) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -25,9 +26,13 @@ struct RecordedEvent {
 };
 
 // What a sandbox network received and raised, for tests and the QA console.
-// Thread-safe: worker threads record while the main thread reads.
+// Thread-safe: worker threads record while the main thread reads. The game's run keeps
+// its networks for as long as it plays, so only the newest kKept calls and kKept events
+// are kept.
 class CallRecorder {
 public:
+    static constexpr std::size_t kKept = 10000;
+
     void call(std::string name, std::vector<std::string> args = {});
     void event(std::string text, bool delivered);
 
@@ -43,8 +48,8 @@ public:
 
 private:
     mutable std::mutex m_mutex;
-    std::vector<RecordedCall> m_calls;
-    std::vector<RecordedEvent> m_events;
+    std::deque<RecordedCall> m_calls;
+    std::deque<RecordedEvent> m_events;
 };
 
 }  // namespace platform::adnetworks

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -288,6 +289,54 @@ TEST_F(SettingsStoreTest, AReadOnlyDataFolderServesTheStoredValues) {
     EXPECT_FALSE(store->setInt("Level", 8));
     EXPECT_TRUE(errorLogged("opened read-only"));
     std::filesystem::permissions(m_dir.path(), std::filesystem::perms::owner_all);
+}
+
+// The disk as the store asks it, written down; it can say the file cannot be written.
+class RecordingFiles final : public platform::SettingsFiles {
+public:
+    bool canWrite = true;
+    mutable std::vector<std::string> asked;
+
+    const char* vfs() const override { return nullptr; }
+    bool exists(const std::filesystem::path& file) const override {
+        asked.push_back("exists " + file.filename().string());
+        return platform::SettingsFiles::disk().exists(file);
+    }
+    bool writable(const std::filesystem::path& file) const override {
+        asked.push_back("writable " + file.filename().string());
+        return canWrite && platform::SettingsFiles::disk().writable(file);
+    }
+    void createFolders(const std::filesystem::path& folder) override {
+        asked.push_back("createFolders");
+        platform::SettingsFiles::disk().createFolders(folder);
+    }
+    std::error_code rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        asked.push_back("rename " + from.filename().string() + " to " +
+                        to.filename().string().substr(0, std::string("settings.db.damaged-").size()));
+        return platform::SettingsFiles::disk().rename(from, to);
+    }
+};
+
+// Everything the store asks of the file system goes through the files it was given:
+// moving a damaged file aside, and finding a store it cannot write (root included).
+TEST_F(SettingsStoreTest, TheFileSystemIsAskedThroughTheFilesGiven) {
+    RecordingFiles files;
+    {
+        std::ofstream(file(), std::ios::binary) << std::string(4096, 'x');
+        auto store = SettingsStore::open(file(), files);
+        EXPECT_TRUE(store->wasReset());
+        EXPECT_TRUE(store->setInt("Level", 7));
+    }
+    EXPECT_NE(std::find(files.asked.begin(), files.asked.end(), "rename settings.db to settings.db.damaged-"),
+              files.asked.end());
+
+    files.canWrite = false;
+    auto store = SettingsStore::open(file(), files);
+    EXPECT_TRUE(store->readOnly());
+    EXPECT_EQ(store->getInt("Level"), 7);
+    EXPECT_FALSE(store->setInt("Level", 8));
+    EXPECT_TRUE(errorLogged("opened read-only"));
+    EXPECT_EQ(files.asked.back(), "writable settings.db");
 }
 
 }  // namespace
