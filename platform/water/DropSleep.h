@@ -30,7 +30,11 @@ public:
         float cell = 0.24f;        // the fluid's interaction range
         float sleepSpeed = 0.0f;   // units per second; 0: no drop ever sleeps
         int sleepSteps = 30;       // steps in a row under the sleep speed before a drop sleeps
-        float wakeSpeed = 0.5f;    // a drop this fast wakes the sleepers near it
+        // A drop this fast wakes the sleepers near it. A drop beside one that just fell
+        // asleep takes the pair's whole correction and jumps at about half a unit per
+        // second: slower than this it must not wake them, or settled water wakes itself
+        // over and over.
+        float wakeSpeed = 1.0f;
     };
 
     void setSettings(const Settings& settings);

@@ -34,6 +34,8 @@ TEST(WaterPhysicsTest, APouredPoolComesToRestKeepsItsVolumeAndStaysInTheBox) {
         EXPECT_LT(c.f.maxSpeed, 0.1);
         EXPECT_EQ(c.f.flipping, 0);
         EXPECT_EQ(c.f.abovePool, 0);  // nothing left hanging on the platforms
+        // Settled, it sleeps whole: no drop keeps waking the others.
+        EXPECT_EQ(scene.kit->lastRestingCount(), static_cast<std::size_t>(c.drops));
         // As dense at the bottom as under the surface.
         EXPECT_LE(c.f.densityRatio, 1.1);
         EXPECT_GE(c.f.densityRatio, 0.85);
