@@ -333,14 +333,14 @@ void ParticleFluid::findPairs() {
                 outJ[count] = static_cast<std::uint32_t>(j);
                 outX[count] = dx;
                 outY[count] = dy;
-                count += (dx * dx + dy * dy < h2) & (fixed[j] == 0) ? 1u : 0u;
+                count += ((dx * dx + dy * dy < h2) & (fixed[j] == 0)) ? 1u : 0u;
             }
             for (std::size_t j = lo; j < hi; ++j) {
                 const float dx = px[j] - xi, dy = py[j] - yi;
                 outJ[count] = static_cast<std::uint32_t>(j);
                 outX[count] = dx;
                 outY[count] = dy;
-                count += (dx * dx + dy * dy < h2) & (fixed[j] == 0) ? 1u : 0u;
+                count += ((dx * dx + dy * dy < h2) & (fixed[j] == 0)) ? 1u : 0u;
             }
             continue;
         }
