@@ -9,6 +9,7 @@
 #include "platform/core/EmbeddedResources.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/UiSystem.h"
+#include "tests/support/EngineInput.h"
 #include "tests/support/TestServices.h"
 
 namespace gametest {
@@ -33,12 +34,7 @@ protected:
         ServicesFixture::TearDown();
     }
 
-    void frames(int count, double seconds = kFrame) {
-        for (int i = 0; i < count; ++i) {
-            m_engine->input().beginFrame();
-            m_engine->frame(seconds);
-        }
-    }
+    void frames(int count, double seconds = kFrame) { testsupport::runFrames(*m_engine, count, seconds); }
     // Holds the pointer at a screen point for `count` frames.
     void hold(platform::scene::Vec2 at, int count, double seconds = kFrame) {
         for (int i = 0; i < count; ++i) {

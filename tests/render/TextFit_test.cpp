@@ -21,6 +21,7 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/WidgetOverlayHost.h"
 #include "sandbox/adnetworks/OverlayAdPresenter.h"
+#include "tests/support/EngineInput.h"
 #include "tests/support/TestServices.h"
 #include <mivo/MIVOLocalization.h>
 #include <mivo/MIVOTableText.h>
@@ -92,22 +93,8 @@ protected:
         ServicesFixture::TearDown();
     }
 
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            m_engine->input().beginFrame();
-            m_engine->frame(1.0 / 60.0);
-        }
-    }
-    void click(const std::string& name) {
-        auto at = platform::ui::UiSystem::centerOf(*m_engine, name);
-        ASSERT_TRUE(at) << name << " is not on the screen";
-        m_engine->input().beginFrame();
-        m_engine->input().pointerEvent(true, *at);
-        m_engine->frame(1.0 / 60.0);
-        m_engine->input().beginFrame();
-        m_engine->input().pointerEvent(false, *at);
-        m_engine->frame(1.0 / 60.0);
-    }
+    void frames(int count) { testsupport::runFrames(*m_engine, count); }
+    void click(const std::string& name) { testsupport::clickNamed(*m_engine, name); }
     void open(const std::string& scene, int storedLevel) {
         services().settings->setInt("Level", storedLevel);
         ASSERT_TRUE(m_engine->loadSceneNow(scene)) << testing::PrintToString(log().lines());

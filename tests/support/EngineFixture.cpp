@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/UiSystem.h"
+#include "tests/support/EngineInput.h"
 
 namespace testsupport {
 
@@ -26,26 +27,10 @@ void EngineFixture::setScene(const std::string& name, const std::string& json) {
     m_engine->setBuildList(m_buildList);
 }
 
-void EngineFixture::frames(int count, double seconds) {
-    for (int i = 0; i < count; ++i) {
-        m_engine->input().beginFrame();
-        m_engine->frame(seconds);
-    }
-}
+void EngineFixture::frames(int count, double seconds) { runFrames(*m_engine, count, seconds); }
 
-void EngineFixture::clickAt(platform::scene::Vec2 point) {
-    m_engine->input().beginFrame();
-    m_engine->input().pointerEvent(true, point);
-    m_engine->frame(1.0 / 60.0);
-    m_engine->input().beginFrame();
-    m_engine->input().pointerEvent(false, point);
-    m_engine->frame(1.0 / 60.0);
-}
+void EngineFixture::clickAt(platform::scene::Vec2 point) { testsupport::clickAt(*m_engine, point); }
 
-void EngineFixture::click(const std::string& name) {
-    auto at = platform::ui::UiSystem::centerOf(*m_engine, name);
-    ASSERT_TRUE(at.has_value()) << "no object " << name << " on the screen";
-    clickAt(*at);
-}
+void EngineFixture::click(const std::string& name) { clickNamed(*m_engine, name); }
 
 }  // namespace testsupport
