@@ -32,14 +32,18 @@ void FailScreen::update() {
     // the tree, and must not keep the level open while it falls for ever.
     const platform::scene::Camera2D& view = engine()->camera();
     const float floor = view.center.y - view.height * 0.5f - kOutOfPlayDepth;
-    float fastest = 0;
+    StillWater::Frame water;
     for (platform::water::DropId d : kit->activeDrops()) {
-        if (kit->position(d).y < floor) continue;
-        fastest = std::max(fastest, kit->velocity(d).length());
+        const platform::physics::Vec2 at = kit->position(d);
+        if (at.y < floor) continue;
+        water.fastest = std::max(water.fastest, kit->velocity(d).length());
+        if (m_headway.moved(d, at)) ++water.headway;
     }
-    const bool released = spawn != nullptr && spawn->WaterSpawned;
-    if (m_water.watch(engine()->time().frameTime(), released, kit->countIn(platform::water::DropState::Waiting), fastest))
-        show(goal->WaterDrops);
+    water.released = spawn != nullptr && spawn->WaterSpawned;
+    water.waiting = kit->countIn(platform::water::DropState::Waiting);
+    water.drank = goal->WaterDrops != m_drunk;
+    m_drunk = goal->WaterDrops;
+    if (m_water.watch(engine()->time().frameTime(), water)) show(goal->WaterDrops);
 }
 
 void FailScreen::show(int drops) {

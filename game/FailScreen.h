@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/DropHeadway.h"
 #include "game/StillWater.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
@@ -10,11 +11,13 @@ namespace game {
 
 class TreeWater;
 
-// The end of a miss: once the water has come to rest (StillWater; drops fallen out of the
-// world below the view count as out of play) with fewer drops at the tree than win the level, it shows the failure screen with the count reached ("64 / 80"),
-// and, for a miss by `kNearMiss` drops or fewer, the localised "closemiss" ("So close!").
-// The win is the tree's to decide: once the level is won the screen never shows, and a drop
-// still moving keeps the level open. The miss is shown once, with its sound.
+// The end of a miss: once the water has nothing left to do (StillWater: at rest, or going
+// nowhere while the tree drinks nothing; drops fallen out of the world below the view count as
+// out of play) with fewer drops at the tree than win the level, it shows the failure screen
+// with the count reached ("64 / 80"), and, for a miss by `kNearMiss` drops or fewer, the
+// localised "closemiss" ("So close!"). The win is the tree's to decide: once the level is won
+// the screen never shows, and a drop still on its way keeps the level open. The miss is shown
+// once, with its sound.
 //
 // Scene settings: "panel" (the failure screen's object, inactive until a miss), "tree" (an
 // object with TreeWater), "count" and "nearMiss" (objects with a Text, optional).
@@ -38,6 +41,8 @@ private:
     void show(int drops);
 
     StillWater m_water;
+    DropHeadway m_headway;
+    int m_drunk = 0;
     bool m_shown = false;
 };
 

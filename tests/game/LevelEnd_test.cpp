@@ -1,10 +1,13 @@
 // How a level ends as a player lives it, on the game's own level scenes: the failure screen
-// once the water is at rest short of the goal (and never after a win, nor while a drop
-// still moves), the near miss, the tree's look as it drinks, and the sounds each event asks for.
+// once the water has nothing left to do short of the goal (and never after a win, nor while a
+// drop is still on its way), in every level within a bound of game time, the near miss, the tree's look as it drinks, and the sounds each event asks for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
 
+#include "game/DropHeadway.h"
 #include "game/FailScreen.h"
 #include "game/MuteButton.h"
 #include "game/SpawnWater.h"
@@ -12,6 +15,7 @@
 #include "game/TreeLook.h"
 #include "game/TreeWater.h"
 #include "platform/audio/RecordingSoundPlayer.h"
+#include "platform/core/FileOverrideResources.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Text.h"
@@ -49,6 +53,21 @@ protected:
         for (auto d : kit->activeDrops()) fastest = std::max(fastest, kit->velocity(d).length());
         return fastest;
     }
+    // The level as in the game, with `store` drops in its tank in place of the shipped count.
+    void openLevelWithStore(int n, int store) {
+        const std::string name = "scenes/Level" + std::to_string(n);
+        auto base = services().resources;
+        std::string scene = *base->load(name);
+        const auto at = scene.find("\"storeSize\": ");
+        ASSERT_NE(at, std::string::npos);
+        scene.replace(at, scene.find_first_of(",\n}", at) - at, "\"storeSize\": " + std::to_string(store));
+        const auto file = m_dir.path() / ("Level" + std::to_string(n) + ".json");
+        std::ofstream(file) << scene;
+        services().resources = std::make_shared<platform::FileOverrideResources>(
+            base, std::map<std::string, std::filesystem::path, std::less<>>{{name, file}});
+        openLevel(n);
+        ASSERT_EQ(platform::world::WaterSpawner::instance()->kit()->storeSize(), store);
+    }
     // Holds for `holdFrames` away from every control, lets the water go, and plays until the
     // failure screen shows, the level is won and `afterWin` more seconds passed, or `limit`.
     // Returns the frames played after the release.
@@ -59,12 +78,15 @@ protected:
         if (holdFrames > 0) hold(free, holdFrames);
         letGo(free);
         click("ReleaseButton");
-        int n = 0, wonAt = -1;
+        int n = 0, wonAt = -1, drunk = tree().WaterDrops, drankAt = 0;
         for (; n < static_cast<int>(limit * 60); ++n) {
             frames(1);
+            if (tree().WaterDrops != drunk) drunk = tree().WaterDrops, drankAt = n;
             if (failPanel().activeSelf()) {
-                // Never while a drop still moves.
-                EXPECT_LT(fastestDrop(), game::StillWater::kRestSpeed) << n;
+                // Never while the water still moves and the tree still drinks.
+                if (fastestDrop() >= game::StillWater::kRestSpeed) {
+                    EXPECT_GE(n - drankAt, static_cast<int>(game::StillWater::kSettleSeconds * 60) - 1) << n;
+                }
                 break;
             }
             if (tree().Completed && wonAt < 0) wonAt = n;
@@ -76,33 +98,58 @@ protected:
     std::shared_ptr<platform::audio::RecordingSoundPlayer> m_sound = std::make_shared<platform::audio::RecordingSoundPlayer>();
 };
 
-TEST(StillWaterTest, RestMeansReleasedNothingWaitingAndEveryDropSlowForASecondOnEnd) {
+TEST(StillWaterTest, TheWaterIsDoneAtRestForASecondOrGoingNowhereForThreeWhileTheTreeDrinksNothing) {
+    using Frame = game::StillWater::Frame;
+    constexpr int kSecond = 60;  // frames of 1/60 s
     struct Case {
         const char* what;
-        bool released;
-        int waiting;
-        std::vector<float> fastest;  // one value a frame of 1/60 s
-        bool still;
+        int frames;
+        std::function<Frame(int)> water;  // the figures of frame n
+        int stillFrom;                    // the first frame that says still, -1 for never
     };
-    const std::vector<float> second(60, 0.05f), almost(59, 0.05f);
-    std::vector<float> movedLate = second;
-    movedLate[50] = 0.4f;  // one drop still moving late in the second starts the wait again
-    std::vector<float> thenStill = movedLate;
-    thenStill.insert(thenStill.end(), 60, 0.0f);
+    const auto resting = [](int) { return Frame{true, 0, 0.05f, 0, false}; };
+    // Faster than rest, but it never gets anywhere: the drop balanced on a plank's tip.
+    const auto trembling = [](int n) { return Frame{true, 0, n % 7 == 0 ? 0.9f : 0.4f, n == 0 ? 1 : 0, false}; };
     const std::vector<Case> cases = {
-        {"a second at rest", true, 0, second, true},
-        {"a frame short of a second", true, 0, almost, false},
-        {"a drop moving late", true, 0, movedLate, false},
-        {"a full second after it stopped", true, 0, thenStill, true},
-        {"not released", false, 0, second, false},
-        {"drops still waiting in the store", true, 3, second, false},
+        {"every drop at rest", 3 * kSecond, resting, 1 * kSecond - 1},
+        {"released with nothing in play", 3 * kSecond, [](int) { return Frame{true, 0, 0.0f, 0, false}; }, 1 * kSecond - 1},
+        {"a drop moving late in the second starts the wait again", 3 * kSecond,
+         [](int n) { return Frame{true, 0, n == 50 ? 0.4f : 0.05f, 0, false}; }, 50 + 1 * kSecond},
+        {"not released", 5 * kSecond, [](int) { return Frame{false, 0, 0.0f, 0, false}; }, -1},
+        {"drops still waiting in the store", 5 * kSecond, [](int) { return Frame{true, 3, 0.0f, 0, false}; }, -1},
+        {"one drop trembling for ever", 10 * kSecond, trembling, 3 * kSecond},
+        {"a trembling drop while the tree still drinks now and then", 20 * kSecond,
+         [trembling](int n) { Frame f = trembling(n); f.drank = n % 2 * kSecond == 0; return f; }, -1},
+        {"a slow trickle that reaches the tree after a while", 20 * kSecond,
+         [](int n) { return Frame{true, 0, 0.3f, n % 1 * kSecond == 0 ? 1 : 0, n == 12 * kSecond}; }, -1},
+        {"the trickle dries up: a second at rest after its last drop stops", 20 * kSecond,
+         [](int n) { return Frame{true, 0, n < 12 * kSecond ? 0.3f : 0.0f, n < 12 * kSecond && n % 1 * kSecond == 0 ? 1 : 0, false}; },
+         13 * kSecond - 1},
+        {"a creeping drop makes headway once in three seconds", 20 * kSecond,
+         [](int n) { return Frame{true, 0, 0.2f, n % (3 * kSecond - 2) == 0 ? 1 : 0, false}; }, -1},
     };
     for (const Case& c : cases) {
         game::StillWater w;
-        bool still = false;
-        for (float f : c.fastest) still = w.watch(1.0 / 60.0, c.released, c.waiting, f);
-        EXPECT_EQ(still, c.still) << c.what;
+        int stillFrom = -1;
+        for (int n = 0; n < c.frames; ++n)
+            if (w.watch(1.0 / 60.0, c.water(n)) && stillFrom < 0) stillFrom = n;
+        EXPECT_EQ(stillFrom, c.stillFrom) << c.what;
+        EXPECT_EQ(w.still(), c.stillFrom >= 0) << c.what;
     }
+}
+
+TEST(DropHeadwayTest, ADropMakesHeadwayOnlyWhenItGetsSomewhere) {
+    game::DropHeadway h;
+    EXPECT_TRUE(h.moved(7, {1.0f, 1.0f})) << "first seen";
+    // Shaking within a hair of one point, however long.
+    for (int n = 0; n < 600; ++n) EXPECT_FALSE(h.moved(7, {1.0f + (n % 2 ? 0.02f : -0.02f), 1.0f + static_cast<float>(n % 3) * 0.01f})) << n;
+    EXPECT_TRUE(h.moved(7, {1.01f + game::DropHeadway::kDistance, 1.0f})) << "on its way";
+    EXPECT_FALSE(h.moved(7, {1.1f + game::DropHeadway::kDistance, 1.0f})) << "measured from where it last got to";
+    EXPECT_TRUE(h.moved(3, {1.0f, 1.0f})) << "every drop on its own";
+    // A creep along a ledge: headway every kDistance.
+    int made = 0;
+    for (int n = 1; n <= 100; ++n) made += h.moved(3, {1.0f - static_cast<float>(n) * 0.03f, 1.0f});
+    EXPECT_EQ(made, 9);
 }
 
 TEST_F(LevelEndTest, AMissShowsTheFailureScreenWithTheCountOnceTheWaterIsAtRest) {
