@@ -224,6 +224,39 @@ TEST_F(LevelEndTest, ADropFallingOutOfTheWorldDoesNotKeepTheLevelOpen) {
     EXPECT_GT(fastestDrop(), game::StillWater::kRestSpeed) << "the lost drop still falls";
 }
 
+TEST_F(LevelEndTest, DropsTremblingOnAPlankForEverDoNotKeepAMissOpen) {
+    // With more water in level 5's tank and a long hold, a few drops come to rest balanced
+    // on the lower plank's tip and shake there, faster than rest, for as long as one plays.
+    for (int drunkBefore : {0, 79}) {
+        SCOPED_TRACE(std::to_string(drunkBefore) + " drunk before the release");
+        openLevelWithStore(5, 145);
+        for (int n = 0; n < drunkBefore; ++n) m_engine->dispatchContact2D(*tree().object(), m_engine->createObject("Drop"));
+        const int played = play(200, 30.0);
+        ASSERT_TRUE(failPanel().activeSelf()) << "after " << played << " frames";
+        EXPECT_GE(fastestDrop(), game::StillWater::kRestSpeed) << "the drops still tremble";
+        EXPECT_LT(played, 15 * 60);
+        EXPECT_EQ(textOf("FailPanel/Card/Count"), std::to_string(tree().WaterDrops) + " / 80");
+        EXPECT_EQ(m_engine->find("FailPanel/Card/NearMiss")->activeSelf(), drunkBefore > 0);
+        EXPECT_EQ(m_sound->played("miss"), drunkBefore > 0 ? 2 : 1);
+    }
+}
+
+TEST_F(LevelEndTest, EveryLevelsMissEndsInTheFailureScreenWithinItsBoundOfGameTime) {
+    // Let go at once, or after a hold too short to turn any platform onto its line.
+    int slowest = 0;
+    for (int level = 1; level <= 10; ++level) {
+        for (int holdFrames : {0, 30}) {
+            SCOPED_TRACE("level " + std::to_string(level) + ", held " + std::to_string(holdFrames) + " frames");
+            openLevel(level);
+            const int played = play(holdFrames, 60.0);
+            ASSERT_FALSE(tree().Completed);
+            EXPECT_TRUE(failPanel().activeSelf()) << "after " << played << " frames";
+            slowest = std::max(slowest, played);
+        }
+    }
+    EXPECT_LT(slowest, 30 * 60) << "frames from the release to the failure screen, at most";
+}
+
 // The device's language is read as the SDK starts: one start a language.
 class NearMissTest : public LevelEndTest, public testing::WithParamInterface<std::pair<const char*, const char*>> {};
 
