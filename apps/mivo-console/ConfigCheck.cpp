@@ -20,6 +20,9 @@ using Mivo::JsonField;
 const std::set<std::string> kTypes = {"Splash", "Banner", "Interstitial", "RewardVideo", "FullVideo"};
 const std::set<std::string> kModels = {"Priority", "Rotate", "Random"};
 const std::set<std::string> kUsableSources = {"TopOn", "Admob", "Unity"};
+// Networks whose full-screen ad is used up by its show: the unit has nothing to show again
+// until it is loaded anew, which only the show count ("showTimes") asks for.
+const std::set<std::string> kOneShowSources = {"TopOn", "Admob"};
 
 struct Findings {
     std::string file;
@@ -135,6 +138,12 @@ std::vector<CheckFinding> checkAdConfig(const std::string& file, const std::stri
                            " counts tenths of a millisecond: a loaded ad expires after " +
                            std::to_string(seconds.value / 10) + "." + std::to_string(seconds.value % 10) + " ms");
                 if (!a.contains("adid")) f.warn(adAt + " has no \"adid\": the network is asked for no unit");
+                const auto showTimes = JsonField::integer(a, "showTimes");
+                if (showTimes.ok() && showTimes.value <= 0 && source.ok() && kOneShowSources.count(source.value) &&
+                    (typeText == "Interstitial" || typeText == "RewardVideo"))
+                    f.warn(adAt + " \"showTimes\" " + std::to_string(showTimes.value) + ": its " + source.value + " " +
+                           typeText + " is used up by its first show and never loaded again, so later shows " +
+                           "find nothing (\"showTimes\" 1 loads a new one after each show)");
             }
         }
     }

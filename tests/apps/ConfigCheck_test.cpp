@@ -56,6 +56,8 @@ TEST(ConfigCheckTest, NamesEveryFaultAndFallbackWithItsPath) {
                   "placeList[0] \"typo\" is of type Splash: no controller serves it",
                   "placeList[1] \"noads\" has no \"adList\": no controller serves it",
                   "placeList[1] \"noads\" \"launchTime\" 3: nothing loads or shows on the first run (it waits for run 3)",
+                  "placeList[2] \"units\" adList[0] \"showTimes\" 0: its Admob RewardVideo is used up by its first show "
+                  "and never loaded again, so later shows find nothing (\"showTimes\" 1 loads a new one after each show)",
                   "placeList[2] \"units\" adList[1] source \"GDT\" is not registered by the vendor list: no controller is made",
                   "placeList[2] \"units\" adList[2] \"loadSecond\" 3600 counts tenths of a millisecond: a loaded ad expires "
                   "after 360.0 ms",
