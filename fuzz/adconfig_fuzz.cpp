@@ -16,9 +16,8 @@ using Mivo::JsonField;
 using Mivo::advertisement::AdvertManager;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzzsupport::wireFresh();
     // One set of networks for the whole run: starting them again is what a refresh does.
-    fuzzsupport::wireSharedNetworks();
+    fuzzsupport::wireFreshWithNetworks();
     platform::services().device.dataFolder = fuzzsupport::scratchFolder();
 
     const std::string text(fuzzsupport::asText(data, size));

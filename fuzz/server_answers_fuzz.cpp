@@ -50,10 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzsupport::writeScratchFile("adcfg.json", kAdcfg);
         return fuzzsupport::scratchFolder();
     }();
-    fuzzsupport::wireFresh();
-    auto& s = platform::services();
     // One set of networks for the whole run: starting them again is what a refresh does.
-    fuzzsupport::wireSharedNetworks();
+    fuzzsupport::wireFreshWithNetworks();
+    auto& s = platform::services();
     s.assets = std::make_shared<platform::AssetFolder>(assets);
     s.device.dataFolder = fuzzsupport::scratchFolder();
     s.config.set("server_host", "config.example.com");

@@ -11,6 +11,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Services.h"
 #include "sandbox/adnetworks/AdNetworks.h"
+#include "sandbox/adnetworks/SandboxClock.h"
 #include "sdk/testing/ResetProcessState.h"
 
 namespace fuzzsupport {
@@ -30,13 +31,18 @@ void wireFresh(std::shared_ptr<platform::ResourceSource> resources) {
     Mivo::testing::resetProcessState();
 }
 
-const std::shared_ptr<platform::adnetworks::AdNetworks>& wireSharedNetworks() {
+const std::shared_ptr<platform::adnetworks::AdNetworks>& wireFreshWithNetworks() {
     // Their own main-thread queue: the one wired for an input goes with its services.
     static const auto queue = std::make_shared<platform::MainThreadQueue>();
+    static const auto clock = std::make_shared<platform::adnetworks::ManualSandboxClock>();
     static const auto networks =
-        std::make_shared<platform::adnetworks::AdNetworks>(platform::adnetworks::AdNetworks::Options{{}, {}, queue});
+        std::make_shared<platform::adnetworks::AdNetworks>(platform::adnetworks::AdNetworks::Options{clock, {}, queue});
+    // A day later, everything the previous input scheduled is due.
+    clock->advance(24 * 60 * 60 * 1000);
     networks->settle();
+    networks->update();
     queue->runPending();
+    wireFresh();
     for (const char* source : {"TopOn", "Admob", "Unity"}) networks->network(source)->clearRecords();
     platform::adnetworks::wireAdNetworks(networks);
     return networks;

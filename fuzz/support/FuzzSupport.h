@@ -29,11 +29,13 @@ public:
 // seeded random source (an input plays the same way every time it runs).
 void wireFresh(std::shared_ptr<platform::ResourceSource> resources = {});
 
-// One set of sandbox ad networks for the whole run, wired, with what the previous input
-// made them record and deliver dropped: starting their workers per input would cost more
-// than the input, and records kept from input to input would grow without end (libFuzzer
-// then takes every input for a leak and checks the whole heap after it).
-const std::shared_ptr<platform::adnetworks::AdNetworks>& wireSharedNetworks();
+// wireFresh with one set of sandbox ad networks for the whole run, wired: starting their
+// workers per input would cost more than the input. They run on a clock of their own,
+// and before the previous input's SDK goes, everything it left on them is delivered, as
+// later frames would (their main-thread queue, the video network's events), and their
+// records are dropped: nothing grows from input to input (libFuzzer would take every
+// input for a leak then, and check the whole heap after each).
+const std::shared_ptr<platform::adnetworks::AdNetworks>& wireFreshWithNetworks();
 
 // A folder of this process's own for targets that read files, emptied by `clearScratch`
 // and removed at exit. On tmpfs where there is one: the settings store syncs every write.
