@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fuzz/support/FuzzSupport.h"
+#include "sandbox/adnetworks/AdNetworks.h"
 #include "platform/core/Services.h"
 #include <mivo/JsonField.h>
 #include <mivo/MIVOUtil.h>
@@ -17,7 +18,7 @@ using Mivo::advertisement::AdvertManager;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // One set of networks for the whole run: starting them again is what a refresh does.
-    fuzzsupport::wireFreshWithNetworks();
+    const auto& networks = fuzzsupport::wireFreshWithNetworks();
     platform::services().device.dataFolder = fuzzsupport::scratchFolder();
 
     const std::string text(fuzzsupport::asText(data, size));
@@ -50,5 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(!(hadBackup && !manager->placementList().empty() && third));
         }
     }
+    // What the input set off on the networks' workers is done before it ends: an input's
+    // allocations never cross into the next one by the workers' timing.
+    networks->settle();
     return 0;
 }

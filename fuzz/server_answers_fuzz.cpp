@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fuzz/support/FuzzSupport.h"
+#include "sandbox/adnetworks/AdNetworks.h"
 #include "platform/core/Services.h"
 #include "sandbox/host/CapturingHostBridge.h"
 #include "sandbox/http/CannedHttpClient.h"
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return fuzzsupport::scratchFolder();
     }();
     // One set of networks for the whole run: starting them again is what a refresh does.
-    fuzzsupport::wireFreshWithNetworks();
+    const auto& networks = fuzzsupport::wireFreshWithNetworks();
     auto& s = platform::services();
     s.assets = std::make_shared<platform::AssetFolder>(assets);
     s.device.dataFolder = fuzzsupport::scratchFolder();
@@ -102,5 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(host->calls().empty() || adsAlone);
         if (!doc && !adsAlone) FUZZ_CHECK(MIVOManager::channel() == before);
     }
+    // What the input set off on the networks' workers is done before it ends: an input's
+    // allocations never cross into the next one by the workers' timing.
+    networks->settle();
     return 0;
 }
