@@ -13,8 +13,8 @@
 #include <cmath>
 #include <vector>
 
+#include "HeaviestLevel.h"
 #include "LevelPlay.h"
-#include "game/RotatePlatform.h"
 #include "platform/core/Services.h"
 #include "platform/render/FontSet.h"
 #include "platform/render/SoftwareTarget.h"
@@ -22,11 +22,6 @@
 #include "platform/world/WaterSpawner.h"
 
 namespace {
-
-int storeOf(const solve::LevelPlayer& player) {
-    const auto* water = platform::world::WaterSpawner::instance();
-    return player.ready() && water != nullptr ? water->kit()->storeSize() : 0;
-}
 
 void BM_LevelFrame(benchmark::State& state) {
     solve::wireQuietServices();
@@ -45,7 +40,7 @@ void BM_LevelFrame(benchmark::State& state) {
     const auto worst = std::max_element(ms.begin(), ms.end());
     state.counters["worst_frame"] = static_cast<double>(worst - ms.begin());
     std::sort(ms.begin(), ms.end());
-    state.counters["drops"] = storeOf(player);
+    state.counters["drops"] = benchlevel::storeOf(player);
     state.counters["in_play_at_end"] = player.flowing();
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["worst_ms"] = ms.back();
@@ -87,40 +82,16 @@ void BM_LevelReleaseToWin(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelReleaseToWin)->DenseRange(1, 10)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// The rows of scripts/bench: the heaviest level (the most drops, then the most platforms)
-// with its water flowing.
-int platformsOf(solve::LevelPlayer& player) {
-    int n = 0;
-    for (auto* o : player.engine().objects()) n += o->getComponent<game::RotatePlatform>() != nullptr ? 1 : 0;
-    return n;
-}
-
-int heaviestLevel() {
-    static const int heaviest = [] {
-        solve::wireQuietServices();
-        int best = 1;
-        std::pair<int, int> most{-1, -1};
-        for (int level = 1; level <= 10; ++level) {
-            solve::LevelPlayer player(level);
-            const std::pair<int, int> weight{storeOf(player), platformsOf(player)};
-            if (weight > most) {
-                most = weight;
-                best = level;
-            }
-        }
-        return best;
-    }();
-    return heaviest;
-}
+// The rows of scripts/bench: the heaviest level (HeaviestLevel.h) with its water flowing.
 
 // Everything but drawing.
 void BM_HeaviestLevelFrame(benchmark::State& state) {
     solve::wireQuietServices();
-    solve::LevelPlayer player(heaviestLevel());
+    solve::LevelPlayer player(benchlevel::heaviestLevel());
     player.hold(0);
     player.release();
     for (auto _ : state) player.frame();
-    state.counters["level"] = heaviestLevel();
+    state.counters["level"] = benchlevel::heaviestLevel();
 }
 BENCHMARK(BM_HeaviestLevelFrame)->Unit(benchmark::kMicrosecond);
 
@@ -128,7 +99,7 @@ BENCHMARK(BM_HeaviestLevelFrame)->Unit(benchmark::kMicrosecond);
 // a window on that renderer draws, and at twice it (/2), as pictures are drawn.
 void BM_HeaviestLevelDrawnFrame(benchmark::State& state) {
     solve::wireQuietServices();
-    solve::LevelPlayer player(heaviestLevel());
+    solve::LevelPlayer player(benchlevel::heaviestLevel());
     player.hold(0);
     player.release();
     platform::render::FontSet fonts(platform::services().config);
@@ -138,14 +109,14 @@ void BM_HeaviestLevelDrawnFrame(benchmark::State& state) {
         player.frame();
         target.draw(player.engine());
     }
-    state.counters["level"] = heaviestLevel();
+    state.counters["level"] = benchlevel::heaviestLevel();
 }
 BENCHMARK(BM_HeaviestLevelDrawnFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Drawing alone, the water still.
 void BM_HeaviestLevelDraw(benchmark::State& state) {
     solve::wireQuietServices();
-    solve::LevelPlayer player(heaviestLevel());
+    solve::LevelPlayer player(benchlevel::heaviestLevel());
     player.hold(0);
     player.release();
     for (int i = 0; i < 60; ++i) player.frame();
@@ -159,7 +130,7 @@ BENCHMARK(BM_HeaviestLevelDraw)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 // One second of the heaviest level's game time (60 frames) after the release.
 void BM_LevelSimulationSecond(benchmark::State& state) {
     solve::wireQuietServices();
-    solve::LevelPlayer player(heaviestLevel());
+    solve::LevelPlayer player(benchlevel::heaviestLevel());
     player.hold(0);
     player.release();
     for (auto _ : state) {

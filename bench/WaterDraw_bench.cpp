@@ -7,10 +7,8 @@
 
 #include <SDL.h>
 
-#include <utility>
-
+#include "HeaviestLevel.h"
 #include "LevelPlay.h"
-#include "game/RotatePlatform.h"
 #include "platform/core/Services.h"
 #include "platform/render/FontSet.h"
 #include "platform/render/SdlCanvas.h"
@@ -22,31 +20,19 @@ namespace {
 
 constexpr int kWidth = 540, kHeight = 960, kSupersample = 2;
 
-int mostWaterLevel() {
-    static const int level = [] {
-        solve::wireQuietServices();
-        int best = 1;
-        std::pair<int, int> most{-1, -1};
-        for (int l = 1; l <= 10; ++l) {
-            solve::LevelPlayer player(l);
-            const auto* water = platform::world::WaterSpawner::instance();
-            int platforms = 0;
-            for (auto* o : player.engine().objects()) platforms += o->getComponent<game::RotatePlatform>() != nullptr ? 1 : 0;
-            const std::pair<int, int> weight{player.ready() && water ? water->kit()->storeSize() : 0, platforms};
-            if (weight > most) most = weight, best = l;
-        }
-        return best;
-    }();
-    return level;
+// The heaviest level, played from a release with no hold (the water misses the tree and
+// keeps flowing) for a number of frames, at the drawn screen's size.
+void playAfterRelease(solve::LevelPlayer& player, int frames) {
+    player.engine().setScreenSize(kWidth, kHeight);
+    player.hold(0);
+    player.release();
+    for (int i = 0; i < frames; ++i) player.frame();
 }
 
 void drawWater(benchmark::State& state, int framesAfterRelease) {
     solve::wireQuietServices();
-    solve::LevelPlayer player(mostWaterLevel());
-    player.engine().setScreenSize(kWidth, kHeight);
-    player.hold(0);
-    player.release();
-    for (int i = 0; i < framesAfterRelease; ++i) player.frame();
+    solve::LevelPlayer player(benchlevel::heaviestLevel());
+    playAfterRelease(player, framesAfterRelease);
     auto* water = platform::world::WaterSpawner::instance();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth * kSupersample, kHeight * kSupersample, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
@@ -60,7 +46,7 @@ void drawWater(benchmark::State& state, int framesAfterRelease) {
             SDL_RenderFlush(renderer);
             canvas.endFrame();
         }
-        state.counters["level"] = mostWaterLevel();
+        state.counters["level"] = benchlevel::heaviestLevel();
         state.counters["drops"] = static_cast<double>(water->kit()->activeDrops().size());
     }
     SDL_DestroyRenderer(renderer);
@@ -70,11 +56,8 @@ void drawWater(benchmark::State& state, int framesAfterRelease) {
 // The surface alone (the layer built from the drops, not yet laid over the frame).
 void surfaceOnly(benchmark::State& state, int framesAfterRelease) {
     solve::wireQuietServices();
-    solve::LevelPlayer player(mostWaterLevel());
-    player.engine().setScreenSize(kWidth, kHeight);
-    player.hold(0);
-    player.release();
-    for (int i = 0; i < framesAfterRelease; ++i) player.frame();
+    solve::LevelPlayer player(benchlevel::heaviestLevel());
+    playAfterRelease(player, framesAfterRelease);
     auto* water = platform::world::WaterSpawner::instance();
     const auto& camera = player.engine().camera();
     const float ppu = camera.pixelsPerUnit(kHeight);
