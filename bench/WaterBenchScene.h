@@ -139,9 +139,12 @@ public:
         if (!active.empty()) f.meanSpeed /= static_cast<double>(active.size());
         if (pool.empty()) return f;
 
-        // The top layer: the highest drop of every column two radii wide that lies in the
-        // water (a drop still falling onto the pool is not its surface).
-        const int columns = static_cast<int>(kWidth / (2.0f * kRadius));
+        // The top layer: the highest drop of every column four radii wide that lies in the
+        // water (a drop still falling onto the pool is not its surface). A column one drop
+        // wide takes the drop under a gap in the top row, a row lower, for the surface;
+        // two drops wide, a column always holds a drop of the top row where it has no hole.
+        constexpr float kColumn = 4.0f * kRadius;
+        const int columns = static_cast<int>(kWidth / kColumn);
         std::vector<float> heights;
         heights.reserve(pool.size());
         for (const Vec2 p : pool) heights.push_back(p.y);
@@ -150,7 +153,7 @@ public:
         std::vector<float> topOf(static_cast<std::size_t>(columns), -1.0f);
         for (const Vec2 p : pool) {
             if (p.y > highest + 3.0f * kRadius) continue;
-            const int c = std::clamp(static_cast<int>((p.x + hw) / (2.0f * kRadius)), 0, columns - 1);
+            const int c = std::clamp(static_cast<int>((p.x + hw) / kColumn), 0, columns - 1);
             topOf[static_cast<std::size_t>(c)] = std::max(topOf[static_cast<std::size_t>(c)], p.y);
         }
         double sum = 0.0, sum2 = 0.0;

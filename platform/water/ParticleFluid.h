@@ -27,9 +27,10 @@ struct FluidParams {
     // falls with the square of the step, so deep water keeps its volume and stays calm.
     int substeps = 6;
     // Speed every drop loses per second, whatever its speed (world units per second
-    // squared): water at rest stops instead of trembling; water runs off any slope steeper
-    // than about asin(restDrag / gravity).
-    float restDrag = 0.6f;
+    // squared): what is left of the motion of settled water stops. It also holds a surface
+    // sloped less than about asin(restDrag / gravity), so it is kept small: a pool levels
+    // out to within a third of a degree before it stops.
+    float restDrag = 0.05f;
     // A drop slower than this (world units per second) for `sleepTime` seconds falls
     // asleep: it lies still and costs next to nothing until something wakes it. 0: never.
     float sleepSpeed = 0.05f;

@@ -227,7 +227,7 @@ TEST_F(LevelEndTest, ADropFallingOutOfTheWorldDoesNotKeepTheLevelOpen) {
 TEST_F(LevelEndTest, DropsTremblingOnAPlankForEverDoNotKeepAMissOpen) {
     // With more water in level 5's tank and a long hold, a few drops come to rest balanced
     // on the lower plank's tip and shake there, faster than rest, for as long as one plays.
-    for (int drunkBefore : {0, 79}) {
+    for (int drunkBefore : {0, 75}) {
         SCOPED_TRACE(std::to_string(drunkBefore) + " drunk before the release");
         openLevelWithStore(5, 145);
         for (int n = 0; n < drunkBefore; ++n) m_engine->dispatchContact2D(*tree().object(), m_engine->createObject("Drop"));

@@ -41,6 +41,8 @@ TEST(WaterPhysicsTest, APouredPoolComesToRestKeepsItsVolumeAndStaysInTheBox) {
         EXPECT_GE(c.f.densityRatio, 0.85);
         EXPECT_EQ(c.f.outside, 0);
         EXPECT_EQ(c.f.inSolid, 0);
+        // Flat on top: no slope held, no mound where the pour came in.
+        EXPECT_LT(c.f.surfaceStd, 0.5 * waterbench::BoxScene::kRadius);
         // The height the drops would fill at rest, give or take a row.
         EXPECT_NEAR(c.f.height, waterbench::BoxScene::restHeight(c.drops), 0.2);
     }
