@@ -531,7 +531,7 @@ void ParticleFluid::relax() {
     }
 }
 
-void ParticleFluid::finish(float dt) {
+void ParticleFluid::finish(float dt, bool viscous) {
     const std::size_t n = m_slot.size();
     if (n == 0) return;
     const float invDt = 1.0f / dt;
@@ -543,10 +543,16 @@ void ParticleFluid::finish(float dt) {
     // Viscosity: neighbours give up part of their relative speed along the line between
     // them, and much more of it while they approach (that keeps the water calm). The
     // pairs' weights and directions are those of the relaxation: close enough, and cheap.
+    // It runs once per world step, at its last fluid step, with the shares given per world
+    // step: the water flows and comes to rest as with a share taken at every fluid step,
+    // for a sixth of the work.
+    if (!viscous) {
+        writeBack(dt, nullptr);
+        return;
+    }
     // Half the impulse factor, apart and approaching: min(0.25, w (sigma + damping)) / 2.
-    // The shares are per world step; each sub-step takes its root of what remains.
-    const float halfApart = 0.5f * perSubstep(m_params.viscosity, m_params.substeps);
-    const float halfApproach = 0.5f * perSubstep(std::min(1.0f, m_params.viscosity + m_params.damping), m_params.substeps);
+    const float halfApart = 0.5f * std::clamp(m_params.viscosity, 0.0f, 1.0f);
+    const float halfApproach = 0.5f * std::min(1.0f, m_params.viscosity + m_params.damping);
     const std::uint32_t* run = m_runStart.data();
     const std::uint32_t* pj = m_pj.data();
     const Term* term = m_term.data();
@@ -574,6 +580,12 @@ void ParticleFluid::finish(float dt) {
         dv[i].x += sx;
         dv[i].y += sy;
     }
+    writeBack(dt, dv);
+}
+
+void ParticleFluid::writeBack(float dt, const Delta* dv) {
+    const std::size_t n = m_slot.size();
+    const Delta* v = m_v.data();
     // Every drop loses a little speed per step, whatever its speed: water that has all but
     // stopped comes to rest instead of trembling on, while gravity still runs it off any
     // slope steeper than a few degrees.
@@ -585,7 +597,7 @@ void ParticleFluid::finish(float dt) {
             continue;
         }
         m_pos[s] = {x[k], y[k]};
-        const float vx = v[k].x + dv[k].x, vy = v[k].y + dv[k].y;
+        const float vx = v[k].x + (dv ? dv[k].x : 0.0f), vy = v[k].y + (dv ? dv[k].y : 0.0f);
         const float speed = std::sqrt(vx * vx + vy * vy);
         const float f = speed > drag ? 1.0f - drag / speed : 0.0f;
         m_vel[s] = {vx * f, vy * f};

@@ -81,7 +81,8 @@ public:
 
     void begin(std::span<const std::uint32_t> active, Vec2 gravity, float dt);
     void relax();
-    void finish(float dt);
+    // `viscous`: the last fluid step of the world step, which takes the viscosity of all.
+    void finish(float dt, bool viscous = true);
 
     // The working set, in grid order (valid between begin and finish).
     std::size_t count() const { return m_slot.size(); }
@@ -101,6 +102,8 @@ private:
     void accumulateDensity();
     void pressureCoefficients();
     void movePairs();
+    struct Delta;
+    void writeBack(float dt, const Delta* dv);
 
     FluidParams m_params;
     float m_h = 0.28f;

@@ -228,7 +228,7 @@ void WaterKit::step(physics::PhysicsWorld& world, float dt) {
         m_fluid.begin(m_working, world.gravity() * m_settings.gravityScale, h);
         m_fluid.relax();
         m_collision.collide(world.box2d(), m_fluid, h, m_held);
-        m_fluid.finish(h);
+        m_fluid.finish(h, sub == substeps - 1);
         const auto& begins = m_collision.begins();
         m_pending.insert(m_pending.end(), begins.begin(), begins.end());
     }
