@@ -25,7 +25,7 @@ struct FluidParams {
     int relaxIterations = 1;
     // Steps of the fluid per fixed step of the world: the density error a step leaves
     // falls with the square of the step, so deep water keeps its volume and stays calm.
-    int substeps = 6;
+    int substeps = 5;
     // Speed every drop loses per second, whatever its speed (world units per second
     // squared): what is left of the motion of settled water stops. It also holds a surface
     // sloped less than about asin(restDrag / gravity), so it is kept small: a pool levels
