@@ -482,6 +482,16 @@ void ParticleFluid::pressureCoefficients() {
 
 // Moves each pair apart by (a_i + a_j) w + (b_i + b_j) w^2 along the line between them.
 void ParticleFluid::movePairs() {
+    // Without fixed particles (all the while water is poured) the pair's move needs no
+    // stand-in terms: a loop of fewer operations per pair.
+    if (m_anyFixed)
+        movePairsWith<true>();
+    else
+        movePairsWith<false>();
+}
+
+template <bool kWithFixed>
+void ParticleFluid::movePairsWith() {
     const std::size_t n = m_slot.size();
     const Coefficients* coef = m_coef.data();
     m_delta.assign(n, Delta{0.0f, 0.0f});
@@ -490,7 +500,8 @@ void ParticleFluid::movePairs() {
     const std::uint32_t* pj = m_pj.data();
     const Term* term = m_term.data();
     for (std::size_t i = 0; i < n; ++i) {
-        const float ai = coef[i].a, bi = coef[i].b, fi = coef[i].f;
+        const float ai = coef[i].a, bi = coef[i].b;
+        [[maybe_unused]] const float fi = coef[i].f;
         float sx = 0.0f, sy = 0.0f;
         const std::uint32_t end = run[i + 1];
         for (std::uint32_t p = run[i]; p < end; ++p) {
@@ -498,7 +509,11 @@ void ParticleFluid::movePairs() {
             const std::uint32_t j = pj[p];
             const Coefficients cj = coef[j];
             // Positive d pushes the two apart: i along u, j against it.
-            const float d = (ai + cj.a + fi * cj.a + cj.f * ai) * t.w + (bi + cj.b + fi * cj.b + cj.f * bi) * t.w2;
+            float d;
+            if constexpr (kWithFixed)
+                d = (ai + cj.a + fi * cj.a + cj.f * ai) * t.w + (bi + cj.b + fi * cj.b + cj.f * bi) * t.w2;
+            else
+                d = (ai + cj.a) * t.w + (bi + cj.b) * t.w2;
             const float ex = d * t.ux, ey = d * t.uy;
             sx += ex;
             sy += ey;

@@ -102,6 +102,8 @@ private:
     void accumulateDensity();
     void pressureCoefficients();
     void movePairs();
+    template <bool kWithFixed>
+    void movePairsWith();
     struct Delta;
     void writeBack(float dt, const Delta* dv);
 
