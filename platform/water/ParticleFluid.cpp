@@ -549,21 +549,21 @@ void ParticleFluid::relax() {
 void ParticleFluid::finish(float dt, bool viscous) {
     const std::size_t n = m_slot.size();
     if (n == 0) return;
-    const float invDt = 1.0f / dt;
-    Delta* v = m_v.data();
-    for (std::size_t i = 0; i < n; ++i) {
-        v[i].x = (x[i] - x0[i]) * invDt;
-        v[i].y = (y[i] - y0[i]) * invDt;
-    }
     // Viscosity: neighbours give up part of their relative speed along the line between
     // them, and much more of it while they approach (that keeps the water calm). The
     // pairs' weights and directions are those of the relaxation: close enough, and cheap.
     // It runs once per world step, at its last fluid step, with the shares given per world
     // step: the water flows and comes to rest as with a share taken at every fluid step,
-    // for a sixth of the work.
+    // for a fraction of the work.
     if (!viscous) {
         writeBack(dt, nullptr);
         return;
+    }
+    const float invDt = 1.0f / dt;
+    Delta* v = m_v.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        v[i].x = (x[i] - x0[i]) * invDt;
+        v[i].y = (y[i] - y0[i]) * invDt;
     }
     // Half the impulse factor, apart and approaching: min(0.25, w (sigma + damping)) / 2.
     const float halfApart = 0.5f * std::clamp(m_params.viscosity, 0.0f, 1.0f);
@@ -600,6 +600,7 @@ void ParticleFluid::finish(float dt, bool viscous) {
 
 void ParticleFluid::writeBack(float dt, const Delta* dv) {
     const std::size_t n = m_slot.size();
+    const float invDt = 1.0f / dt;
     const Delta* v = m_v.data();
     // Every drop loses a little speed per step, whatever its speed: water that has all but
     // stopped comes to rest instead of trembling on, while gravity still runs it off any
@@ -612,7 +613,9 @@ void ParticleFluid::writeBack(float dt, const Delta* dv) {
             continue;
         }
         m_pos[s] = {x[k], y[k]};
-        const float vx = v[k].x + (dv ? dv[k].x : 0.0f), vy = v[k].y + (dv ? dv[k].y : 0.0f);
+        // Without viscosity the velocities come straight from the motion, in this pass.
+        const float vx = dv ? v[k].x + dv[k].x : (x[k] - x0[k]) * invDt;
+        const float vy = dv ? v[k].y + dv[k].y : (y[k] - y0[k]) * invDt;
         const float speed = std::sqrt(vx * vx + vy * vy);
         const float f = speed > drag ? 1.0f - drag / speed : 0.0f;
         m_vel[s] = {vx * f, vy * f};
