@@ -70,7 +70,10 @@ void ParticleFluid::resize(std::size_t slots) {
 
     // Room for every particle in play and a dense packing of pairs, so that no step
     // allocates (a step needing more pairs still grows the pair buffers).
-    for (auto* v : {&x, &y, &x0, &y0, &m_px, &m_py}) v->reserve(slots);
+    for (auto* v : {&x, &y, &x0, &y0, &m_px, &m_py, &m_oldX, &m_oldY, &m_oldPx, &m_oldPy}) v->reserve(slots);
+    m_oldV.reserve(slots);
+    m_oldSlot.reserve(slots);
+    m_carried = false;
     for (auto* v : {&m_slot, &m_tmpSlot, &m_lastActive}) v->reserve(slots);
     // The key buffers trade places in the radix sort; both hold the sentinels in turn.
     m_key.reserve(slots + kSentinels);
@@ -123,30 +126,49 @@ void ParticleFluid::startOrder(std::span<const std::uint32_t> active) {
 }
 
 void ParticleFluid::begin(std::span<const std::uint32_t> active, Vec2 gravity, float dt) {
+    // Between the fluid steps of one world step the state stays in working order; it goes
+    // back to the particles at the last one (or here, should the working set change).
+    const bool sameSet = active.size() == m_lastActive.size() && active.size() == m_slot.size() &&
+                         std::equal(active.begin(), active.end(), m_lastActive.begin());
+    if (m_carried && !sameSet) flush();
+    const bool carried = m_carried;
+    m_carried = false;
     startOrder(active);
     const std::size_t n = m_slot.size();
     m_key.resize(n);
-    x.resize(n), y.resize(n), x0.resize(n), y0.resize(n);
-    m_px.resize(n), m_py.resize(n), m_v.resize(n);
-    m_fixed.resize(n);
     m_pairCount = 0;
     m_runStart.assign(n + 1, 0);
-    if (n == 0) return;
-
+    if (n == 0) {
+        for (auto* v : {&x, &y, &x0, &y0, &m_px, &m_py}) v->clear();
+        m_v.clear();
+        m_fixed.clear();
+        return;
+    }
+    // The state at the start of the step, in the order of the last step: carried over from
+    // the last fluid step, or read from the particles.
+    if (!carried) {
+        x.resize(n), y.resize(n), m_v.resize(n);
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::uint32_t s = m_slot[k];
+            x[k] = m_pos[s].x;
+            y[k] = m_pos[s].y;
+            m_v[k] = {m_vel[s].x, m_vel[s].y};
+        }
+    }
     // Gravity and the speed limit, then the predicted positions (kept in the temporaries
     // until the sort puts them in grid order).
+    m_px.resize(n), m_py.resize(n);
     const float maxSpeed = m_params.maxSpeed;
     const float maxSpeed2 = maxSpeed * maxSpeed;
     float minX = std::numeric_limits<float>::max(), minY = minX;
     float maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
     for (std::size_t k = 0; k < n; ++k) {
-        const std::uint32_t s = m_slot[k];
-        Vec2 v = m_vel[s] + gravity * dt;
+        Vec2 v = Vec2{m_v[k].x, m_v[k].y} + gravity * dt;
         const float v2 = v.x * v.x + v.y * v.y;
         if (v2 > maxSpeed2) v = v * (maxSpeed / std::sqrt(v2));
-        if (m_fixedSlot[s]) v = {};
-        m_vel[s] = v;
-        const Vec2 p = m_pos[s] + v * dt;
+        if (m_fixedSlot[m_slot[k]]) v = {};
+        m_v[k] = {v.x, v.y};
+        const Vec2 p = Vec2{x[k], y[k]} + v * dt;
         m_px[k] = p.x;
         m_py[k] = p.y;
         minX = std::min(minX, p.x);
@@ -163,24 +185,41 @@ void ParticleFluid::begin(std::span<const std::uint32_t> active, Vec2 gravity, f
     for (std::size_t k = 0; k < n; ++k)
         m_key[k] = toCell((m_py[k] - oy) * invH, lastRow) * width + toCell((m_px[k] - ox) * invQ, lastX);
 
+    // The sort carries each entry's place before it, then the particles follow.
+    m_oldSlot.swap(m_slot);
+    m_slot.resize(n);
+    for (std::size_t k = 0; k < n; ++k) m_slot[k] = static_cast<std::uint32_t>(k);
     sortByKey(n, lastRow * width + lastX);
 
     // Gather the working set in grid order: neighbours sit close in memory.
+    x.swap(m_oldX), y.swap(m_oldY), m_v.swap(m_oldV), m_px.swap(m_oldPx), m_py.swap(m_oldPy);
+    x.resize(n), y.resize(n), x0.resize(n), y0.resize(n), m_v.resize(n), m_px.resize(n), m_py.resize(n);
+    m_fixed.resize(n);
     m_anyFixed = false;
     for (std::size_t k = 0; k < n; ++k) {
-        const std::uint32_t s = m_slot[k];
+        const std::uint32_t o = m_slot[k];
+        const std::uint32_t s = m_oldSlot[o];
+        m_slot[k] = s;
         m_fixed[k] = m_fixedSlot[s];
         m_anyFixed = m_anyFixed || m_fixed[k] != 0;
-        const Vec2 p = m_pos[s];
-        const Vec2 v = m_vel[s];
-        x0[k] = p.x;
-        y0[k] = p.y;
-        m_v[k] = {v.x, v.y};
-        x[k] = m_px[k] = p.x + v.x * dt;
-        y[k] = m_py[k] = p.y + v.y * dt;
+        x0[k] = m_oldX[o];
+        y0[k] = m_oldY[o];
+        m_v[k] = m_oldV[o];
+        x[k] = m_px[k] = m_oldPx[o];
+        y[k] = m_py[k] = m_oldPy[o];
     }
     findPairs();
     pairWeights();
+}
+
+// The working state back to the particles.
+void ParticleFluid::flush() {
+    for (std::size_t k = 0; k < m_slot.size(); ++k) {
+        const std::uint32_t s = m_slot[k];
+        m_pos[s] = {x[k], y[k]};
+        m_vel[s] = {m_v[k].x, m_v[k].y};
+    }
+    m_carried = false;
 }
 
 // A stable sort of (key, slot) by key. The order is mostly that of the last step, so an
@@ -546,7 +585,8 @@ void ParticleFluid::relax() {
     }
 }
 
-void ParticleFluid::finish(float dt, bool viscous) {
+void ParticleFluid::finish(float dt, bool last) {
+    const bool viscous = last;
     const std::size_t n = m_slot.size();
     if (n == 0) return;
     // Viscosity: neighbours give up part of their relative speed along the line between
@@ -556,7 +596,7 @@ void ParticleFluid::finish(float dt, bool viscous) {
     // step: the water flows and comes to rest as with a share taken at every fluid step,
     // for a fraction of the work.
     if (!viscous) {
-        writeBack(dt, nullptr);
+        writeBack(dt, nullptr, last);
         return;
     }
     const float invDt = 1.0f / dt;
@@ -595,10 +635,10 @@ void ParticleFluid::finish(float dt, bool viscous) {
         dv[i].x += sx;
         dv[i].y += sy;
     }
-    writeBack(dt, dv);
+    writeBack(dt, dv, last);
 }
 
-void ParticleFluid::writeBack(float dt, const Delta* dv) {
+void ParticleFluid::writeBack(float dt, const Delta* dv, bool last) {
     const std::size_t n = m_slot.size();
     const float invDt = 1.0f / dt;
     const Delta* v = m_v.data();
@@ -606,20 +646,24 @@ void ParticleFluid::writeBack(float dt, const Delta* dv) {
     // stopped comes to rest instead of trembling on, while gravity still runs it off any
     // slope steeper than a few degrees.
     const float drag = m_params.restDrag * dt;
+    Delta* out = m_v.data();
     for (std::size_t k = 0; k < n; ++k) {
-        const std::uint32_t s = m_slot[k];
+        // A fixed particle stays where it was, at rest.
         if (m_fixed[k]) {
-            m_vel[s] = {};
+            x[k] = x0[k];
+            y[k] = y0[k];
+            out[k] = {0.0f, 0.0f};
             continue;
         }
-        m_pos[s] = {x[k], y[k]};
         // Without viscosity the velocities come straight from the motion, in this pass.
         const float vx = dv ? v[k].x + dv[k].x : (x[k] - x0[k]) * invDt;
         const float vy = dv ? v[k].y + dv[k].y : (y[k] - y0[k]) * invDt;
         const float speed = std::sqrt(vx * vx + vy * vy);
         const float f = speed > drag ? 1.0f - drag / speed : 0.0f;
-        m_vel[s] = {vx * f, vy * f};
+        out[k] = {vx * f, vy * f};
     }
+    if (last) flush();
+    else m_carried = true;
 }
 
 }  // namespace platform::water

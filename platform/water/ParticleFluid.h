@@ -81,8 +81,9 @@ public:
 
     void begin(std::span<const std::uint32_t> active, Vec2 gravity, float dt);
     void relax();
-    // `viscous`: the last fluid step of the world step, which takes the viscosity of all.
-    void finish(float dt, bool viscous = true);
+    // `last`: the last fluid step of the world step, which takes the viscosity of all and
+    // writes the particles back (until then the state stays in the working set).
+    void finish(float dt, bool last = true);
 
     // The working set, in grid order (valid between begin and finish).
     std::size_t count() const { return m_slot.size(); }
@@ -105,7 +106,8 @@ private:
     template <bool kWithFixed>
     void movePairsWith();
     struct Delta;
-    void writeBack(float dt, const Delta* dv);
+    void writeBack(float dt, const Delta* dv, bool last);
+    void flush();
 
     FluidParams m_params;
     float m_h = 0.28f;
@@ -155,6 +157,11 @@ private:
     std::vector<Density> m_density;
     std::vector<Coefficients> m_coef;
     std::vector<Delta> m_delta, m_v;
+    // The last step's state, in its order, while the sort puts it into the new one.
+    std::vector<float> m_oldX, m_oldY, m_oldPx, m_oldPy;
+    std::vector<Delta> m_oldV;
+    std::vector<std::uint32_t> m_oldSlot;
+    bool m_carried = false;  // the working set holds the state (positions x, velocities m_v)
 };
 
 }  // namespace platform::water
