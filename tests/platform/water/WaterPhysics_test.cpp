@@ -63,7 +63,9 @@ TEST(WaterPhysicsTest, TheSameScenePouredTwiceGivesTheSamePositions) {
     for (std::size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "drop " << i;
 }
 
-// Drops fall 10 units onto a platform 0.05 thick and 12 long; none ever gets below it.
+// Drops fall 10 units onto a platform 0.05 thick and 12 long; none ever gets below it. A drop
+// that ran off an end is no longer over it (falling on below the tilted platform, it may
+// come back under its span).
 TEST(WaterPhysicsTest, DropsFallingFarOntoAThinPlatformStayOnIt) {
     for (const float degrees : {0.0f, 8.0f, -15.0f}) {
         PhysicsWorld world;
@@ -77,12 +79,14 @@ TEST(WaterPhysicsTest, DropsFallingFarOntoAThinPlatformStayOnIt) {
         WaterKit kit(world, s);
         kit.streamRelease(60);
         const Vec2 along{std::cos(angle), std::sin(angle)}, up{-std::sin(angle), std::cos(angle)};
+        std::vector<bool> ranOff(60, false);
         for (int step = 0; step < 180; ++step) {
             world.step();
             for (DropId d : kit.activeDrops()) {
                 const Vec2 p = kit.position(d);
                 const float x = p.x * along.x + p.y * along.y, y = p.x * up.x + p.y * up.y;
-                if (std::abs(x) < 5.5f) {
+                if (std::abs(x) >= 5.5f) ranOff[d] = true;
+                if (!ranOff[d]) {
                     ASSERT_GT(y, 0.025f) << degrees << " degrees, step " << step << ", drop " << d;
                 }
             }
