@@ -24,20 +24,39 @@ void DropSleep::setSettings(const Settings& settings) {
 void DropSleep::resize(std::size_t slots) {
     m_calm.assign(slots, 0);
     m_entry.assign(slots, 0);
+    m_body.assign(slots, kAwake);
+    m_bodyWake.assign(slots, 0);
+    m_parent.reserve(slots);
+    m_calmBody.reserve(slots);
     m_near.assign(std::size_t{1} << kTableBits, 0);
     m_wake.assign(std::size_t{1} << kTableBits, 0);
     m_stamp = 0;
     m_wakePoints.clear();
     m_wakeBoxes.clear();
+    m_pendingBodies.clear();
     m_wakeAll = false;
     m_wakePoints.reserve(64);
     m_wakeBoxes.reserve(16);
+    m_pendingBodies.reserve(64);
 }
 
 void DropSleep::wakeAll() {
     std::fill(m_calm.begin(), m_calm.end(), std::uint16_t{0});
+    std::fill(m_body.begin(), m_body.end(), kAwake);
     m_wakePoints.clear();
     m_wakeBoxes.clear();
+    m_pendingBodies.clear();
+}
+
+void DropSleep::wake(std::uint32_t slot) {
+    m_calm[slot] = 0;
+    const std::uint32_t body = m_body[slot];
+    if (body == kAwake) return;
+    m_body[slot] = kAwake;
+    if (m_pendingBodies.size() < m_pendingBodies.capacity())
+        m_pendingBodies.push_back(body);
+    else
+        m_wakeAll = true;
 }
 
 void DropSleep::wakeNear(Vec2 point) {
@@ -78,6 +97,7 @@ void DropSleep::select(std::span<const std::uint32_t> active, std::span<const Ve
         working.assign(active.begin(), active.end());
         m_wakePoints.clear();
         m_wakeBoxes.clear();
+        m_pendingBodies.clear();
         return;
     }
     if (m_wakeAll) {
@@ -91,11 +111,13 @@ void DropSleep::select(std::span<const std::uint32_t> active, std::span<const Ve
         working.assign(active.begin(), active.end());
         m_wakePoints.clear();
         m_wakeBoxes.clear();
+        m_pendingBodies.clear();
         return;
     }
     if (++m_stamp == 0) {
         std::fill(m_near.begin(), m_near.end(), 0u);
         std::fill(m_wake.begin(), m_wake.end(), 0u);
+        std::fill(m_bodyWake.begin(), m_bodyWake.end(), 0u);
         m_stamp = 1;
     }
     // The awake drops mark the cells around them as near; a fast one marks as woken every
@@ -142,15 +164,22 @@ void DropSleep::select(std::span<const std::uint32_t> active, std::span<const Ve
     }
     m_wakePoints.clear();
     m_wakeBoxes.clear();
-    // Sleepers in a woken cell wake, and mark their own cells near: the sleepers beside
-    // them must hold them in this step.
+    for (const std::uint32_t body : m_pendingBodies) m_bodyWake[body] = m_stamp;
+    m_pendingBodies.clear();
+    // A sleeper in a woken cell, or near an awake drop, wakes its whole body.
     for (const std::uint32_t s : active) {
         if (!asleep(s)) continue;
-        if (everything || m_wake[m_entry[s]] == m_stamp) {
-            wake(s);
-            working.push_back(s);
-            mark(m_near, positions[s]);
-        }
+        const std::uint32_t e = m_entry[s];
+        if (everything || m_wake[e] == m_stamp || m_near[e] == m_stamp) m_bodyWake[m_body[s]] = m_stamp;
+    }
+    // The woken bodies' drops mark their own cells near: the sleepers of other bodies beside
+    // them must hold them in this step (and wake in the next).
+    for (const std::uint32_t s : active) {
+        if (!asleep(s) || m_bodyWake[m_body[s]] != m_stamp) continue;
+        m_calm[s] = 0;
+        m_body[s] = kAwake;
+        working.push_back(s);
+        mark(m_near, positions[s]);
     }
     for (const std::uint32_t s : active) {
         if (!asleep(s)) continue;
@@ -161,19 +190,58 @@ void DropSleep::select(std::span<const std::uint32_t> active, std::span<const Ve
     }
 }
 
-void DropSleep::settle(std::span<const std::uint32_t> working, std::span<const Vec2> positions,
-                       std::span<Vec2> velocities) {
+std::uint32_t DropSleep::root(std::uint32_t i) {
+    while (m_parent[i] != i) {
+        m_parent[i] = m_parent[m_parent[i]];
+        i = m_parent[i];
+    }
+    return i;
+}
+
+void DropSleep::settle(std::span<const std::uint32_t> working, std::span<const std::uint32_t> runStart,
+                       std::span<const std::uint32_t> partners, std::span<const std::uint8_t> fixed,
+                       std::span<const Vec2> positions, std::span<Vec2> velocities) {
     if (m_sleepAt == 0xFFFF) return;
     const float sleep2 = m_settings.sleepSpeed * m_settings.sleepSpeed;
-    for (const std::uint32_t s : working) {
-        std::uint16_t& calm = m_calm[s];
-        if (calm >= m_sleepAt) continue;
-        const Vec2 v = velocities[s];
-        if (!(v.x * v.x + v.y * v.y < sleep2)) {
+    const std::size_t n = working.size();
+    bool anyCalm = false;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (fixed[k]) continue;
+        std::uint16_t& calm = m_calm[working[k]];
+        const Vec2 v = velocities[working[k]];
+        if (!(v.x * v.x + v.y * v.y < sleep2))
             calm = 0;
-            continue;
+        else if (calm < m_sleepAt)
+            ++calm;
+        anyCalm = anyCalm || calm >= m_sleepAt;
+    }
+    if (!anyCalm) return;
+    // The bodies of awake water: drops joined through their pairs (the fixed sleepers
+    // beside them belong to bodies of their own). A body whose drops are all calm sleeps.
+    m_parent.resize(n);
+    for (std::size_t k = 0; k < n; ++k) m_parent[k] = static_cast<std::uint32_t>(k);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (fixed[i]) continue;
+        for (std::uint32_t p = runStart[i]; p < runStart[i + 1]; ++p) {
+            const std::uint32_t j = partners[p];
+            if (fixed[j]) continue;
+            const std::uint32_t a = root(static_cast<std::uint32_t>(i)), b = root(j);
+            // The lower index roots the joined body: the same bodies on every run.
+            if (a < b)
+                m_parent[b] = a;
+            else if (b < a)
+                m_parent[a] = b;
         }
-        if (++calm < m_sleepAt) continue;
+    }
+    m_calmBody.assign(n, 1);
+    for (std::size_t k = 0; k < n; ++k)
+        if (!fixed[k] && m_calm[working[k]] < m_sleepAt) m_calmBody[root(static_cast<std::uint32_t>(k))] = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (fixed[k]) continue;
+        const std::uint32_t r = root(static_cast<std::uint32_t>(k));
+        if (!m_calmBody[r]) continue;
+        const std::uint32_t s = working[k];
+        m_body[s] = working[r];
         velocities[s] = {};
         const Vec2 p = positions[s];
         m_entry[s] = entry(cellOf(p.x), cellOf(p.y));

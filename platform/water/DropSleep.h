@@ -10,14 +10,20 @@ namespace platform::water {
 
 using physics::Vec2;
 
-// Which drops sleep. A drop that has moved slower than the sleep speed for the sleep time
-// falls asleep: it stays where it is, at rest, and the fluid's steps leave it out, except
-// as a fixed neighbour of the drops awake beside it. Settled water then costs almost
-// nothing, and it lies still instead of trembling.
+// Which drops sleep. Water sleeps a body at a time: once every drop of a body of water
+// (the drops joined through neighbours) has moved slower than the sleep speed for the sleep
+// time, the body falls asleep: its drops stay where they are, at rest, and the fluid's
+// steps leave them out. A drop of it woken wakes the whole body, and a body is woken by
+// any drop awake beside it: so no drop of a body ever lies still while its neighbours
+// move (a drop pressed against still ones takes their share of every push and is shot
+// out of the water). Settled water then costs almost nothing, and it lies still instead
+// of trembling.
 //
-// A sleeping drop wakes when a fast drop comes near, when a collider that moves comes near,
-// when a drop near it leaves play, when everything is woken (the solids changed, gravity
-// turned) and when it is let go or put back in play.
+// A sleeping body wakes when a drop comes near (a fast one from as far as it may reach in
+// the step), when a collider that moves comes near, when a drop near it leaves play, when
+// everything is woken (the solids changed, gravity turned) and when one of its drops is
+// let go or put back in play. For the step in which it wakes, the sleepers of other
+// bodies beside it take part as fixed neighbours; the next step they wake too.
 //
 // "Near" is read from a grid of cells one interaction range wide, hashed into a fixed table
 // and marked with a stamp per step (no clearing, no allocation): a drop marks its cell and
@@ -30,10 +36,8 @@ public:
         float cell = 0.24f;        // the fluid's interaction range
         float sleepSpeed = 0.0f;   // units per second; 0: no drop ever sleeps
         int sleepSteps = 30;       // steps in a row under the sleep speed before a drop sleeps
-        // A drop this fast wakes the sleepers near it. A drop beside one that just fell
-        // asleep takes the pair's whole correction and jumps at about half a unit per
-        // second: slower than this it must not wake them, or settled water wakes itself
-        // over and over.
+        // A drop this fast wakes the sleepers it may reach within the step (slower ones
+        // wake those within range).
         float wakeSpeed = 1.0f;
     };
 
@@ -41,9 +45,10 @@ public:
     const Settings& settings() const { return m_settings; }
     void resize(std::size_t slots);
 
-    bool asleep(std::uint32_t slot) const { return m_calm[slot] >= m_sleepAt; }
-    // The drop is awake from now on and counts its calm steps from 0.
-    void wake(std::uint32_t slot) { m_calm[slot] = 0; }
+    bool asleep(std::uint32_t slot) const { return m_body[slot] != kAwake; }
+    // The drop is awake from now on and counts its calm steps from 0; a sleeping drop's
+    // body wakes in the next selection.
+    void wake(std::uint32_t slot);
     void wakeAll();
     // Sleepers near this point, or within this box, wake in the next selection.
     void wakeNear(Vec2 point);
@@ -55,9 +60,13 @@ public:
     void select(std::span<const std::uint32_t> active, std::span<const Vec2> positions, std::span<const Vec2> velocities,
                 float dt, std::vector<std::uint32_t>& working, std::vector<std::uint32_t>& resting);
 
-    // After the step: counts the awake drops' calm steps; a drop that falls asleep has its
-    // velocity zeroed. `working` is the selection of the step.
-    void settle(std::span<const std::uint32_t> working, std::span<const Vec2> positions, std::span<Vec2> velocities);
+    // After the step: counts the awake drops' calm steps, and puts to sleep every body of
+    // awake drops that are all calm (their velocities zeroed). The step's working set is
+    // given in its own order with its pairs: the pairs of working index i are
+    // [runStart[i], runStart[i + 1]) of `partners` (working indices), `fixed` per index.
+    void settle(std::span<const std::uint32_t> working, std::span<const std::uint32_t> runStart,
+                std::span<const std::uint32_t> partners, std::span<const std::uint8_t> fixed,
+                std::span<const Vec2> positions, std::span<Vec2> velocities);
 
 private:
     static constexpr std::uint32_t kTableBits = 14;
@@ -69,10 +78,19 @@ private:
     std::int32_t cellOf(float v) const;
     void mark(std::vector<std::uint32_t>& table, Vec2 p);
 
+    static constexpr std::uint32_t kAwake = 0xFFFFFFFFu;
+    std::uint32_t root(std::uint32_t i);
+
     Settings m_settings;
     float m_invCell = 1.0f;
     std::uint16_t m_sleepAt = 0xFFFF;
     std::vector<std::uint16_t> m_calm;      // per slot: steps in a row under the sleep speed
+    // Per slot: kAwake, or the body it sleeps with (a slot of that body).
+    std::vector<std::uint32_t> m_body;
+    std::vector<std::uint32_t> m_bodyWake;  // per body: the stamp of the selection that wakes it
+    std::vector<std::uint32_t> m_pendingBodies;  // bodies woken between selections
+    std::vector<std::uint32_t> m_parent;    // per working index: the union-find of bodies
+    std::vector<std::uint8_t> m_calmBody;   // per working index (a root's): all of its body calm
     std::vector<std::uint32_t> m_entry;     // per sleeping slot: its cell's table entry
     std::vector<std::uint32_t> m_near, m_wake;  // per table entry: the stamp of the step that marked it
     std::uint32_t m_stamp = 0;

@@ -91,6 +91,11 @@ public:
     std::vector<float> x, y;    // current (predicted, then corrected) positions
     std::vector<float> x0, y0;  // positions at the start of the step
     std::size_t pairCount() const { return m_pairCount; }
+    // The pairs of the last step, in working indices: those of i are [pairRuns()[i],
+    // pairRuns()[i + 1]) of pairPartners(); fixedFlags() per working index.
+    std::span<const std::uint32_t> pairRuns() const { return {m_runStart.data(), m_slot.empty() ? 0 : m_slot.size() + 1}; }
+    std::span<const std::uint32_t> pairPartners() const { return {m_pj.data(), m_pairCount}; }
+    std::span<const std::uint8_t> fixedFlags() const { return {m_fixed.data(), m_slot.size()}; }
 
 
 private:

@@ -233,7 +233,8 @@ void WaterKit::step(physics::PhysicsWorld& world, float dt) {
         m_pending.insert(m_pending.end(), begins.begin(), begins.end());
     }
     m_lastPairs = m_fluid.pairCount();
-    m_sleep.settle(m_working, m_fluid.positions(), m_fluid.velocities());
+    m_sleep.settle(m_fluid.slots(), m_fluid.pairRuns(), m_fluid.pairPartners(), m_fluid.fixedFlags(), m_fluid.positions(),
+                   m_fluid.velocities());
     // m_active stays as it was through the step; expiring drops leave it afterwards.
     ageDrops(dt);
 }

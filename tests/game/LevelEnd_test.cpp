@@ -21,6 +21,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/water/WaterKit.h"
+#include "platform/world/PhysicsSystem.h"
 #include "platform/world/WaterSpawner.h"
 #include "tests/game/GameFixture.h"
 
@@ -224,17 +225,29 @@ TEST_F(LevelEndTest, ADropFallingOutOfTheWorldDoesNotKeepTheLevelOpen) {
     EXPECT_GT(fastestDrop(), game::StillWater::kRestSpeed) << "the lost drop still falls";
 }
 
-TEST_F(LevelEndTest, DropsTremblingOnAPlankForEverDoNotKeepAMissOpen) {
-    // With more water in level 5's tank and a long hold, a few drops come to rest balanced
-    // on the lower plank's tip and shake there, faster than rest, for as long as one plays.
+TEST_F(LevelEndTest, DropsTremblingForEverDoNotKeepAMissOpen) {
+    // A slab under level 5's pool shakes up and down for as long as one plays: the drops on
+    // it tremble faster than rest and never settle, but go nowhere.
     for (int drunkBefore : {0, 75}) {
         SCOPED_TRACE(std::to_string(drunkBefore) + " drunk before the release");
-        openLevelWithStore(5, 145);
+        openLevel(5);
         for (int n = 0; n < drunkBefore; ++n) m_engine->dispatchContact2D(*tree().object(), m_engine->createObject("Drop"));
-        const int played = play(200, 30.0);
+        auto* physics = m_engine->findSystem<platform::world::PhysicsSystem>();
+        ASSERT_NE(physics, nullptr);
+        ASSERT_NE(physics->world(), nullptr);
+        using namespace platform::physics;
+        const platform::physics::Vec2 rest{-3.2f, -5.76f};
+        PhysicsBody slab = physics->world()->createBody(BodyDesc::of(BodyType::Kinematic, rest, 0.0f));
+        slab.addCollider(ColliderDesc::box(0.3f, 0.05f));
+        click("ReleaseButton");
+        int played = 0;
+        for (; played < 30 * 60 && !failPanel().activeSelf(); ++played) {
+            slab.setPosition({rest.x, rest.y + (played % 2 == 0 ? 0.0025f : -0.0025f)});
+            frames(1);
+        }
         ASSERT_TRUE(failPanel().activeSelf()) << "after " << played << " frames";
         EXPECT_GE(fastestDrop(), game::StillWater::kRestSpeed) << "the drops still tremble";
-        EXPECT_LT(played, 15 * 60);
+        EXPECT_LT(played, 20 * 60);
         EXPECT_EQ(textOf("FailPanel/Card/Count"), std::to_string(tree().WaterDrops) + " / 80");
         EXPECT_EQ(m_engine->find("FailPanel/Card/NearMiss")->activeSelf(), drunkBefore > 0);
         EXPECT_EQ(m_sound->played("miss"), drunkBefore > 0 ? 2 : 1);
