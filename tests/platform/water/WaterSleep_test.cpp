@@ -122,6 +122,26 @@ TEST(WaterSleepTest, SleepingWaterWakes) {
     }
 }
 
+// A body of water sleeps and wakes whole: no drop lies still while the water around it
+// moves (it would take its neighbours' share of every push and be shot out).
+TEST(WaterSleepTest, ABodyOfWaterWakesWholeAndFallsAsleepWhole) {
+    Basin basin;
+    basin.run(12.0f);
+    const std::size_t drops = basin.kit->activeDrops().size();
+    ASSERT_EQ(basin.kit->lastRestingCount(), drops);
+    // One drop at the edge of the pool leaves play (as the tree drinks it).
+    DropId edge = basin.kit->activeDrops().front();
+    for (const DropId d : basin.kit->activeDrops())
+        if (basin.kit->position(d).x > basin.kit->position(edge).x) edge = d;
+    basin.kit->setActive(edge, false);
+    basin.world.step();
+    basin.world.step();
+    EXPECT_EQ(basin.kit->lastRestingCount(), 0u) << "the whole pool woke, not only the drops beside the gap";
+    int steps = 0;
+    for (; steps < 20 * 60 && basin.kit->lastRestingCount() == 0; ++steps) basin.world.step();
+    EXPECT_EQ(basin.kit->lastRestingCount(), drops - 1) << "after " << steps << " steps";
+}
+
 // A paddle turning into a sleeping pool moves the water and never passes through it.
 TEST(WaterSleepTest, AColliderMovingIntoSleepingWaterPushesItAside) {
     Basin basin;
