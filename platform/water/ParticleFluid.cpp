@@ -96,13 +96,16 @@ void ParticleFluid::resize(std::size_t slots) {
     m_stamp = 0;
 }
 
+// Usually the same particles as in the last step.
+bool ParticleFluid::sameAsLast(std::span<const std::uint32_t> active) const {
+    return active.size() == m_lastActive.size() && active.size() == m_slot.size() &&
+           std::equal(active.begin(), active.end(), m_lastActive.begin());
+}
+
 // The particles in play in the grid order of the last step, then any others in the order
-// given: from step to step the sort then hardly has to move anything.
+// given: from step to step the sort then hardly has to move anything. (With the same
+// particles as in the last step the last order is the start: nothing to do.)
 void ParticleFluid::startOrder(std::span<const std::uint32_t> active) {
-    // Usually the same particles as in the last step: then the last order is the start.
-    if (active.size() == m_lastActive.size() && active.size() == m_slot.size() &&
-        std::equal(active.begin(), active.end(), m_lastActive.begin()))
-        return;
     m_lastActive.assign(active.begin(), active.end());
     if (m_mark.size() != m_pos.size() || m_stamp > 0xFFFFFFF0u) {
         m_mark.assign(m_pos.size(), 0);
@@ -128,12 +131,11 @@ void ParticleFluid::startOrder(std::span<const std::uint32_t> active) {
 void ParticleFluid::begin(std::span<const std::uint32_t> active, Vec2 gravity, float dt) {
     // Between the fluid steps of one world step the state stays in working order; it goes
     // back to the particles at the last one (or here, should the working set change).
-    const bool sameSet = active.size() == m_lastActive.size() && active.size() == m_slot.size() &&
-                         std::equal(active.begin(), active.end(), m_lastActive.begin());
+    const bool sameSet = sameAsLast(active);
     if (m_carried && !sameSet) flush();
     const bool carried = m_carried;
     m_carried = false;
-    startOrder(active);
+    if (!sameSet) startOrder(active);
     const std::size_t n = m_slot.size();
     m_key.resize(n);
     m_pairCount = 0;
@@ -586,7 +588,6 @@ void ParticleFluid::relax() {
 }
 
 void ParticleFluid::finish(float dt, bool last) {
-    const bool viscous = last;
     const std::size_t n = m_slot.size();
     if (n == 0) return;
     // Viscosity: neighbours give up part of their relative speed along the line between
@@ -595,7 +596,7 @@ void ParticleFluid::finish(float dt, bool last) {
     // It runs once per world step, at its last fluid step, with the shares given per world
     // step: the water flows and comes to rest as with a share taken at every fluid step,
     // for a fraction of the work.
-    if (!viscous) {
+    if (!last) {
         writeBack(dt, nullptr, last);
         return;
     }

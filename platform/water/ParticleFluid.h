@@ -99,6 +99,7 @@ public:
 
 
 private:
+    bool sameAsLast(std::span<const std::uint32_t> active) const;
     void startOrder(std::span<const std::uint32_t> active);
     void sortByKey(std::size_t n, std::uint32_t maxKey);
     void radixSort(std::size_t n, std::uint32_t maxKey);
