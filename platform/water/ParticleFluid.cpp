@@ -197,19 +197,30 @@ void ParticleFluid::begin(std::span<const std::uint32_t> active, Vec2 gravity, f
     x.swap(m_oldX), y.swap(m_oldY), m_v.swap(m_oldV), m_px.swap(m_oldPx), m_py.swap(m_oldPy);
     x.resize(n), y.resize(n), x0.resize(n), y0.resize(n), m_v.resize(n), m_px.resize(n), m_py.resize(n);
     m_fixed.resize(n);
-    m_anyFixed = false;
+    // Through local pointers: a byte stored through a member would make the compiler load
+    // every member again (a byte may alias anything).
+    std::uint32_t* slots = m_slot.data();
+    std::uint8_t* fixed = m_fixed.data();
+    const std::uint8_t* fixedSlot = m_fixedSlot.data();
+    const std::uint32_t* oldSlot = m_oldSlot.data();
+    const float *oldX = m_oldX.data(), *oldY = m_oldY.data(), *oldPx = m_oldPx.data(), *oldPy = m_oldPy.data();
+    const Delta* oldV = m_oldV.data();
+    float *cx = x.data(), *cy = y.data(), *sx = x0.data(), *sy = y0.data(), *ppx = m_px.data(), *ppy = m_py.data();
+    Delta* v = m_v.data();
+    std::uint8_t anyFixed = 0;
     for (std::size_t k = 0; k < n; ++k) {
-        const std::uint32_t o = m_slot[k];
-        const std::uint32_t s = m_oldSlot[o];
-        m_slot[k] = s;
-        m_fixed[k] = m_fixedSlot[s];
-        m_anyFixed = m_anyFixed || m_fixed[k] != 0;
-        x0[k] = m_oldX[o];
-        y0[k] = m_oldY[o];
-        m_v[k] = m_oldV[o];
-        x[k] = m_px[k] = m_oldPx[o];
-        y[k] = m_py[k] = m_oldPy[o];
+        const std::uint32_t o = slots[k];
+        const std::uint32_t s = oldSlot[o];
+        slots[k] = s;
+        fixed[k] = fixedSlot[s];
+        anyFixed |= fixedSlot[s];
+        sx[k] = oldX[o];
+        sy[k] = oldY[o];
+        v[k] = oldV[o];
+        cx[k] = ppx[k] = oldPx[o];
+        cy[k] = ppy[k] = oldPy[o];
     }
+    m_anyFixed = anyFixed != 0;
     findPairs();
     pairWeights();
 }
