@@ -28,6 +28,8 @@ void DropSleep::resize(std::size_t slots) {
     m_bodyWake.assign(slots, 0);
     m_parent.reserve(slots);
     m_calmBody.reserve(slots);
+    m_calmDrop.reserve(slots);
+    m_border.reserve(slots);
     m_near.assign(std::size_t{1} << kTableBits, 0);
     m_wake.assign(std::size_t{1} << kTableBits, 0);
     m_stamp = 0;
@@ -190,10 +192,10 @@ void DropSleep::select(std::span<const std::uint32_t> active, std::span<const Ve
     }
 }
 
-std::uint32_t DropSleep::root(std::uint32_t i) {
-    while (m_parent[i] != i) {
-        m_parent[i] = m_parent[m_parent[i]];
-        i = m_parent[i];
+std::uint32_t DropSleep::root(std::uint32_t* parent, std::uint32_t i) {
+    while (parent[i] != i) {
+        parent[i] = parent[parent[i]];
+        i = parent[i];
     }
     return i;
 }
@@ -204,42 +206,66 @@ void DropSleep::settle(std::span<const std::uint32_t> working, std::span<const s
     if (m_sleepAt == 0xFFFF) return;
     const float sleep2 = m_settings.sleepSpeed * m_settings.sleepSpeed;
     const std::size_t n = working.size();
+    // Per working index: 1 when the drop has been calm long enough (a fixed one never is).
+    // (Through local pointers: a byte stored through a member makes the compiler load every
+    // member again.)
+    m_calmDrop.resize(n);
+    std::uint8_t* calmDrop = m_calmDrop.data();
+    std::uint16_t* calmSteps = m_calm.data();
+    const std::uint16_t sleepAt = m_sleepAt;
     bool anyCalm = false;
     for (std::size_t k = 0; k < n; ++k) {
+        calmDrop[k] = 0;
         if (fixed[k]) continue;
-        std::uint16_t& calm = m_calm[working[k]];
+        std::uint16_t& calm = calmSteps[working[k]];
         const Vec2 v = velocities[working[k]];
         if (!(v.x * v.x + v.y * v.y < sleep2))
             calm = 0;
-        else if (calm < m_sleepAt)
+        else if (calm < sleepAt)
             ++calm;
-        anyCalm = anyCalm || calm >= m_sleepAt;
+        calmDrop[k] = calm >= sleepAt ? 1 : 0;
+        anyCalm = anyCalm || calm >= sleepAt;
     }
     if (!anyCalm) return;
     // The bodies of awake water: drops joined through their pairs (the fixed sleepers
     // beside them belong to bodies of their own). A body whose drops are all calm sleeps.
+    // Only pairs of two calm drops are joined (most pairs of moving water need no look-up):
+    // a calm drop paired with one that is not marks its body awake, and a drop that is not
+    // calm never sleeps. A body of calm drops without a mark is then exactly a body whose
+    // drops are all calm, with the same lowest index at its root.
     m_parent.resize(n);
-    for (std::size_t k = 0; k < n; ++k) m_parent[k] = static_cast<std::uint32_t>(k);
+    m_border.assign(n, 0);
+    std::uint32_t* parent = m_parent.data();
+    std::uint8_t* border = m_border.data();
+    for (std::size_t k = 0; k < n; ++k) parent[k] = static_cast<std::uint32_t>(k);
     for (std::size_t i = 0; i < n; ++i) {
         if (fixed[i]) continue;
+        const std::uint8_t ci = calmDrop[i];
         for (std::uint32_t p = runStart[i]; p < runStart[i + 1]; ++p) {
             const std::uint32_t j = partners[p];
             if (fixed[j]) continue;
-            const std::uint32_t a = root(static_cast<std::uint32_t>(i)), b = root(j);
+            const std::uint8_t cj = calmDrop[j];
+            if ((ci & cj) == 0) {
+                border[i] |= static_cast<std::uint8_t>(ci ^ cj);
+                border[j] |= static_cast<std::uint8_t>(ci ^ cj);
+                continue;
+            }
+            const std::uint32_t a = root(parent, static_cast<std::uint32_t>(i)), b = root(parent, j);
             // The lower index roots the joined body: the same bodies on every run.
             if (a < b)
-                m_parent[b] = a;
+                parent[b] = a;
             else if (b < a)
-                m_parent[a] = b;
+                parent[a] = b;
         }
     }
     m_calmBody.assign(n, 1);
+    std::uint8_t* calmBody = m_calmBody.data();
     for (std::size_t k = 0; k < n; ++k)
-        if (!fixed[k] && m_calm[working[k]] < m_sleepAt) m_calmBody[root(static_cast<std::uint32_t>(k))] = 0;
+        if (calmDrop[k] && border[k]) calmBody[root(parent, static_cast<std::uint32_t>(k))] = 0;
     for (std::size_t k = 0; k < n; ++k) {
-        if (fixed[k]) continue;
-        const std::uint32_t r = root(static_cast<std::uint32_t>(k));
-        if (!m_calmBody[r]) continue;
+        if (!calmDrop[k]) continue;
+        const std::uint32_t r = root(parent, static_cast<std::uint32_t>(k));
+        if (!calmBody[r]) continue;
         const std::uint32_t s = working[k];
         m_body[s] = working[r];
         velocities[s] = {};

@@ -79,7 +79,7 @@ private:
     void mark(std::vector<std::uint32_t>& table, Vec2 p);
 
     static constexpr std::uint32_t kAwake = 0xFFFFFFFFu;
-    std::uint32_t root(std::uint32_t i);
+    static std::uint32_t root(std::uint32_t* parent, std::uint32_t i);
 
     Settings m_settings;
     float m_invCell = 1.0f;
@@ -91,6 +91,8 @@ private:
     std::vector<std::uint32_t> m_pendingBodies;  // bodies woken between selections
     std::vector<std::uint32_t> m_parent;    // per working index: the union-find of bodies
     std::vector<std::uint8_t> m_calmBody;   // per working index (a root's): all of its body calm
+    std::vector<std::uint8_t> m_calmDrop;   // per working index: calm long enough to sleep
+    std::vector<std::uint8_t> m_border;     // per working index: calm, paired with a drop that is not
     std::vector<std::uint32_t> m_entry;     // per sleeping slot: its cell's table entry
     std::vector<std::uint32_t> m_near, m_wake;  // per table entry: the stamp of the step that marked it
     std::uint32_t m_stamp = 0;
