@@ -689,17 +689,20 @@ void DropCollision::resolvePolygon(ParticleFluid& fluid, std::size_t k, const Pr
     const b2Vec2 la = b2MulT(p.t1, a), lb = b2MulT(p.t1, b);
     float sa[b2_maxPolygonVertices], sb[b2_maxPolygonVertices];
     float farthestA = -1e30f, farthestB = -1e30f;
-    int faceB = 0;
     for (int i = 0; i < p.count; ++i) {
         sa[i] = b2Dot(p.n[i], la - p.v[i]);
-        sb[i] = b2Dot(p.n[i], lb - p.v[i]);
         farthestA = std::max(farthestA, sa[i]);
+    }
+    // Many drops in a cell by a surface lie beyond its reach: their end is not needed.
+    if (farthestA > p.radius + reach() + (b - a).Length()) return;
+    int faceB = 0;
+    for (int i = 0; i < p.count; ++i) {
+        sb[i] = b2Dot(p.n[i], lb - p.v[i]);
         if (sb[i] > farthestB) {
             farthestB = sb[i];
             faceB = i;
         }
     }
-    if (farthestA > p.radius + reach() + (b - a).Length()) return;
 
     const std::uint32_t drop = fluid.slots()[k];
     // The path clipped against the faces pushed out by R, as `sweep` does.
