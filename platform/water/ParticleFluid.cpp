@@ -659,20 +659,32 @@ void ParticleFluid::writeBack(float dt, const Delta* dv, bool last) {
     // slope steeper than a few degrees.
     const float drag = m_params.restDrag * dt;
     Delta* out = m_v.data();
-    for (std::size_t k = 0; k < n; ++k) {
-        // A fixed particle stays where it was, at rest.
-        if (m_fixed[k]) {
-            x[k] = x0[k];
-            y[k] = y0[k];
-            out[k] = {0.0f, 0.0f};
-            continue;
-        }
-        // Without viscosity the velocities come straight from the motion, in this pass.
-        const float vx = dv ? v[k].x + dv[k].x : (x[k] - x0[k]) * invDt;
-        const float vy = dv ? v[k].y + dv[k].y : (y[k] - y0[k]) * invDt;
+    float* px = x.data();
+    float* py = y.data();
+    const float* sx = x0.data();
+    const float* sy = y0.data();
+    // Loops without a branch, which the compiler vectorises; the fixed particles are put
+    // back afterwards.
+    auto dragged = [drag](float vx, float vy) {
         const float speed = std::sqrt(vx * vx + vy * vy);
         const float f = speed > drag ? 1.0f - drag / speed : 0.0f;
-        out[k] = {vx * f, vy * f};
+        return Delta{vx * f, vy * f};
+    };
+    if (dv) {
+        for (std::size_t k = 0; k < n; ++k) out[k] = dragged(v[k].x + dv[k].x, v[k].y + dv[k].y);
+    } else {
+        // Without viscosity the velocities come straight from the motion, in this pass.
+        for (std::size_t k = 0; k < n; ++k) out[k] = dragged((px[k] - sx[k]) * invDt, (py[k] - sy[k]) * invDt);
+    }
+    // A fixed particle stays where it was, at rest.
+    if (m_anyFixed) {
+        const std::uint8_t* fixed = m_fixed.data();
+        for (std::size_t k = 0; k < n; ++k) {
+            if (!fixed[k]) continue;
+            px[k] = sx[k];
+            py[k] = sy[k];
+            out[k] = {0.0f, 0.0f};
+        }
     }
     if (last) flush();
     else m_carried = true;
