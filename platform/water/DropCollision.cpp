@@ -44,6 +44,8 @@ bool sweepCircle(b2Vec2 la, b2Vec2 d, b2Vec2 c, float R, float& t, b2Vec2& norma
 void DropCollision::clear() {
     m_runPrev.clear();
     m_runNow.clear();
+    m_setPrev.clear();
+    m_setNow.clear();
     m_idsPrev.clear();
     m_idsNow.clear();
     m_begins.clear();
@@ -54,6 +56,7 @@ void DropCollision::clear() {
 void DropCollision::reserve(std::size_t drops) {
     for (auto* v : {&m_near, &m_nearCell}) v->reserve(drops);
     for (auto* v : {&m_runPrev, &m_runNow}) v->reserve(drops);
+    for (auto* v : {&m_setPrev, &m_setNow}) v->reserve(drops);
     for (auto* v : {&m_idsPrev, &m_idsNow}) v->reserve(2 * drops);
     m_begins.reserve(drops);
     m_cand.reserve(16);
@@ -92,6 +95,7 @@ void DropCollision::finishDrop(std::uint32_t drop) {
     const auto count = static_cast<std::uint32_t>(m_idsNow.size() - m_dropTouchStart);
     if (count == 0) return;
     m_runNow[drop] = {static_cast<std::uint32_t>(m_dropTouchStart), count};
+    noteSet(drop);
     for (std::size_t i = m_dropTouchStart; i < m_idsNow.size(); ++i)
         if (!wasTouching(drop, m_idsNow[i])) m_begins.push_back({drop, m_idsNow[i]});
 }
@@ -614,8 +618,16 @@ void DropCollision::collide(b2World& world, ParticleFluid& fluid, float dt, std:
     const std::size_t slots = fluid.size();
     m_runPrev.swap(m_runNow);
     m_idsPrev.swap(m_idsNow);
+    m_setPrev.swap(m_setNow);
     m_runPrev.resize(slots);
-    m_runNow.assign(slots, Run{});
+    // Only the runs set two steps ago are cleared (most drops touch nothing), unless the
+    // store changed size or more were set than the list holds.
+    if (m_runNow.size() == slots && m_setNow.size() < m_setNow.capacity()) {
+        for (const std::uint32_t drop : m_setNow) m_runNow[drop] = Run{};
+    } else {
+        m_runNow.assign(slots, Run{});
+    }
+    m_setNow.clear();
     m_idsNow.clear();
     gatherProxies(world, true);
     const std::size_t n = fluid.count();
@@ -667,6 +679,7 @@ void DropCollision::collide(b2World& world, ParticleFluid& fluid, float dt, std:
         if (drop >= slots) continue;
         const Run run = m_runPrev[drop];
         m_runNow[drop] = {static_cast<std::uint32_t>(m_idsNow.size()), run.count};
+        noteSet(drop);
         for (std::uint32_t i = 0; i < run.count; ++i) m_idsNow.push_back(m_idsPrev[run.first + i]);
     }
     std::sort(m_begins.begin(), m_begins.end(), [](const DropTouch& l, const DropTouch& r) {

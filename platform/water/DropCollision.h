@@ -215,6 +215,12 @@ private:
                       physics::ColliderId collider);
     void finishDrop(std::uint32_t drop);
     std::vector<Run> m_runPrev, m_runNow;
+    // The drops whose run was set in m_runPrev and m_runNow; a full list (the capacity
+    // reached) means "clear them all".
+    std::vector<std::uint32_t> m_setPrev, m_setNow;
+    void noteSet(std::uint32_t drop) {
+        if (m_setNow.size() < m_setNow.capacity()) m_setNow.push_back(drop);
+    }
     std::vector<physics::ColliderId> m_idsPrev, m_idsNow;
     std::size_t m_dropTouchStart = 0;  // where the drop being resolved starts in m_idsNow
     std::vector<DropTouch> m_begins;
