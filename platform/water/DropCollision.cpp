@@ -55,6 +55,7 @@ void DropCollision::clear() {
 
 void DropCollision::reserve(std::size_t drops) {
     for (auto* v : {&m_near, &m_nearCell}) v->reserve(drops);
+    m_nearWord.reserve(drops);
     for (auto* v : {&m_runPrev, &m_runNow}) v->reserve(drops);
     for (auto* v : {&m_setPrev, &m_setNow}) v->reserve(drops);
     for (auto* v : {&m_idsPrev, &m_idsNow}) v->reserve(2 * drops);
@@ -248,6 +249,7 @@ void DropCollision::drawRaster(Raster& raster, std::uint32_t first, std::uint32_
     raster.cols = raster.rows = 0;
     raster.colsLimit = raster.rowsLimit = 0.0f;
     raster.bits.clear();
+    raster.occupied.clear();
     if (count == 0) return;
     const float r = m_settings.radius;
     const float g = reach() + std::sqrt(2.0f) * step + r;
@@ -276,8 +278,16 @@ void DropCollision::drawRaster(Raster& raster, std::uint32_t first, std::uint32_
     raster.rows = static_cast<std::uint32_t>(height * raster.invCell) + 1;
     raster.colsLimit = static_cast<float>(raster.cols);
     raster.rowsLimit = static_cast<float>(raster.rows);
-    raster.bits.assign(static_cast<std::size_t>(raster.cols) * raster.rows * raster.words, 0);
+    const std::size_t cells = static_cast<std::size_t>(raster.cols) * raster.rows;
+    raster.bits.assign(cells * raster.words, 0);
     for (std::uint32_t i = first; i < first + count; ++i) drawProxy(raster, i);
+    raster.occupied.assign((cells + 63) / 64, 0);
+    const std::uint64_t* bits = raster.bits.data();
+    for (std::size_t c = 0; c < cells; ++c) {
+        std::uint64_t any = 0;
+        for (std::uint32_t w = 0; w < raster.words; ++w) any |= bits[c * raster.words + w];
+        raster.occupied[c / 64] |= std::uint64_t{any != 0} << (c % 64);
+    }
 }
 
 void DropCollision::drawProxy(Raster& raster, std::uint32_t index) {
@@ -506,8 +516,10 @@ void DropCollision::findNear(const ParticleFluid& fluid) {
     const std::size_t n = fluid.count();
     m_near.resize(n);
     m_nearCell.resize(n);
+    m_nearWord.resize(n);
     std::uint32_t* nearOut = m_near.data();
     std::uint32_t* cellOut = m_nearCell.data();
+    std::uint64_t* wordOut = m_nearWord.data();
     const float* x0 = fluid.x0.data();
     const float* y0 = fluid.y0.data();
     const float* x1 = fluid.x.data();
@@ -526,7 +538,11 @@ void DropCollision::findNear(const ParticleFluid& fluid) {
     if (grid && words == 1 && !still.everywhere && (moving.count == 0 || (movingGrid && moving.words == 1))) {
         // The usual scene: fewer than 65 static proxies and as many moving ones. A grid
         // with nothing in it has no cells, so no drop is ever inside it.
-        const std::uint64_t* movingBits = movingGrid ? moving.bits.data() : &kNothing;
+        // Whether a cell holds anything is read from a bit per cell, which stays in the
+        // cache; the cell's own bits (past the cache by the next step) are read only for a
+        // drop by a surface, here, where the reads of many drops overlap.
+        const std::uint64_t* stillAny = still.occupied.data();
+        const std::uint64_t* movingAny = movingGrid ? moving.occupied.data() : &kNothing;
         const float mx = moving.x, my = moving.y, mInv = moving.invCell;
         const float mCols = movingGrid ? moving.colsLimit : 0.0f, mRows = movingGrid ? moving.rowsLimit : 0.0f;
         const std::uint32_t mStride = moving.cols;
@@ -539,14 +555,16 @@ void DropCollision::findNear(const ParticleFluid& fluid) {
                 const auto col = static_cast<std::uint32_t>(static_cast<std::int32_t>(inside ? cx : 0.0f));
                 const auto row = static_cast<std::uint32_t>(static_cast<std::int32_t>(inside ? cy : 0.0f));
                 const std::uint32_t cell = row * stride + col;
-                const bool hasStatic = inside & (bits[cell] != 0);
+                const bool hasStatic = inside & (((stillAny[cell / 64] >> (cell % 64)) & 1) != 0);
+                wordOut[count] = bits[hasStatic ? cell : 0];
                 bool hasMoving = false;
                 if constexpr (decltype(withMoving)::value) {
                     const float mcx = (ax - mx) * mInv, mcy = (ay - my) * mInv;
                     const bool mInside = (mcx >= 0.0f) & (mcy >= 0.0f) & (mcx < mCols) & (mcy < mRows);
                     const auto mCol = static_cast<std::uint32_t>(static_cast<std::int32_t>(mInside ? mcx : 0.0f));
                     const auto mRow = static_cast<std::uint32_t>(static_cast<std::int32_t>(mInside ? mcy : 0.0f));
-                    hasMoving = mInside & (movingBits[mRow * mStride + mCol] != 0);
+                    const std::uint32_t mCell = mRow * mStride + mCol;
+                    hasMoving = mInside & (((movingAny[mCell / 64] >> (mCell % 64)) & 1) != 0);
                 }
                 nearOut[count] = static_cast<std::uint32_t>(k);
                 cellOut[count] = hasStatic ? cell : kNoCell;
@@ -559,6 +577,7 @@ void DropCollision::findNear(const ParticleFluid& fluid) {
             scan(std::false_type{});
         m_near.resize(count);
         m_nearCell.resize(count);
+        m_nearWord.resize(count);
         return;
     }
     for (std::size_t k = 0; k < n; ++k) {
@@ -575,10 +594,12 @@ void DropCollision::findNear(const ParticleFluid& fluid) {
         const bool near = (step > slow) | hasStatic | (others && (still.everywhere || cellHasAny(m_moving, {ax, ay})));
         nearOut[count] = static_cast<std::uint32_t>(k);
         cellOut[count] = hasStatic ? cell : kNoCell;
+        wordOut[count] = word;
         count += near ? 1 : 0;
     }
     m_near.resize(count);
     m_nearCell.resize(count);
+    m_nearWord.resize(count);
 }
 
 void DropCollision::collectBits(const Raster& raster, const std::uint64_t* bits, b2Vec2 a, float length) {
@@ -657,7 +678,7 @@ void DropCollision::collide(b2World& world, ParticleFluid& fluid, float dt, std:
                 // Nothing moving within reach: a slow drop's own cell of the moving grid says so.
                 const bool noMoving = m_moving.count == 0 || (step <= slow && !cellHasAny(m_moving, a));
                 if (cell != kNoCell && grid->words == 1 && noMoving) {
-                    const std::uint64_t word = grid->bits[cell];
+                    const std::uint64_t word = grid == &m_static ? m_nearWord[i] : grid->bits[cell];
                     const Proxy& p = m_proxies[grid->first + static_cast<std::uint32_t>(std::countr_zero(word))];
                     if ((word & (word - 1)) == 0 && p.kind == Proxy::Kind::Polygon && !p.sensor && !p.dynamic &&
                         !p.moving) {

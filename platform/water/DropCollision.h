@@ -130,6 +130,7 @@ private:
         std::uint32_t first = 0, count = 0;
         bool everywhere = false;  // every proxy is a candidate for every drop
         std::vector<std::uint64_t> bits;
+        std::vector<std::uint64_t> occupied;  // a bit per cell: whether it holds any proxy
     };
     // What identifies a static proxy's place: while these stay the same, so does its grid.
     struct StaticKey {
@@ -203,7 +204,8 @@ private:
     };
     std::vector<Candidate> m_cand;        // the proxies of the drop being resolved
     std::vector<std::uint32_t> m_near;    // the drops that need a closer look this step ...
-    std::vector<std::uint32_t> m_nearCell;  // ... and where their static cell's bits are
+    std::vector<std::uint32_t> m_nearCell;  // ... and where their static cell's bits are ...
+    std::vector<std::uint64_t> m_nearWord;  // ... and its first word
     static constexpr std::uint32_t kNoCell = 0xFFFFFFFFu;
     std::vector<b2Vec2> m_outline;        // the proxy being drawn, in world space
     // Touches, per drop a run of colliders in a flat list: this step's (now) and the last
