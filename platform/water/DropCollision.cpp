@@ -727,8 +727,10 @@ void DropCollision::resolvePolygon(ParticleFluid& fluid, std::size_t k, const Pr
         sa[i] = b2Dot(p.n[i], la - p.v[i]);
         farthestA = std::max(farthestA, sa[i]);
     }
-    // Many drops in a cell by a surface lie beyond its reach: their end is not needed.
-    if (farthestA > p.radius + reach() + (b - a).Length()) return;
+    // Many drops in a cell by a surface lie beyond its reach: their end is not needed. The
+    // length of the step (a root) is only needed for a drop beyond the reach at rest.
+    const float atRest = p.radius + reach();
+    if (farthestA > atRest && farthestA > atRest + (b - a).Length()) return;
     int faceB = 0;
     for (int i = 0; i < p.count; ++i) {
         sb[i] = b2Dot(p.n[i], lb - p.v[i]);
