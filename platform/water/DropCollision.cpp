@@ -485,17 +485,8 @@ float DropCollision::separation(const Proxy& p, b2Vec2 local, b2Vec2& normal) co
             normal = len > 1e-9f ? (1.0f / len) * d : b2Vec2(0.0f, 1.0f);
             return len - R;
         }
-        case Proxy::Kind::Polygon: {
-            float best = -1e30f;
-            for (int i = 0; i < p.count; ++i) {
-                const float s = b2Dot(p.n[i], local - p.v[i]);
-                if (s > best) {
-                    best = s;
-                    normal = p.n[i];
-                }
-            }
-            return best - R;
-        }
+        case Proxy::Kind::Polygon:
+            return polygonSeparation(p, local, normal);
         case Proxy::Kind::Edge: {
             const b2Vec2 e = p.v[1] - p.v[0];
             const float u = std::clamp(b2Dot(local - p.v[0], e) / b2Dot(e, e), 0.0f, 1.0f);
@@ -779,7 +770,7 @@ void DropCollision::resolvePolygon(ParticleFluid& fluid, std::size_t k, const Pr
         const b2Vec2 tangential = rest - b2Dot(rest, hitNormal) * hitNormal;
         rest -= m_settings.surfaceFriction * tangential;
         end = at + rest;
-        sep = separation(p, end, normal);
+        sep = polygonSeparation(p, end, normal);
         moved = true;
     }
     if (sep < 0.0f) {

@@ -184,6 +184,18 @@ private:
     // Signed distance from the shape's surface grown by the drop radius (negative inside),
     // and the outward normal, in the proxy's frame.
     float separation(const Proxy& p, b2Vec2 local, b2Vec2& normal) const;
+    // The same for a polygon, inline: most drops by a surface slide on one every step.
+    float polygonSeparation(const Proxy& p, b2Vec2 local, b2Vec2& normal) const {
+        float best = -1e30f;
+        for (int i = 0; i < p.count; ++i) {
+            const float s = b2Dot(p.n[i], local - p.v[i]);
+            if (s > best) {
+                best = s;
+                normal = p.n[i];
+            }
+        }
+        return best - (p.radius + m_settings.radius);
+    }
     bool wasTouching(std::uint32_t drop, physics::ColliderId collider) const;
     void markTouching(physics::ColliderId collider);  // for the drop being resolved
 
