@@ -114,6 +114,26 @@ public:
         while (m_clock < until) step();
     }
 
+    // How the water still moves, cheaply enough to ask at every step.
+    struct Motion {
+        double meanSpeed = 0.0, maxSpeed = 0.0;
+        int abovePool = 0;
+        bool atRest() const { return meanSpeed < 0.01 && maxSpeed < 0.1; }
+    };
+    Motion motion() const {
+        Motion m;
+        const auto active = kit->activeDrops();
+        for (auto d : active) {
+            const Vec2 v = kit->velocity(d);
+            const double speed = std::sqrt(static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y);
+            m.meanSpeed += speed;
+            m.maxSpeed = std::max(m.maxSpeed, speed);
+            if (kit->position(d).y >= m_platformBase - 0.9f) ++m.abovePool;
+        }
+        if (!active.empty()) m.meanSpeed /= static_cast<double>(active.size());
+        return m;
+    }
+
     PoolFigures figures() const {
         PoolFigures f;
         const float hw = kWidth * 0.5f;

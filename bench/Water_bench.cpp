@@ -6,7 +6,11 @@
 // took over twice the median, and, beside the cost, how the water lies at the end: its
 // mean and fastest speed, drops flipping between two places, the density at the bottom
 // over that under the surface, the pool's height and the spread of its top layer, and
-// drops out of the box or in a solid.
+// drops out of the box or in a solid. BM_WaterStep then steps on, untimed, to twenty seconds
+// after the pour and tells when the water came to rest, in seconds after the pour: when the
+// last drop came down into the pool, from when on it stayed at rest (mean speed under 0.01
+// and the fastest drop under 0.1 units per second), and from when on every drop slept; -1
+// where that had not come by then.
 // BM_WaterStepTurning adds a platform turning in the pool, as a level's would.
 #include <benchmark/benchmark.h>
 
@@ -41,6 +45,31 @@ void report(benchmark::State& state, const waterbench::BoxScene& scene, std::vec
     state.counters["in_solid"] = f.inSolid;
 }
 
+// When the water stopped coming down, moving and waking, in seconds after the pour; -1
+// where it was still going on at the last step noted.
+class RestClock {
+public:
+    void note(const waterbench::BoxScene& scene, int drops) {
+        const float t = scene.clock() - scene.pourSeconds();
+        const auto m = scene.motion();
+        m_above = m.abovePool > 0;
+        m_moving = !m.atRest();
+        m_awake = scene.kit->lastRestingCount() < static_cast<std::size_t>(drops);
+        if (m_above) m_lastAbove = t;
+        if (m_moving) m_lastMoving = t;
+        if (m_awake) m_lastAwake = t;
+    }
+    void report(benchmark::State& state) const {
+        state.counters["last_into_pool_s"] = m_above ? -1.0 : m_lastAbove;
+        state.counters["at_rest_from_s"] = m_moving ? -1.0 : m_lastMoving;
+        state.counters["asleep_from_s"] = m_awake ? -1.0 : m_lastAwake;
+    }
+
+private:
+    float m_lastAbove = 0.0f, m_lastMoving = 0.0f, m_lastAwake = 0.0f;
+    bool m_above = true, m_moving = true, m_awake = true;
+};
+
 void BM_WaterStep(benchmark::State& state) {
     const auto drops = static_cast<int>(state.range(0));
     for (auto _ : state) {
@@ -49,13 +78,21 @@ void BM_WaterStep(benchmark::State& state) {
         const float until = scene.pourSeconds() + 10.0f;
         ms.reserve(static_cast<std::size_t>(until * 60.0f) + 2);
         double total = 0.0;
+        RestClock rest;
         while (scene.clock() < until) {
             const double s = scene.step();
             total += s;
             ms.push_back(s * 1000.0);
+            rest.note(scene, drops);
         }
         state.SetIterationTime(total / static_cast<double>(ms.size()));
         report(state, scene, ms, drops);
+        // Untimed, on to 20 s after the pour.
+        while (scene.clock() < scene.pourSeconds() + 20.0f) {
+            scene.step();
+            rest.note(scene, drops);
+        }
+        rest.report(state);
     }
 }
 BENCHMARK(BM_WaterStep)->Arg(200)->Arg(1000)->Arg(3000)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
