@@ -346,10 +346,8 @@ std::uint32_t DropCollision::cellIndex(const Raster& raster, b2Vec2 a) const {
     if (!(cx >= 0.0f && cy >= 0.0f && cx < raster.colsLimit && cy < raster.rowsLimit)) return kNoCell;
     const auto col = static_cast<std::uint32_t>(static_cast<std::int32_t>(cx));
     const auto row = static_cast<std::uint32_t>(static_cast<std::int32_t>(cy));
-    const std::uint32_t cell = (row * raster.cols + col) * raster.words;
-    std::uint64_t any = raster.bits[cell];
-    for (std::uint32_t w = 1; w < raster.words; ++w) any |= raster.bits[cell + w];
-    return any != 0 ? cell : kNoCell;
+    const std::uint32_t index = row * raster.cols + col;
+    return raster.holds(index) ? index * raster.words : kNoCell;
 }
 
 bool DropCollision::mayReach(const Proxy& p, b2Vec2 a, float length, b2Vec2& local) const {

@@ -131,6 +131,7 @@ private:
         bool everywhere = false;  // every proxy is a candidate for every drop
         std::vector<std::uint64_t> bits;
         std::vector<std::uint64_t> occupied;  // a bit per cell: whether it holds any proxy
+        bool holds(std::uint32_t index) const { return ((occupied[index / 64] >> (index % 64)) & 1) != 0; }
     };
     // What identifies a static proxy's place: while these stay the same, so does its grid.
     struct StaticKey {
@@ -163,10 +164,7 @@ private:
         if (!(cx >= 0.0f && cy >= 0.0f && cx < raster.colsLimit && cy < raster.rowsLimit)) return false;
         const auto col = static_cast<std::uint32_t>(static_cast<std::int32_t>(cx));
         const auto row = static_cast<std::uint32_t>(static_cast<std::int32_t>(cy));
-        const std::uint64_t* cell = raster.bits.data() + (std::size_t{row} * raster.cols + col) * raster.words;
-        std::uint64_t any = cell[0];
-        for (std::uint32_t w = 1; w < raster.words; ++w) any |= cell[w];
-        return any != 0;
+        return raster.holds(row * raster.cols + col);
     }
     // Adds the proxies of the raster that the drop going from a to b may reach to m_cand.
     void collect(const Raster& raster, b2Vec2 a, b2Vec2 b, float step);
