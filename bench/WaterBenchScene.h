@@ -114,6 +114,9 @@ public:
         while (m_clock < until) step();
     }
 
+    // Below the platforms: in the pool (not on a platform, not flying).
+    bool inPool(Vec2 p) const { return p.y < m_platformBase - 0.9f; }
+
     // How the water still moves, cheaply enough to ask at every step.
     struct Motion {
         double meanSpeed = 0.0, maxSpeed = 0.0;
@@ -128,7 +131,7 @@ public:
             const double speed = std::sqrt(static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y);
             m.meanSpeed += speed;
             m.maxSpeed = std::max(m.maxSpeed, speed);
-            if (kit->position(d).y >= m_platformBase - 0.9f) ++m.abovePool;
+            if (!inPool(kit->position(d))) ++m.abovePool;
         }
         if (!active.empty()) m.meanSpeed /= static_cast<double>(active.size());
         return m;
@@ -136,16 +139,16 @@ public:
 
     PoolFigures figures() const {
         PoolFigures f;
+        const Motion m = motion();
+        f.meanSpeed = m.meanSpeed;
+        f.maxSpeed = m.maxSpeed;
+        f.abovePool = m.abovePool;
         const float hw = kWidth * 0.5f;
         const auto active = kit->activeDrops();
         std::vector<Vec2> pool;
         pool.reserve(active.size());
         for (auto d : active) {
             const Vec2 p = kit->position(d);
-            const Vec2 v = kit->velocity(d);
-            const double speed = std::sqrt(static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y);
-            f.meanSpeed += speed;
-            f.maxSpeed = std::max(f.maxSpeed, speed);
             const Vec2 m1 = p - m_prev[d], m0 = m_prev[d] - m_prev2[d];
             const float still = 1e-4f;  // a tenth of a millimetre a step
             if (m1.x * m0.x + m1.y * m0.y < 0.0f && m1.length() > still && m0.length() > still) ++f.flipping;
@@ -153,10 +156,8 @@ public:
             for (const auto& body : bodies)
                 for (const b2Fixture* fx = body.box2d()->GetFixtureList(); fx; fx = fx->GetNext())
                     if (fx->TestPoint({p.x, p.y})) ++f.inSolid;
-            if (p.y < m_platformBase - 0.9f) pool.push_back(p);
-            else ++f.abovePool;
+            if (inPool(p)) pool.push_back(p);
         }
-        if (!active.empty()) f.meanSpeed /= static_cast<double>(active.size());
         if (pool.empty()) return f;
 
         // The top layer: the highest drop of every column four radii wide that lies in the
