@@ -544,7 +544,7 @@ void DropCollision::findNear(const ParticleFluid& fluid) {
                 const auto col = static_cast<std::uint32_t>(static_cast<std::int32_t>(inside ? cx : 0.0f));
                 const auto row = static_cast<std::uint32_t>(static_cast<std::int32_t>(inside ? cy : 0.0f));
                 const std::uint32_t cell = row * stride + col;
-                const bool hasStatic = inside & (((stillAny[cell / 64] >> (cell % 64)) & 1) != 0);
+                const bool hasStatic = inside & Raster::bit(stillAny, cell);
                 wordOut[count] = bits[hasStatic ? cell : 0];
                 bool hasMoving = false;
                 if constexpr (decltype(withMoving)::value) {
@@ -553,7 +553,7 @@ void DropCollision::findNear(const ParticleFluid& fluid) {
                     const auto mCol = static_cast<std::uint32_t>(static_cast<std::int32_t>(mInside ? mcx : 0.0f));
                     const auto mRow = static_cast<std::uint32_t>(static_cast<std::int32_t>(mInside ? mcy : 0.0f));
                     const std::uint32_t mCell = mRow * mStride + mCol;
-                    hasMoving = mInside & (((movingAny[mCell / 64] >> (mCell % 64)) & 1) != 0);
+                    hasMoving = mInside & Raster::bit(movingAny, mCell);
                 }
                 nearOut[count] = static_cast<std::uint32_t>(k);
                 cellOut[count] = hasStatic ? cell : kNoCell;

@@ -131,7 +131,11 @@ private:
         bool everywhere = false;  // every proxy is a candidate for every drop
         std::vector<std::uint64_t> bits;
         std::vector<std::uint64_t> occupied;  // a bit per cell: whether it holds any proxy
-        bool holds(std::uint32_t index) const { return ((occupied[index / 64] >> (index % 64)) & 1) != 0; }
+        bool holds(std::uint32_t index) const { return bit(occupied.data(), index); }
+        // Bit `index` of a bit per cell (`occupied` or a raw pointer to it).
+        static bool bit(const std::uint64_t* perCell, std::uint32_t index) {
+            return ((perCell[index / 64] >> (index % 64)) & 1) != 0;
+        }
     };
     // What identifies a static proxy's place: while these stay the same, so does its grid.
     struct StaticKey {
