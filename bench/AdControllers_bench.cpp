@@ -3,23 +3,23 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/NullSink.h"
-#include "sandbox/adnetworks/AdNetworks.h"
-#include "platform/core/Services.h"
-#include <mivo/advertisement/AdvertControllerFactory.h>
-#include <mivo/advertisement/AdvertManager.h>
+#include <mivo/sandbox/adnetworks/AdNetworks.h>
+#include <mivo/platform/core/Services.h>
+#include "advertisement/AdvertControllerFactory.h"
+#include "advertisement/AdvertManager.h"
 #include "advertisement/topon/AdvertTopOnInterstitialController.h"
 
 namespace {
 
 using namespace Mivo::advertisement;
 
-std::shared_ptr<platform::adnetworks::ManualSandboxClock> wireQuietServices() {
-    platform::Services s;
+std::shared_ptr<Mivo::sandbox::adnetworks::ManualSandboxClock> wireQuietServices() {
+    Mivo::platform::Services s;
     s.log = std::make_shared<benchsupport::NullSink>();
-    auto clock = std::make_shared<platform::adnetworks::ManualSandboxClock>();
-    platform::wire(std::move(s));
-    platform::adnetworks::wireAdNetworks(std::make_shared<platform::adnetworks::AdNetworks>(
-        platform::adnetworks::AdNetworks::Options{clock, nullptr, platform::services().mainQueue}));
+    auto clock = std::make_shared<Mivo::sandbox::adnetworks::ManualSandboxClock>();
+    Mivo::platform::wire(std::move(s));
+    Mivo::adnetworks::wireAdNetworks(std::make_shared<Mivo::sandbox::adnetworks::AdNetworks>(
+        Mivo::sandbox::adnetworks::AdNetworks::Options{clock, nullptr, Mivo::platform::services().mainQueue}));
     return clock;
 }
 
@@ -34,13 +34,13 @@ void BM_TopOnCallbackToTheMainThread(benchmark::State& state) {
         auto made = AdvertControllerFactory::make("TopOn", AdvertManager::ADTYPE_INTERSTITIAL, unit("TopOn", "i1"), "a",
                                                   "d", false);
         auto* c = dynamic_cast<AdvertTopOnInterstitialController*>(made.controller.get());
-        const platform::adnetworks::topon::AdInfo info;
+        const Mivo::adnetworks::topon::AdInfo info;
         for (auto _ : state) {
             c->onInterstitialVideoStarted("i1", info);
-            platform::services().mainQueue->runPending();
+            Mivo::platform::services().mainQueue->runPending();
         }
     }
-    platform::wire(platform::Services{});
+    Mivo::platform::wire(Mivo::platform::Services{});
 }
 BENCHMARK(BM_TopOnCallbackToTheMainThread);
 
@@ -52,20 +52,20 @@ void BM_AdmobInterstitialLoadRoundTrip(benchmark::State& state) {
         auto c = AdvertControllerFactory::make("Admob", AdvertManager::ADTYPE_INTERSTITIAL, unit("Admob", "a1"), "a",
                                                "d", false)
                      .controller;
-        platform::adnetworks::UnitBehaviour quick;
+        Mivo::sandbox::adnetworks::UnitBehaviour quick;
         quick.latencyMs = {1, 1};
-        platform::adnetworks::wiredSandbox()->admob().setUnit("a1", quick);
+        Mivo::sandbox::adnetworks::wiredSandbox()->admob().setUnit("a1", quick);
         for (auto _ : state) {
             c->load(nullptr, {});
             clock->advance(1);
-            platform::adnetworks::wiredSandbox()->settle();
-            platform::services().mainQueue->runPending();
+            Mivo::sandbox::adnetworks::wiredSandbox()->settle();
+            Mivo::platform::services().mainQueue->runPending();
             state.PauseTiming();
-            platform::adnetworks::wiredSandbox()->admob().clearRecords();  // the records would grow with the run
+            Mivo::sandbox::adnetworks::wiredSandbox()->admob().clearRecords();  // the records would grow with the run
             state.ResumeTiming();
         }
     }
-    platform::wire(platform::Services{});
+    Mivo::platform::wire(Mivo::platform::Services{});
 }
 BENCHMARK(BM_AdmobInterstitialLoadRoundTrip);
 

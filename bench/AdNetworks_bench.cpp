@@ -4,13 +4,13 @@
 
 #include <atomic>
 
-#include "sandbox/adnetworks/SandboxScheduler.h"
-#include "sandbox/adnetworks/topon/SandboxTopOnSdk.h"
-#include "sandbox/adnetworks/video/SandboxVideoSdk.h"
+#include <mivo/sandbox/adnetworks/SandboxScheduler.h>
+#include <mivo/sandbox/adnetworks/topon/SandboxTopOnSdk.h>
+#include <mivo/sandbox/adnetworks/video/SandboxVideoSdk.h>
 
 namespace {
 
-using namespace platform::adnetworks;
+using namespace Mivo::sandbox::adnetworks;
 
 void BM_PumpedEvent(benchmark::State& state) {
     auto clock = std::make_shared<ManualSandboxClock>();

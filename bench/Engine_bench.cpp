@@ -3,35 +3,35 @@
 #include <benchmark/benchmark.h>
 
 #include "game/GameSetup.h"
-#include "platform/core/EmbeddedResources.h"
-#include "platform/core/Services.h"
-#include "platform/render/FontSet.h"
-#include "platform/render/SoftwareTarget.h"
-#include "platform/scene/Engine.h"
-#include "platform/ui/UiSystem.h"
+#include <mivo/platform/core/EmbeddedResources.h>
+#include <mivo/platform/core/Services.h>
+#include <mivo/platform/render/FontSet.h>
+#include <mivo/platform/render/SoftwareTarget.h>
+#include <mivo/platform/scene/Engine.h>
+#include <mivo/platform/ui/UiSystem.h>
 
 namespace {
 
-class QuietSink final : public platform::LogSink {
+class QuietSink final : public Mivo::platform::LogSink {
 public:
-    void write(platform::LogLevel, std::string_view line) override { benchmark::DoNotOptimize(line.data()); }
+    void write(Mivo::platform::LogLevel, std::string_view line) override { benchmark::DoNotOptimize(line.data()); }
 };
 
 void wireQuiet() {
-    platform::Services s;
+    Mivo::platform::Services s;
     s.log = std::make_shared<QuietSink>();
-    s.resources = std::make_shared<platform::EmbeddedResources>(platform::embeddedResourceTable());
-    platform::wire(std::move(s));
+    s.resources = std::make_shared<Mivo::platform::EmbeddedResources>(Mivo::platform::embeddedResourceTable());
+    Mivo::platform::wire(std::move(s));
 }
 
 void BM_EmptyFrame(benchmark::State& state) {
     wireQuiet();
-    auto resources = std::make_shared<platform::MapResources>();
+    auto resources = std::make_shared<Mivo::platform::MapResources>();
     resources->set("scenes/Empty", R"({"objects": []})");
-    platform::services().resources = resources;
-    platform::scene::Engine engine;
+    Mivo::platform::services().resources = resources;
+    Mivo::platform::scene::Engine engine;
     engine.setBuildList({"Empty"});
-    engine.addSystem(std::make_shared<platform::ui::UiSystem>());
+    engine.addSystem(std::make_shared<Mivo::platform::ui::UiSystem>());
     engine.start();
     for (auto _ : state) {
         engine.input().beginFrame();
@@ -40,7 +40,7 @@ void BM_EmptyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyFrame);
 
-void startMenu(platform::scene::Engine& engine) {
+void startMenu(Mivo::platform::scene::Engine& engine) {
     game::setUpEngine(engine);
     engine.setScreenSize(540, 960);
     engine.loadSceneNow("Menu");
@@ -49,7 +49,7 @@ void startMenu(platform::scene::Engine& engine) {
 
 void BM_MenuFrame(benchmark::State& state) {
     wireQuiet();
-    platform::scene::Engine engine;
+    Mivo::platform::scene::Engine engine;
     startMenu(engine);
     for (auto _ : state) {
         engine.input().beginFrame();
@@ -60,17 +60,17 @@ BENCHMARK(BM_MenuFrame);
 
 void BM_MenuDrawSoftware(benchmark::State& state) {
     wireQuiet();
-    platform::scene::Engine engine;
+    Mivo::platform::scene::Engine engine;
     startMenu(engine);
-    platform::render::FontSet fonts(platform::services().config);
-    platform::render::SoftwareTarget target(540, 960, fonts);
+    Mivo::platform::render::FontSet fonts(Mivo::platform::services().config);
+    Mivo::platform::render::SoftwareTarget target(540, 960, fonts);
     for (auto _ : state) target.draw(engine);
 }
 BENCHMARK(BM_MenuDrawSoftware)->Unit(benchmark::kMillisecond);
 
 void BM_LoadMenuScene(benchmark::State& state) {
     wireQuiet();
-    platform::scene::Engine engine;
+    Mivo::platform::scene::Engine engine;
     startMenu(engine);
     for (auto _ : state) engine.loadSceneNow("Menu");
 }

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "bench/NullSink.h"
-#include "platform/core/Services.h"
+#include <mivo/platform/core/Services.h>
 #include <mivo/MIVOUtil.h>
 
 namespace {
@@ -18,10 +18,10 @@ std::filesystem::path benchFolder() {
 }
 
 void wireOnDisk() {
-    platform::Services s;
+    Mivo::platform::Services s;
     s.log = std::make_shared<benchsupport::NullSink>();
-    s.settings = platform::SettingsStore::open(benchFolder() / "settings.db");
-    platform::wire(std::move(s));
+    s.settings = Mivo::platform::SettingsStore::open(benchFolder() / "settings.db");
+    Mivo::platform::wire(std::move(s));
 }
 
 void BM_PreferenceWrite(benchmark::State& state) {

@@ -4,14 +4,14 @@
 
 #include "LevelPlay.h"
 #include "game/RotatePlatform.h"
-#include "platform/world/WaterSpawner.h"
+#include <mivo/platform/world/WaterSpawner.h>
 
 // The level the benchmarks call the heaviest: the most drops, then the most platforms. One
 // rule for every benchmark that times or draws it.
 namespace benchlevel {
 
 inline int storeOf(const solve::LevelPlayer& player) {
-    const auto* water = platform::world::WaterSpawner::instance();
+    const auto* water = Mivo::platform::world::WaterSpawner::instance();
     return player.ready() && water != nullptr ? water->kit()->storeSize() : 0;
 }
 

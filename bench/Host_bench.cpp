@@ -4,18 +4,18 @@
 #include <filesystem>
 
 #include "bench/NullSink.h"
-#include "platform/core/Services.h"
-#include "sandbox/host/HostCallRecorder.h"
-#include <mivo/MIVOReport.h>
+#include <mivo/platform/core/Services.h>
+#include <mivo/desktop/HostCallRecorder.h>
+#include "report/MIVOReport.h"
 #include "sdk/testing/ResetProcessState.h"
 
 namespace {
 
 void wireRecorder(const std::filesystem::path& recordFile) {
-    platform::Services s;
+    Mivo::platform::Services s;
     s.log = std::make_shared<benchsupport::NullSink>();
-    s.host = std::make_shared<platform::host::HostCallRecorder>(recordFile);
-    platform::wire(std::move(s));
+    s.host = std::make_shared<Mivo::desktop::HostCallRecorder>(recordFile);
+    Mivo::platform::wire(std::move(s));
     Mivo::testing::resetProcessState();  // the reporter finds the class on this recorder
 }
 

@@ -8,14 +8,14 @@
 #include <fstream>
 #include <string>
 
-#include "platform/http/CurlHttpClient.h"
+#include <mivo/platform/http/CurlHttpClient.h>
 #include "tests/support/LoopbackHttpsServer.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-using platform::http::ClientOptions;
-using platform::http::CurlHttpClient;
+using Mivo::platform::http::ClientOptions;
+using Mivo::platform::http::CurlHttpClient;
 using testsupport::LoopbackHttpsServer;
 
 double residentMegabytes() {

@@ -5,9 +5,9 @@
 #include <chrono>
 #include <memory>
 
-#include "platform/core/Services.h"
-#include "platform/http/CurlHttpClient.h"
-#include "platform/scene/Engine.h"
+#include <mivo/platform/core/Services.h>
+#include <mivo/platform/http/CurlHttpClient.h>
+#include <mivo/platform/scene/Engine.h>
 #include <mivo/MIVOManager.h>
 #include "sdk/testing/ResetProcessState.h"
 #include "tests/support/LoopbackHttpsServer.h"
@@ -15,9 +15,9 @@
 namespace {
 
 using namespace std::chrono_literals;
-using platform::http::ClientOptions;
-using platform::http::CurlHttpClient;
-using platform::http::Form;
+using Mivo::platform::http::ClientOptions;
+using Mivo::platform::http::CurlHttpClient;
+using Mivo::platform::http::Form;
 using testsupport::LoopbackHttpsServer;
 
 const Form kDeviceForm{{"did", "0123456789abcdef0123456789abcdef"},
@@ -33,7 +33,7 @@ ClientOptions trusting(const LoopbackHttpsServer& server) { return ClientOptions
 
 // Drives the client until the request is done (at most a few seconds); false when it
 // did not end or failed.
-bool finish(CurlHttpClient& client, const platform::http::Request& request) {
+bool finish(CurlHttpClient& client, const Mivo::platform::http::Request& request) {
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     while (!request.done() && std::chrono::steady_clock::now() < deadline) client.wait(100ms);
     return request.done() && !request.response().failed();
@@ -93,9 +93,9 @@ void BM_HttpsFormPostNewConnection(benchmark::State& state) {
 }
 BENCHMARK(BM_HttpsFormPostNewConnection)->Unit(benchmark::kMicrosecond);
 
-class DroppingSink final : public platform::LogSink {
+class DroppingSink final : public Mivo::platform::LogSink {
 public:
-    void write(platform::LogLevel, std::string_view line) override { benchmark::DoNotOptimize(line.data()); }
+    void write(Mivo::platform::LogLevel, std::string_view line) override { benchmark::DoNotOptimize(line.data()); }
 };
 
 // One engine frame (an empty scene) while the global configuration refresh waits for the
@@ -106,21 +106,21 @@ void BM_FrameDuringRefresh(benchmark::State& state) {
     LoopbackHttpsServer server;
     server.hold("POST", kPath, 200, "{}");
     {
-        platform::Services s;
+        Mivo::platform::Services s;
         s.log = std::make_shared<DroppingSink>();
-        auto resources = std::make_shared<platform::MapResources>();
+        auto resources = std::make_shared<Mivo::platform::MapResources>();
         resources->set("scenes/Empty", R"({"objects": []})");
         s.resources = resources;
         s.config.set("server_host", server.hostAndPort());
-        platform::http::wireHttpClient(std::make_shared<CurlHttpClient>(trusting(server)));
-        platform::wire(std::move(s));
+        Mivo::platform::http::wireHttpClient(std::make_shared<CurlHttpClient>(trusting(server)));
+        Mivo::platform::wire(std::move(s));
         Mivo::testing::resetProcessState();
     }
-    platform::scene::Engine engine;
+    Mivo::platform::scene::Engine engine;
     engine.setBuildList({"Empty"});
     engine.start();
     if (refreshing) {
-        platform::services().tasks->start(Mivo::MIVOManager::updateRemoteConfig());
+        Mivo::platform::services().tasks->start(Mivo::MIVOManager::updateRemoteConfig());
         const auto deadline = std::chrono::steady_clock::now() + 5s;
         while (server.heldCount() == 0 && std::chrono::steady_clock::now() < deadline) engine.frame(1.0 / 60.0);
         if (server.heldCount() == 0) {
@@ -129,10 +129,10 @@ void BM_FrameDuringRefresh(benchmark::State& state) {
         }
     }
     for (auto _ : state) engine.frame(1.0 / 60.0);
-    if (refreshing && platform::services().tasks->runningCount() != 1) state.SkipWithError("the refresh did not wait");
+    if (refreshing && Mivo::platform::services().tasks->runningCount() != 1) state.SkipWithError("the refresh did not wait");
     server.release();
-    platform::services().tasks->stopAll();
-    platform::wire(platform::Services{});
+    Mivo::platform::services().tasks->stopAll();
+    Mivo::platform::wire(Mivo::platform::Services{});
     Mivo::testing::resetProcessState();
 }
 BENCHMARK(BM_FrameDuringRefresh)->Arg(0)->Arg(1);

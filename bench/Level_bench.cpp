@@ -15,11 +15,11 @@
 
 #include "HeaviestLevel.h"
 #include "LevelPlay.h"
-#include "platform/core/Services.h"
-#include "platform/render/FontSet.h"
-#include "platform/render/SoftwareTarget.h"
-#include "platform/water/WaterKit.h"
-#include "platform/world/WaterSpawner.h"
+#include <mivo/platform/core/Services.h>
+#include <mivo/platform/render/FontSet.h>
+#include <mivo/platform/render/SoftwareTarget.h>
+#include <mivo/platform/water/WaterKit.h>
+#include <mivo/platform/world/WaterSpawner.h>
 
 namespace {
 
@@ -102,8 +102,8 @@ void BM_HeaviestLevelDrawnFrame(benchmark::State& state) {
     solve::LevelPlayer player(benchlevel::heaviestLevel());
     player.hold(0);
     player.release();
-    platform::render::FontSet fonts(platform::services().config);
-    platform::render::SoftwareTarget target(540, 960, fonts, static_cast<int>(state.range(0)));
+    Mivo::platform::render::FontSet fonts(Mivo::platform::services().config);
+    Mivo::platform::render::SoftwareTarget target(540, 960, fonts, static_cast<int>(state.range(0)));
     player.engine().setScreenSize(540, 960);
     for (auto _ : state) {
         player.frame();
@@ -120,8 +120,8 @@ void BM_HeaviestLevelDraw(benchmark::State& state) {
     player.hold(0);
     player.release();
     for (int i = 0; i < 60; ++i) player.frame();
-    platform::render::FontSet fonts(platform::services().config);
-    platform::render::SoftwareTarget target(540, 960, fonts, static_cast<int>(state.range(0)));
+    Mivo::platform::render::FontSet fonts(Mivo::platform::services().config);
+    Mivo::platform::render::SoftwareTarget target(540, 960, fonts, static_cast<int>(state.range(0)));
     player.engine().setScreenSize(540, 960);
     for (auto _ : state) target.draw(player.engine());
 }

@@ -4,14 +4,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/core/Log.h"
+#include <mivo/platform/core/Log.h>
 
 namespace benchsupport {
 
 // A log sink that drops lines, so a figure is the cost of the code measured, not the terminal's.
-class NullSink final : public platform::LogSink {
+class NullSink final : public Mivo::platform::LogSink {
 public:
-    void write(platform::LogLevel, std::string_view line) override { benchmark::DoNotOptimize(line.data()); }
+    void write(Mivo::platform::LogLevel, std::string_view line) override { benchmark::DoNotOptimize(line.data()); }
 };
 
 }  // namespace benchsupport

@@ -19,12 +19,12 @@
 
 #include <box2d/box2d.h>
 
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/water/WaterKit.h"
+#include <mivo/platform/physics/PhysicsWorld.h>
+#include <mivo/platform/water/WaterKit.h>
 
 namespace waterbench {
 
-using platform::physics::Vec2;
+using Mivo::platform::physics::Vec2;
 
 struct PoolFigures {
     double meanSpeed = 0.0, maxSpeed = 0.0;  // units per second
@@ -50,8 +50,8 @@ public:
         return area / kWidth;
     }
 
-    explicit BoxScene(int drops, platform::water::WaterSettings settings = {}) : m_drops(drops) {
-        using namespace platform::physics;
+    explicit BoxScene(int drops, Mivo::platform::water::WaterSettings settings = {}) : m_drops(drops) {
+        using namespace Mivo::platform::physics;
         const float pool = restHeight(drops);
         m_platformBase = pool + 1.2f;
         const float top = m_platformBase + 12.0f;
@@ -76,7 +76,7 @@ public:
         settings.spawnerPosition = {-2.5f, m_platformBase + 9.0f};
         settings.launchVelocity = {0.0f, -kPourSpeed};
         settings.releaseWidth = static_cast<float>(kRowDrops) * settings.fluid.spacing * kRadius;
-        kit = std::make_unique<platform::water::WaterKit>(world, settings);
+        kit = std::make_unique<Mivo::platform::water::WaterKit>(world, settings);
         m_rowDelay = settings.fluid.spacing * kRadius * 0.8660254f / kPourSpeed;
         m_prev.resize(static_cast<std::size_t>(drops));
         m_prev2.resize(static_cast<std::size_t>(drops));
@@ -215,9 +215,9 @@ public:
         return f;
     }
 
-    platform::physics::PhysicsWorld world;
-    std::vector<platform::physics::PhysicsBody> bodies;
-    std::unique_ptr<platform::water::WaterKit> kit;
+    Mivo::platform::physics::PhysicsWorld world;
+    std::vector<Mivo::platform::physics::PhysicsBody> bodies;
+    std::unique_ptr<Mivo::platform::water::WaterKit> kit;
 
 private:
     int m_drops = 0;

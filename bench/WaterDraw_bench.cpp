@@ -9,12 +9,12 @@
 
 #include "HeaviestLevel.h"
 #include "LevelPlay.h"
-#include "platform/core/Services.h"
-#include "platform/render/FontSet.h"
-#include "platform/render/SdlCanvas.h"
-#include "platform/scene/DrawContext.h"
-#include "platform/water/WaterKit.h"
-#include "platform/world/WaterSpawner.h"
+#include <mivo/platform/core/Services.h>
+#include <mivo/platform/render/FontSet.h>
+#include <mivo/platform/render/SdlCanvas.h>
+#include <mivo/platform/scene/DrawContext.h>
+#include <mivo/platform/water/WaterKit.h>
+#include <mivo/platform/world/WaterSpawner.h>
 
 namespace {
 
@@ -33,13 +33,13 @@ void drawWater(benchmark::State& state, int framesAfterRelease) {
     solve::wireQuietServices();
     solve::LevelPlayer player(benchlevel::heaviestLevel());
     playAfterRelease(player, framesAfterRelease);
-    auto* water = platform::world::WaterSpawner::instance();
+    auto* water = Mivo::platform::world::WaterSpawner::instance();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth * kSupersample, kHeight * kSupersample, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     {
-        platform::render::FontSet fonts(platform::services().config);
-        platform::render::SdlCanvas canvas(renderer, fonts);
-        platform::scene::DrawContext context{canvas, player.engine().camera(), kWidth, kHeight};
+        Mivo::platform::render::FontSet fonts(Mivo::platform::services().config);
+        Mivo::platform::render::SdlCanvas canvas(renderer, fonts);
+        Mivo::platform::scene::DrawContext context{canvas, player.engine().camera(), kWidth, kHeight};
         for (auto _ : state) {
             canvas.beginFrame(kWidth, kHeight, static_cast<float>(kSupersample));
             water->draw(context);
@@ -58,10 +58,10 @@ void surfaceOnly(benchmark::State& state, int framesAfterRelease) {
     solve::wireQuietServices();
     solve::LevelPlayer player(benchlevel::heaviestLevel());
     playAfterRelease(player, framesAfterRelease);
-    auto* water = platform::world::WaterSpawner::instance();
+    auto* water = Mivo::platform::world::WaterSpawner::instance();
     const auto& camera = player.engine().camera();
     const float ppu = camera.pixelsPerUnit(kHeight);
-    platform::water::WaterView view;
+    Mivo::platform::water::WaterView view;
     view.worldMin = {camera.center.x - 0.5f * kWidth / ppu, camera.center.y - 0.5f * kHeight / ppu};
     view.worldMax = {camera.center.x + 0.5f * kWidth / ppu, camera.center.y + 0.5f * kHeight / ppu};
     view.width = kWidth;

@@ -98,7 +98,7 @@ void BM_WaterStep(benchmark::State& state) {
 BENCHMARK(BM_WaterStep)->Arg(200)->Arg(1000)->Arg(3000)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_WaterStepTurning(benchmark::State& state) {
-    using namespace platform::physics;
+    using namespace Mivo::platform::physics;
     const auto drops = static_cast<int>(state.range(0));
     for (auto _ : state) {
         waterbench::BoxScene scene(drops);

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "WaterBenchScene.h"
-#include "platform/water/SceneSketch.h"
-#include "platform/water/WaterSurface.h"
+#include <mivo/platform/water/SceneSketch.h>
+#include <mivo/platform/water/WaterSurface.h>
 
-using namespace platform::water;
+using namespace Mivo::platform::water;
 
 namespace {
 

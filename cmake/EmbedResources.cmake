@@ -4,7 +4,7 @@
 #   embed_resources(<target> <folder>...)
 #
 # A file of a later folder takes the place of one with the same path in an earlier
-# folder. The generated source defines platform::embeddedResourceTable(), which the
+# folder. The generated source defines Mivo::platform::embeddedResourceTable(), which the
 # platform's EmbeddedResources reads; one such library goes into each executable.
 # This file is installed with the package (MivoConfig.cmake includes it), so it finds
 # its script beside itself, in a consumer's tree too.

@@ -17,9 +17,9 @@ foreach(f IN LISTS FILES)
 endforeach()
 file(WRITE ${OUT}.tmp
 "// Generated from the resources folder; do not edit.
-#include \"platform/core/EmbeddedResources.h\"
+#include <mivo/platform/core/EmbeddedResources.h>
 
-namespace platform {
+namespace Mivo::platform {
 namespace {
 ${body}
 const EmbeddedResource kTable[] = {
@@ -30,7 +30,7 @@ ${entries}    {\"\", std::string_view()},
 std::span<const EmbeddedResource> embeddedResourceTable() {
     return std::span<const EmbeddedResource>(kTable, ${i});
 }
-}  // namespace platform
+}  // namespace Mivo::platform
 ")
 file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)
 file(REMOVE ${OUT}.tmp)

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "fuzz/support/FuzzSupport.h"
-#include "sandbox/adnetworks/AdNetworks.h"
-#include "platform/core/Services.h"
+#include <mivo/sandbox/adnetworks/AdNetworks.h>
+#include <mivo/platform/core/Services.h>
 #include <mivo/JsonField.h>
 #include <mivo/MIVOUtil.h>
-#include <mivo/advertisement/AdvertManager.h>
-#include <mivo/advertisement/AdvertPlacement.h>
+#include "advertisement/AdvertManager.h"
+#include "advertisement/AdvertPlacement.h"
 
 using Mivo::Json;
 using Mivo::JsonField;
@@ -19,7 +19,7 @@ using Mivo::advertisement::AdvertManager;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // One set of networks for the whole run: starting them again is what a refresh does.
     const auto& networks = fuzzsupport::wireFreshWithNetworks();
-    platform::services().device.dataFolder = fuzzsupport::scratchFolder();
+    Mivo::platform::services().device.dataFolder = fuzzsupport::scratchFolder();
 
     const std::string text(fuzzsupport::asText(data, size));
     Mivo::MIVOUtil::setPreferenceString(Mivo::MIVOUtil::PREFERENCE_TAG_ADCONFIG, text);

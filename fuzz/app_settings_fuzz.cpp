@@ -4,12 +4,12 @@
 #include <string>
 
 #include "fuzz/support/FuzzSupport.h"
-#include "platform/core/AppConfig.h"
+#include <mivo/platform/core/AppConfig.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text = fuzzsupport::asText(data, size);
 
-    platform::AppConfig config;
+    Mivo::platform::AppConfig config;
     config.set("asset_dir", "/kept");
     std::string error;
     if (config.load(text, &error)) {

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "fuzz/support/FuzzSupport.h"
-#include "sandbox/host/HostCallRecorder.h"
+#include <mivo/desktop/HostCallRecorder.h>
 
-using platform::host::HostCallRecorder;
+using Mivo::desktop::HostCallRecorder;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzsupport::wireFresh();

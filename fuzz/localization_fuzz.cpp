@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fuzz/support/FuzzSupport.h"
-#include "platform/core/Services.h"
+#include <mivo/platform/core/Services.h>
 #include <mivo/MIVOLocalization.h>
 
 namespace {
@@ -37,16 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t flags = data[0];
     const std::string table(fuzzsupport::asText(data + 1, size - 1));
 
-    auto resources = std::make_shared<platform::MapResources>();
-    const platform::EmbeddedResources shipped(platform::embeddedResourceTable());
+    auto resources = std::make_shared<Mivo::platform::MapResources>();
+    const Mivo::platform::EmbeddedResources shipped(Mivo::platform::embeddedResourceTable());
     const bool sdkTable = (flags & 1) != 0;
     resources->set("localizations/mivostring",
                    sdkTable ? table : shipped.load("localizations/mivostring").value_or(""));
     resources->set("localizations/string", sdkTable ? shipped.load("localizations/string").value_or("") : table);
     fuzzsupport::wireFresh(resources);
     if ((flags & 2) != 0) {
-        platform::services().device.locale = "zh_CN.UTF-8";
-        platform::services().device.language = platform::SystemLanguage::ChineseSimplified;
+        Mivo::platform::services().device.locale = "zh_CN.UTF-8";
+        Mivo::platform::services().device.language = Mivo::platform::SystemLanguage::ChineseSimplified;
     }
 
     for (const std::string& id : idsOf(table)) {

@@ -5,7 +5,7 @@
 
 #include "fuzz/support/FuzzSupport.h"
 #include <mivo/JsonField.h>
-#include <mivo/MIVOSecrets.h>
+#include "config/MIVOSecrets.h"
 
 using Mivo::Json;
 using Mivo::MIVOSecrets;

@@ -6,17 +6,17 @@
 
 #include "fuzz/support/FuzzSupport.h"
 #include "game/GameSetup.h"
-#include "platform/core/Services.h"
-#include "platform/scene/Engine.h"
-#include "platform/scene/SceneFile.h"
+#include <mivo/platform/core/Services.h>
+#include <mivo/platform/scene/Engine.h>
+#include <mivo/platform/scene/SceneFile.h>
 
 namespace {
 
 // Keeps the refusal lines of a load: the engine names why it refused a file.
-class RefusalSink final : public platform::LogSink {
+class RefusalSink final : public Mivo::platform::LogSink {
 public:
-    void write(platform::LogLevel level, std::string_view line) override {
-        if (level == platform::LogLevel::Error && line.starts_with(kRefused) && line.size() > kRefused.size())
+    void write(Mivo::platform::LogLevel level, std::string_view line) override {
+        if (level == Mivo::platform::LogLevel::Error && line.starts_with(kRefused) && line.size() > kRefused.size())
             ++refusals;
     }
     static constexpr std::string_view kRefused = "scene \"Fuzz\" cannot be loaded: ";
@@ -27,23 +27,23 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(fuzzsupport::asText(data, size));
-    auto resources = std::make_shared<platform::MapResources>();
+    auto resources = std::make_shared<Mivo::platform::MapResources>();
     resources->set("scenes/build", R"({"scenes": ["Fuzz"]})");
     resources->set("scenes/Fuzz", text);
     fuzzsupport::wireFresh(resources);
     auto sink = std::make_shared<RefusalSink>();
-    platform::services().log = sink;
-    platform::services().device.dataFolder = fuzzsupport::scratchFolder();
+    Mivo::platform::services().log = sink;
+    Mivo::platform::services().device.dataFolder = fuzzsupport::scratchFolder();
 
     // The build list's reader is the scene's JSON reader (which the load below runs) and
     // then looks for "scenes": only a text that could name it gets that far.
     std::string error;
     if (text.find("scenes") != std::string::npos || text.find('\\') != std::string::npos) {
-        if (!platform::scene::parseBuildList(text, &error)) FUZZ_CHECK(!error.empty());
+        if (!Mivo::platform::scene::parseBuildList(text, &error)) FUZZ_CHECK(!error.empty());
     }
 
     // The load reads the file (SceneDescription::parse) and builds it; a refusal says why.
-    platform::scene::Engine engine;
+    Mivo::platform::scene::Engine engine;
     game::setUpEngine(engine);
     const bool loaded = engine.loadSceneNow("Fuzz");
     FUZZ_CHECK(loaded || sink->refusals > 0);

@@ -9,14 +9,14 @@
 #include <string>
 
 #include "fuzz/support/FuzzSupport.h"
-#include "sandbox/adnetworks/AdNetworks.h"
-#include "platform/core/Services.h"
-#include "sandbox/host/CapturingHostBridge.h"
-#include "sandbox/http/CannedHttpClient.h"
+#include <mivo/sandbox/adnetworks/AdNetworks.h>
+#include <mivo/platform/core/Services.h>
+#include <mivo/sandbox/host/CapturingHostBridge.h>
+#include <mivo/sandbox/http/CannedHttpClient.h>
 #include <mivo/JsonField.h>
 #include <mivo/MIVOManager.h>
 #include <mivo/MIVOUtil.h>
-#include <mivo/advertisement/AdvertManager.h>
+#include "advertisement/AdvertManager.h"
 
 using Mivo::JsonField;
 using Mivo::MIVOManager;
@@ -30,8 +30,8 @@ const std::string kAdcfg =
     R"({"vendorList":[{"name":"Admob","appid":"admob"}],"placeList":[{"name":"levelend_it","type":"Interstitial",)"
     R"("playModel":"Rotate","launchTime":0,"show":true,"adList":[{"source":"Admob","adid":"a","loadSecond":0,"showTimes":1}]}]})";
 
-void runToEnd(const std::shared_ptr<platform::StepTask>& task, platform::http::HttpClient& http) {
-    auto& tasks = *platform::services().tasks;
+void runToEnd(const std::shared_ptr<Mivo::platform::StepTask>& task, Mivo::platform::http::HttpClient& http) {
+    auto& tasks = *Mivo::platform::services().tasks;
     tasks.start(task);
     double gameTime = 0;
     for (int frame = 0; frame < 20 && tasks.runningCount() > 0; ++frame) {
@@ -53,14 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     // One set of networks for the whole run: starting them again is what a refresh does.
     const auto& networks = fuzzsupport::wireFreshWithNetworks();
-    auto& s = platform::services();
-    s.assets = std::make_shared<platform::AssetFolder>(assets);
+    auto& s = Mivo::platform::services();
+    s.assets = std::make_shared<Mivo::platform::AssetFolder>(assets);
     s.device.dataFolder = fuzzsupport::scratchFolder();
     s.config.set("server_host", "config.example.com");
-    auto host = std::make_shared<platform::host::CapturingHostBridge>();
+    auto host = std::make_shared<Mivo::sandbox::host::CapturingHostBridge>();
     s.host = host;
-    auto http = std::make_shared<platform::http::CannedHttpClient>();
-    platform::http::wireHttpClient(http);
+    auto http = std::make_shared<Mivo::sandbox::http::CannedHttpClient>();
+    Mivo::platform::http::wireHttpClient(http);
 
     const bool adsAlone = (data[0] & 1) != 0;
     const bool storedSame = (data[0] & 2) != 0;
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     FUZZ_CHECK(MIVOManager::init());
     const auto before = MIVOManager::channel();
-    platform::http::Response answer;
+    Mivo::platform::http::Response answer;
     answer.status = httpError ? 500 : 200;
     answer.httpError = httpError;
     answer.error = httpError ? "HTTP/1.1 500 Internal Server Error" : "";

@@ -11,9 +11,9 @@
 #include "fuzz/support/FuzzSupport.h"
 #include "fuzz/support/MemoryFiles.h"
 #include "fuzz/support/SqliteHeap.h"
-#include "platform/core/SettingsStore.h"
+#include <mivo/platform/core/SettingsStore.h>
 
-using platform::SettingsStore;
+using Mivo::platform::SettingsStore;
 
 namespace {
 
@@ -23,7 +23,7 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
-Outcome openWriteAndReopen(const std::filesystem::path& file, platform::SettingsFiles& files) {
+Outcome openWriteAndReopen(const std::filesystem::path& file, Mivo::platform::SettingsFiles& files) {
     const std::string gbconfig = "{\"channel\":\"fuzz\"}";
     Outcome outcome;
     {
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (alsoOnDisk(bytes)) {
         const auto onDisk = fuzzsupport::writeScratchFile("settings.db", bytes);
-        FUZZ_CHECK(openWriteAndReopen(onDisk, platform::SettingsFiles::disk()) == fromMemory);
+        FUZZ_CHECK(openWriteAndReopen(onDisk, Mivo::platform::SettingsFiles::disk()) == fromMemory);
         fuzzsupport::clearScratch();
     }
     return 0;

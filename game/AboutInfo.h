@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/scene/Component.h"
-#include "platform/scene/Handle.h"
+#include <mivo/platform/scene/Component.h>
+#include <mivo/platform/scene/Handle.h>
 #include <mivo/MivoAbout.h>
 
 namespace game {
@@ -11,13 +11,13 @@ namespace game {
 // "sharesubject" and "sharebody", and the app's setting "privacy_url".
 //
 // Scene setting: "panel" (an object with a MivoAbout), required.
-class AboutInfo : public platform::scene::Component {
+class AboutInfo : public Mivo::platform::scene::Component {
 public:
     static inline const std::string SETTING_PRIVACY_URL = "privacy_url";
 
-    platform::scene::Handle<Mivo::MivoAbout> panel;
+    Mivo::platform::scene::Handle<Mivo::MivoAbout> panel;
 
-    void configure(platform::scene::ComponentSettings& settings) override;
+    void configure(Mivo::platform::scene::ComponentSettings& settings) override;
     void awake() override;
 };
 

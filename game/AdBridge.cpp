@@ -1,14 +1,14 @@
 #include "game/AdBridge.h"
 
 #include "game/Adcontrol.h"
-#include "platform/core/Log.h"
+#include <mivo/platform/core/Log.h>
 
 namespace game {
 
 void AdBridge::showLevelEndInterstitial() {
     Adcontrol* bridge = Adcontrol::instance.get();
     if (bridge == nullptr) {
-        platform::log(platform::LogLevel::Error, "Adcontrol instance missing, no interstitial");
+        Mivo::platform::log(Mivo::platform::LogLevel::Error, "Adcontrol instance missing, no interstitial");
         return;
     }
     bridge->ShowInterstitial();

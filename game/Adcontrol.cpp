@@ -1,6 +1,6 @@
 #include "game/Adcontrol.h"
 
-#include "platform/scene/SceneObject.h"
+#include <mivo/platform/scene/SceneObject.h>
 #include <mivo/MIVOManager.h>
 #include <mivo/MIVOUtil.h>
 
@@ -9,7 +9,7 @@ namespace game {
 using Mivo::MIVOManager;
 using Mivo::MIVOUtil;
 
-platform::scene::Handle<Adcontrol> Adcontrol::instance;
+Mivo::platform::scene::Handle<Adcontrol> Adcontrol::instance;
 
 void Adcontrol::Listener::line(const std::string& what) const {
     MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, "Adcontrol", m_kind + " " + what);
@@ -24,7 +24,7 @@ void Adcontrol::Listener::onAdError(int, const std::string&, const std::optional
 }
 void Adcontrol::Listener::onAdFinished(int, const std::string&) { line("onAdFinished"); }
 
-platform::scene::Handle<platform::scene::SceneObject> Adcontrol::self() const {
+Mivo::platform::scene::Handle<Mivo::platform::scene::SceneObject> Adcontrol::self() const {
     return object() != nullptr ? object()->shared_from_this() : nullptr;
 }
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/scene/Component.h"
-#include "platform/scene/Handle.h"
+#include <mivo/platform/scene/Component.h>
+#include <mivo/platform/scene/Handle.h>
 #include <mivo/advertisement/AdvertListener.h>
 
 namespace game {
@@ -15,7 +15,7 @@ namespace game {
 // marks itself persistent, keeps itself as the one bridge (a second one, from the splash
 // scene loaded again, removes its own object), and starts the SDK. On its first frame it
 // preloads the level-end interstitial and the hint's rewarded video.
-class Adcontrol : public platform::scene::Component {
+class Adcontrol : public Mivo::platform::scene::Component {
 public:
     // Hears one placement's callbacks and writes one line per callback, and nothing else.
     class Listener : public Mivo::advertisement::AdvertListener {
@@ -46,7 +46,7 @@ public:
     };
 
     // The one live bridge; absent until the first one is created.
-    static platform::scene::Handle<Adcontrol> instance;
+    static Mivo::platform::scene::Handle<Adcontrol> instance;
 
     void awake() override;
     void start() override;
@@ -63,7 +63,7 @@ private:
     static inline const std::string REWARDVIDEO_PLACEMENT = "gethint_rv";
     static inline const std::string TAG = "Adcontrol";
 
-    platform::scene::Handle<platform::scene::SceneObject> self() const;
+    Mivo::platform::scene::Handle<Mivo::platform::scene::SceneObject> self() const;
 
     // Made with the component, before it is placed in its scene; they live as long as it.
     std::shared_ptr<BannerListener> m_bannerListener = std::make_shared<BannerListener>();

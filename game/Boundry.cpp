@@ -1,9 +1,9 @@
 #include "game/Boundry.h"
 
-#include "platform/scene/SceneObject.h"
+#include <mivo/platform/scene/SceneObject.h>
 
 namespace game {
 
-void Boundry::onContactBegin3D(platform::scene::SceneObject& other) { other.remove(); }
+void Boundry::onContactBegin3D(Mivo::platform::scene::SceneObject& other) { other.remove(); }
 
 }  // namespace game

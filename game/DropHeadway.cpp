@@ -2,9 +2,9 @@
 
 namespace game {
 
-bool DropHeadway::moved(std::uint32_t drop, platform::physics::Vec2 at) {
+bool DropHeadway::moved(std::uint32_t drop, Mivo::platform::physics::Vec2 at) {
     if (drop >= m_from.size()) m_from.resize(drop + 1);
-    std::optional<platform::physics::Vec2>& from = m_from[drop];
+    std::optional<Mivo::platform::physics::Vec2>& from = m_from[drop];
     if (from && (at - *from).length() < kDistance) return false;
     from = at;
     return true;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/physics/PhysicsTypes.h"
+#include <mivo/platform/physics/PhysicsTypes.h>
 
 namespace game {
 
@@ -17,10 +17,10 @@ public:
     static constexpr float kDistance = 0.3f;  // world units, about two drops across
 
     // `drop` is now at `at`: true when it made headway.
-    bool moved(std::uint32_t drop, platform::physics::Vec2 at);
+    bool moved(std::uint32_t drop, Mivo::platform::physics::Vec2 at);
 
 private:
-    std::vector<std::optional<platform::physics::Vec2>> m_from;  // by drop
+    std::vector<std::optional<Mivo::platform::physics::Vec2>> m_from;  // by drop
 };
 
 }  // namespace game

@@ -5,42 +5,42 @@
 #include "game/GameSounds.h"
 #include "game/SpawnWater.h"
 #include "game/TreeWater.h"
-#include "platform/audio/SoundPlayer.h"
-#include "platform/scene/ComponentSettings.h"
-#include "platform/scene/Engine.h"
-#include "platform/water/WaterKit.h"
-#include "platform/world/WaterSpawner.h"
+#include <mivo/platform/audio/SoundPlayer.h>
+#include <mivo/platform/scene/ComponentSettings.h>
+#include <mivo/platform/scene/Engine.h>
+#include <mivo/platform/water/WaterKit.h>
+#include <mivo/platform/world/WaterSpawner.h>
 #include <mivo/MIVOLocalization.h>
 
 namespace game {
 
-void FailScreen::configure(platform::scene::ComponentSettings& s) {
+void FailScreen::configure(Mivo::platform::scene::ComponentSettings& s) {
     panel = s.object("panel", true);
     tree = s.component<TreeWater>("tree", true);
-    count = s.component<platform::ui::Text>("count");
-    nearMiss = s.component<platform::ui::Text>("nearMiss");
+    count = s.component<Mivo::platform::ui::Text>("count");
+    nearMiss = s.component<Mivo::platform::ui::Text>("nearMiss");
 }
 
 void FailScreen::update() {
     const TreeWater* goal = tree.get();
     if (m_shown || goal == nullptr || goal->Completed) return;
     const SpawnWater* spawn = SpawnWater::instance.get();
-    const platform::world::WaterSpawner* spawner = platform::world::WaterSpawner::instance();
-    const platform::water::WaterKit* kit = spawner != nullptr ? spawner->kit() : nullptr;
+    const Mivo::platform::world::WaterSpawner* spawner = Mivo::platform::world::WaterSpawner::instance();
+    const Mivo::platform::water::WaterKit* kit = spawner != nullptr ? spawner->kit() : nullptr;
     if (kit == nullptr) return;
     // A drop that fell out of the world (far below the view) is out of play: it cannot reach
     // the tree, and must not keep the level open while it falls for ever.
-    const platform::scene::Camera2D& view = engine()->camera();
+    const Mivo::platform::scene::Camera2D& view = engine()->camera();
     const float floor = view.center.y - view.height * 0.5f - kOutOfPlayDepth;
     StillWater::Frame water;
-    for (platform::water::DropId d : kit->activeDrops()) {
-        const platform::physics::Vec2 at = kit->position(d);
+    for (Mivo::platform::water::DropId d : kit->activeDrops()) {
+        const Mivo::platform::physics::Vec2 at = kit->position(d);
         if (at.y < floor) continue;
         water.fastest = std::max(water.fastest, kit->velocity(d).length());
         if (m_headway.moved(d, at)) ++water.headway;
     }
     water.released = spawn != nullptr && spawn->WaterSpawned;
-    water.waiting = kit->countIn(platform::water::DropState::Waiting);
+    water.waiting = kit->countIn(Mivo::platform::water::DropState::Waiting);
     water.drank = goal->WaterDrops != m_drunk;
     m_drunk = goal->WaterDrops;
     if (m_water.watch(engine()->time().frameTime(), water)) show(goal->WaterDrops);
@@ -55,7 +55,7 @@ void FailScreen::show(int drops) {
         t->object()->setActive(close);
     }
     if (auto* p = panel.get()) p->setActive(true);
-    platform::audio::soundPlayer().play(GameSounds::kMiss);
+    Mivo::platform::audio::soundPlayer().play(GameSounds::kMiss);
 }
 
 }  // namespace game

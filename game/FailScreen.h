@@ -2,10 +2,10 @@
 
 #include "game/DropHeadway.h"
 #include "game/StillWater.h"
-#include "platform/scene/Component.h"
-#include "platform/scene/Handle.h"
-#include "platform/scene/SceneObject.h"
-#include "platform/ui/Text.h"
+#include <mivo/platform/scene/Component.h>
+#include <mivo/platform/scene/Handle.h>
+#include <mivo/platform/scene/SceneObject.h>
+#include <mivo/platform/ui/Text.h>
 
 namespace game {
 
@@ -21,18 +21,18 @@ class TreeWater;
 //
 // Scene settings: "panel" (the failure screen's object, inactive until a miss), "tree" (an
 // object with TreeWater), "count" and "nearMiss" (objects with a Text, optional).
-class FailScreen : public platform::scene::Component {
+class FailScreen : public Mivo::platform::scene::Component {
 public:
     static constexpr int kNearMiss = 10;
     // World units below the view's foot from where a drop counts as out of play.
     static constexpr float kOutOfPlayDepth = 2.0f;
 
-    platform::scene::ObjectHandle panel;
-    platform::scene::Handle<TreeWater> tree;
-    platform::scene::Handle<platform::ui::Text> count;
-    platform::scene::Handle<platform::ui::Text> nearMiss;
+    Mivo::platform::scene::ObjectHandle panel;
+    Mivo::platform::scene::Handle<TreeWater> tree;
+    Mivo::platform::scene::Handle<Mivo::platform::ui::Text> count;
+    Mivo::platform::scene::Handle<Mivo::platform::ui::Text> nearMiss;
 
-    void configure(platform::scene::ComponentSettings& settings) override;
+    void configure(Mivo::platform::scene::ComponentSettings& settings) override;
     void update() override;
 
     bool shown() const { return m_shown; }

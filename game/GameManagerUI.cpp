@@ -3,22 +3,22 @@
 #include "game/LevelProgress.h"
 #include "game/SpawnWater.h"
 #include "game/TreeWater.h"
-#include "platform/core/Services.h"
-#include "platform/scene/ComponentSettings.h"
-#include "platform/scene/Engine.h"
+#include <mivo/platform/core/Services.h>
+#include <mivo/platform/scene/ComponentSettings.h>
+#include <mivo/platform/scene/Engine.h>
 #include <mivo/MIVOLocalization.h>
 
 namespace game {
 
 using Mivo::MIVOLocalization;
 
-void GameManagerUI::configure(platform::scene::ComponentSettings& s) {
-    slider = s.component<platform::ui::Slider>("slider", true);
+void GameManagerUI::configure(Mivo::platform::scene::ComponentSettings& s) {
+    slider = s.component<Mivo::platform::ui::Slider>("slider", true);
     MoreGamesURL = s.string("MoreGamesURL");
-    title = s.component<platform::ui::Text>("title", true);
-    success = s.component<platform::ui::Text>("success", true);
-    fail = s.component<platform::ui::Text>("fail", true);
-    count = s.component<platform::ui::Text>("count");
+    title = s.component<Mivo::platform::ui::Text>("title", true);
+    success = s.component<Mivo::platform::ui::Text>("success", true);
+    fail = s.component<Mivo::platform::ui::Text>("fail", true);
+    count = s.component<Mivo::platform::ui::Text>("count");
 }
 
 void GameManagerUI::start() {
@@ -46,6 +46,6 @@ void GameManagerUI::Restart() { engine()->loadScene(engine()->activeSceneName())
 
 void GameManagerUI::NextLevel() { engine()->loadScene(engine()->activeSceneBuildIndex() + 1); }
 
-void GameManagerUI::MoreGames() { platform::services().app->openUrl(MoreGamesURL); }
+void GameManagerUI::MoreGames() { Mivo::platform::services().app->openUrl(MoreGamesURL); }
 
 }  // namespace game

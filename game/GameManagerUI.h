@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/scene/Component.h"
-#include "platform/scene/Handle.h"
-#include "platform/ui/Slider.h"
-#include "platform/ui/Text.h"
+#include <mivo/platform/scene/Component.h>
+#include <mivo/platform/scene/Handle.h>
+#include <mivo/platform/ui/Slider.h>
+#include <mivo/platform/ui/Text.h>
 
 namespace game {
 
@@ -15,16 +15,16 @@ namespace game {
 //
 // Scene settings: "slider" (an object with a Slider), "MoreGamesURL", "title", "success",
 // "fail" (objects with a Text), "count" (optional: a Text on the bar that reads "57 / 80").
-class GameManagerUI : public platform::scene::Component {
+class GameManagerUI : public Mivo::platform::scene::Component {
 public:
-    platform::scene::Handle<platform::ui::Slider> slider;
+    Mivo::platform::scene::Handle<Mivo::platform::ui::Slider> slider;
     std::string MoreGamesURL;
-    platform::scene::Handle<platform::ui::Text> title;
-    platform::scene::Handle<platform::ui::Text> success;
-    platform::scene::Handle<platform::ui::Text> fail;
-    platform::scene::Handle<platform::ui::Text> count;
+    Mivo::platform::scene::Handle<Mivo::platform::ui::Text> title;
+    Mivo::platform::scene::Handle<Mivo::platform::ui::Text> success;
+    Mivo::platform::scene::Handle<Mivo::platform::ui::Text> fail;
+    Mivo::platform::scene::Handle<Mivo::platform::ui::Text> count;
 
-    void configure(platform::scene::ComponentSettings& settings) override;
+    void configure(Mivo::platform::scene::ComponentSettings& settings) override;
     void start() override;
     void update() override;
 

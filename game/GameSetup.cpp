@@ -19,16 +19,16 @@
 #include "game/Splash.h"
 #include "game/TreeWater.h"
 #include "game/WateringCan.h"
-#include "platform/audio/SoundPlayer.h"
-#include "platform/scene/Engine.h"
-#include "platform/ui/OverlayInputGuard.h"
-#include "platform/ui/UiSystem.h"
+#include <mivo/platform/audio/SoundPlayer.h>
+#include <mivo/platform/scene/Engine.h>
+#include <mivo/platform/ui/OverlayInputGuard.h>
+#include <mivo/platform/ui/UiSystem.h>
 #include <mivo/SdkComponents.h>
-#include "platform/world/WorldSetup.h"
+#include <mivo/platform/world/WorldSetup.h>
 
 namespace game {
 
-void registerComponents(platform::scene::ComponentRegistry& registry) {
+void registerComponents(Mivo::platform::scene::ComponentRegistry& registry) {
     registry.add<Splash>("Splash");
     registry.add<MenuManager>("MenuManager")
         .operation("StartGame", &MenuManager::StartGame)
@@ -64,17 +64,17 @@ void registerComponents(platform::scene::ComponentRegistry& registry) {
         .operation("ShowRewardBasedVideo", &Adcontrol::ShowRewardBasedVideo);
 }
 
-void setUpEngine(platform::scene::Engine& engine) {
-    platform::ui::registerWidgets(engine.registry());
+void setUpEngine(Mivo::platform::scene::Engine& engine) {
+    Mivo::platform::ui::registerWidgets(engine.registry());
     Mivo::registerComponents(engine.registry());
-    platform::world::registerWorldComponents(engine.registry());
+    Mivo::platform::world::registerWorldComponents(engine.registry());
     registerComponents(engine.registry());
-    platform::world::addWorldSystems(engine);
-    auto ui = std::make_shared<platform::ui::UiSystem>();
-    ui->setButtonClickListener([] { platform::audio::soundPlayer().play(GameSounds::kButton); });
+    Mivo::platform::world::addWorldSystems(engine);
+    auto ui = std::make_shared<Mivo::platform::ui::UiSystem>();
+    ui->setButtonClickListener([] { Mivo::platform::audio::soundPlayer().play(GameSounds::kButton); });
     engine.addSystem(ui);
     // After the user interface: an ad's own buttons take their clicks first.
-    engine.addSystem(std::make_shared<platform::ui::OverlayInputGuard>());
+    engine.addSystem(std::make_shared<Mivo::platform::ui::OverlayInputGuard>());
 }
 
 }  // namespace game

@@ -1,18 +1,18 @@
 #pragma once
 
-namespace platform::scene {
+namespace Mivo::platform::scene {
 class ComponentRegistry;
 class Engine;
-}  // namespace platform::scene
+}  // namespace Mivo::platform::scene
 
 namespace game {
 
 // Registers the game's components under their names, with the operations
 // that the scenes' buttons call.
-void registerComponents(platform::scene::ComponentRegistry& registry);
+void registerComponents(Mivo::platform::scene::ComponentRegistry& registry);
 
 // Makes an engine ready for the game: the widgets, the world's, the SDK's and the game's
 // components registered, the physics and the user interface added. The caller starts it.
-void setUpEngine(platform::scene::Engine& engine);
+void setUpEngine(Mivo::platform::scene::Engine& engine);
 
 }  // namespace game

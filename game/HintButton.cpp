@@ -5,11 +5,11 @@
 #include <numbers>
 
 #include "game/RotatePlatform.h"
-#include "platform/physics/ColliderDesc.h"
-#include "platform/scene/ComponentSettings.h"
-#include "platform/scene/DrawContext.h"
-#include "platform/scene/Engine.h"
-#include "platform/world/Collider2D.h"
+#include <mivo/platform/physics/ColliderDesc.h>
+#include <mivo/platform/scene/ComponentSettings.h>
+#include <mivo/platform/scene/DrawContext.h>
+#include <mivo/platform/scene/Engine.h>
+#include <mivo/platform/world/Collider2D.h>
 #include <mivo/MIVOLocalization.h>
 #include <mivo/MIVOManager.h>
 #include <mivo/MIVOUtil.h>
@@ -17,7 +17,7 @@
 namespace game {
 namespace {
 
-using platform::scene::Vec2;
+using Mivo::platform::scene::Vec2;
 
 constexpr const char* kLabelId = "gethint";
 constexpr const char* kNoAdId = "noad";
@@ -42,18 +42,18 @@ void HintButton::finished() {
     Mivo::MIVOManager::loadAdvertmentIfNot(PLACEMENT, object()->shared_from_this(), m_listener);
 }
 
-void HintButton::configure(platform::scene::ComponentSettings& s) {
+void HintButton::configure(Mivo::platform::scene::ComponentSettings& s) {
     winningHold = s.number("winningHold", winningHold);
     if (winningHold < 0) s.error("winningHold: seconds of holding, 0 or more");
-    label = s.component<platform::ui::Text>("label");
+    label = s.component<Mivo::platform::ui::Text>("label");
     m_order = s.number("order", m_order);
 }
 
 void HintButton::awake() {
     if (!label && object() != nullptr) {
-        const platform::scene::SceneObject* child = object()->findChild("Label");
-        if (auto* text = child != nullptr ? child->getComponent<platform::ui::Text>() : nullptr)
-            label = text->handleAs<platform::ui::Text>();
+        const Mivo::platform::scene::SceneObject* child = object()->findChild("Label");
+        if (auto* text = child != nullptr ? child->getComponent<Mivo::platform::ui::Text>() : nullptr)
+            label = text->handleAs<Mivo::platform::ui::Text>();
     }
     m_listener = std::make_shared<RewardListener>(handleAs<HintButton>());
 }
@@ -62,7 +62,7 @@ void HintButton::start() {
     showLabel(kLabelId);
     // The platforms as the level starts: the hold is counted from here.
     m_planks.clear();
-    for (platform::scene::SceneObject* o : engine()->objects()) {
+    for (Mivo::platform::scene::SceneObject* o : engine()->objects()) {
         const auto* turn = o->getComponent<RotatePlatform>();
         if (turn == nullptr || turn->speedRotate == 0.0f) continue;
         m_planks.push_back({o->handle(), o->rotation(), turn->speedRotate});
@@ -97,9 +97,9 @@ void HintButton::rewarded() {
     const double held = std::round(static_cast<double>(winningHold) * 60.0) / 60.0;
     m_outlines.clear();
     for (const Plank& p : m_planks) {
-        const platform::scene::SceneObject* o = p.object.get();
-        const auto* collider = o != nullptr ? o->getComponent<platform::world::Collider2D>() : nullptr;
-        const auto* box = collider != nullptr ? std::get_if<platform::physics::BoxShape>(&collider->description().shape) : nullptr;
+        const Mivo::platform::scene::SceneObject* o = p.object.get();
+        const auto* collider = o != nullptr ? o->getComponent<Mivo::platform::world::Collider2D>() : nullptr;
+        const auto* box = collider != nullptr ? std::get_if<Mivo::platform::physics::BoxShape>(&collider->description().shape) : nullptr;
         if (box == nullptr) continue;
         const float angle = p.startRotation + p.speed * static_cast<float>(held);
         const Vec2 centre = o->position().xy();
@@ -113,7 +113,7 @@ void HintButton::rewarded() {
     Mivo::MIVOUtil::MIVOLog(Mivo::MIVOUtil::LOG_TYPE_DEBUG, "HintButton", "hint shown, hold " + std::to_string(held) + " s");
 }
 
-void HintButton::draw(platform::scene::DrawContext& dc) {
+void HintButton::draw(Mivo::platform::scene::DrawContext& dc) {
     if (!m_hintShown) return;
     for (const auto& outline : m_outlines) {
         std::vector<Vec2> screen;

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene/Component.h"
-#include "platform/scene/Handle.h"
-#include "platform/scene/SceneObject.h"
-#include "platform/scene/Vector.h"
-#include "platform/ui/Text.h"
+#include <mivo/platform/scene/Component.h>
+#include <mivo/platform/scene/Handle.h>
+#include <mivo/platform/scene/SceneObject.h>
+#include <mivo/platform/scene/Vector.h>
+#include <mivo/platform/ui/Text.h>
 #include <mivo/advertisement/AdvertListener.h>
 
 namespace game {
@@ -25,7 +25,7 @@ namespace game {
 // Scene settings: "winningHold" (seconds of holding from the level's start that win it, a
 // level table value the solver checks), "label" (the button's Text; default its child
 // "Label"), "order" (draw order of the outlines in the world pass).
-class HintButton : public platform::scene::Component {
+class HintButton : public Mivo::platform::scene::Component {
 public:
     static inline const std::string PLACEMENT = "gethint_rv";
     static constexpr double kNoAdSeconds = 2.0;
@@ -34,7 +34,7 @@ public:
     // not) asks for the next one, so the button has one ready again.
     class RewardListener final : public Mivo::advertisement::AdvertListener {
     public:
-        explicit RewardListener(platform::scene::Handle<HintButton> button) : m_button(std::move(button)) {}
+        explicit RewardListener(Mivo::platform::scene::Handle<HintButton> button) : m_button(std::move(button)) {}
         void onAdLoaded(int, const std::string&) override {}
         void onAdShowed(int, const std::string&) override {}
         void onAdClicked(int, const std::string&) override {}
@@ -43,19 +43,19 @@ public:
         void onAdFinished(int type, const std::string& position) override;
 
     private:
-        platform::scene::Handle<HintButton> m_button;
+        Mivo::platform::scene::Handle<HintButton> m_button;
     };
 
     float winningHold = 0;
-    platform::scene::Handle<platform::ui::Text> label;
+    Mivo::platform::scene::Handle<Mivo::platform::ui::Text> label;
 
-    void configure(platform::scene::ComponentSettings& settings) override;
+    void configure(Mivo::platform::scene::ComponentSettings& settings) override;
     void awake() override;
     void start() override;
     void update() override;
-    platform::scene::DrawPass drawPass() const override { return platform::scene::DrawPass::World; }
+    Mivo::platform::scene::DrawPass drawPass() const override { return Mivo::platform::scene::DrawPass::World; }
     float drawOrder() const override { return m_order; }
-    void draw(platform::scene::DrawContext& context) override;
+    void draw(Mivo::platform::scene::DrawContext& context) override;
 
     // The button's call.
     void ShowHint();
@@ -66,11 +66,11 @@ public:
 
     bool hintShown() const { return m_hintShown; }
     // Each turning platform's outline at the winning angle, in world units.
-    const std::vector<std::vector<platform::scene::Vec2>>& outlines() const { return m_outlines; }
+    const std::vector<std::vector<Mivo::platform::scene::Vec2>>& outlines() const { return m_outlines; }
 
 private:
     struct Plank {
-        platform::scene::ObjectHandle object;
+        Mivo::platform::scene::ObjectHandle object;
         float startRotation = 0;
         float speed = 0;
     };
@@ -79,7 +79,7 @@ private:
     float m_order = 3.5f;
     std::shared_ptr<RewardListener> m_listener;
     std::vector<Plank> m_planks;
-    std::vector<std::vector<platform::scene::Vec2>> m_outlines;
+    std::vector<std::vector<Mivo::platform::scene::Vec2>> m_outlines;
     bool m_hintShown = false;
     double m_noAdLeft = 0;
 };

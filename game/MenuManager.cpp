@@ -2,23 +2,23 @@
 
 #include "game/GameSounds.h"
 #include "game/LevelProgress.h"
-#include "platform/audio/SoundPlayer.h"
-#include "platform/core/Services.h"
-#include "platform/scene/ComponentSettings.h"
-#include "platform/scene/Engine.h"
+#include <mivo/platform/audio/SoundPlayer.h>
+#include <mivo/platform/core/Services.h>
+#include <mivo/platform/scene/ComponentSettings.h>
+#include <mivo/platform/scene/Engine.h>
 #include <mivo/MIVOLocalization.h>
 
 namespace game {
 
 using Mivo::MIVOLocalization;
 
-void MenuManager::configure(platform::scene::ComponentSettings& s) {
+void MenuManager::configure(Mivo::platform::scene::ComponentSettings& s) {
     MoreGamesURL = s.string("MoreGamesURL");
     RateUsURL = s.string("RateUsURL");
-    Level = s.component<platform::ui::Text>("Level", true);
-    title = s.component<platform::ui::Text>("title", true);
+    Level = s.component<Mivo::platform::ui::Text>("Level", true);
+    title = s.component<Mivo::platform::ui::Text>("title", true);
     aboutPanel = s.object("aboutPanel");
-    startButton = s.component<platform::ui::Button>("startButton");
+    startButton = s.component<Mivo::platform::ui::Button>("startButton");
 }
 
 void MenuManager::start() {
@@ -30,11 +30,11 @@ void MenuManager::start() {
     if (auto* t = title.get()) t->setText(MIVOLocalization::getString("appname"));
     // Starting does nothing after the last level: the button says so by its look.
     if (auto* button = startButton.get()) button->interactable = LevelNum <= m_maxLevel;
-    platform::audio::soundPlayer().playLoop(GameSounds::kMenuLoop);
+    Mivo::platform::audio::soundPlayer().playLoop(GameSounds::kMenuLoop);
 }
 
 // The menu's loop is the menu's: a level plays without it.
-void MenuManager::onDestroy() { platform::audio::soundPlayer().stopLoop(); }
+void MenuManager::onDestroy() { Mivo::platform::audio::soundPlayer().stopLoop(); }
 
 void MenuManager::update() {
     if (!engine()->input().backKeyDown()) return;
@@ -51,10 +51,10 @@ void MenuManager::StartGame() {
     if (LevelNum <= m_maxLevel) engine()->loadScene(LevelNum);
 }
 
-void MenuManager::QuitGame() { platform::services().app->quit(); }
+void MenuManager::QuitGame() { Mivo::platform::services().app->quit(); }
 
-void MenuManager::MoreGames() { platform::services().app->openUrl(MoreGamesURL); }
+void MenuManager::MoreGames() { Mivo::platform::services().app->openUrl(MoreGamesURL); }
 
-void MenuManager::RateUs() { platform::services().app->openUrl(RateUsURL); }
+void MenuManager::RateUs() { Mivo::platform::services().app->openUrl(RateUsURL); }
 
 }  // namespace game

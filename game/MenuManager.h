@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "platform/scene/Component.h"
-#include "platform/scene/Handle.h"
-#include "platform/scene/SceneObject.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Text.h"
+#include <mivo/platform/scene/Component.h>
+#include <mivo/platform/scene/Handle.h>
+#include <mivo/platform/scene/SceneObject.h>
+#include <mivo/platform/ui/Button.h>
+#include <mivo/platform/ui/Text.h>
 
 namespace game {
 
@@ -17,19 +17,19 @@ namespace game {
 // Scene settings: "MoreGamesURL", "RateUsURL", "Level" and "title" (objects
 // with a Text), "aboutPanel" (optional: the object of the about panel), "startButton"
 // (optional: the play button, shown disabled when there is no level left to play).
-class MenuManager : public platform::scene::Component {
+class MenuManager : public Mivo::platform::scene::Component {
 public:
     static constexpr int m_maxLevel = 10;
 
     std::string MoreGamesURL;
     std::string RateUsURL;
-    platform::scene::Handle<platform::ui::Text> Level;
-    platform::scene::Handle<platform::ui::Text> title;
-    platform::scene::ObjectHandle aboutPanel;
-    platform::scene::Handle<platform::ui::Button> startButton;
+    Mivo::platform::scene::Handle<Mivo::platform::ui::Text> Level;
+    Mivo::platform::scene::Handle<Mivo::platform::ui::Text> title;
+    Mivo::platform::scene::ObjectHandle aboutPanel;
+    Mivo::platform::scene::Handle<Mivo::platform::ui::Button> startButton;
     int LevelNum = 0;
 
-    void configure(platform::scene::ComponentSettings& settings) override;
+    void configure(Mivo::platform::scene::ComponentSettings& settings) override;
     void start() override;
     void update() override;
     void onDestroy() override;

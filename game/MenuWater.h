@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/scene/Component.h"
+#include <mivo/platform/scene/Component.h>
 
 namespace game {
 
 // The menu's decoration: on its first frame the scene's water pours out as a stream of
 // the kit's default drop count.
-class MenuWater : public platform::scene::Component {
+class MenuWater : public Mivo::platform::scene::Component {
 public:
     void start() override;
 };

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/scene/Component.h"
-#include "platform/scene/Handle.h"
-#include "platform/ui/Text.h"
+#include <mivo/platform/scene/Component.h>
+#include <mivo/platform/scene/Handle.h>
+#include <mivo/platform/ui/Text.h>
 
 namespace game {
 
@@ -11,13 +11,13 @@ namespace game {
 // the app to the next; the menu applies it as it opens.
 //
 // Scene setting: "label" (a Text that says "soundon" or "soundoff").
-class MuteButton : public platform::scene::Component {
+class MuteButton : public Mivo::platform::scene::Component {
 public:
     static constexpr const char* kKey = "sound_muted";
 
-    platform::scene::Handle<platform::ui::Text> label;
+    Mivo::platform::scene::Handle<Mivo::platform::ui::Text> label;
 
-    void configure(platform::scene::ComponentSettings& settings) override;
+    void configure(Mivo::platform::scene::ComponentSettings& settings) override;
     void awake() override;
     void start() override;
 

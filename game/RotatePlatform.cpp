@@ -1,22 +1,22 @@
 #include "game/RotatePlatform.h"
 
 #include "game/SpawnWater.h"
-#include "platform/scene/ComponentSettings.h"
-#include "platform/scene/Engine.h"
-#include "platform/world/WaterSpawner.h"
+#include <mivo/platform/scene/ComponentSettings.h>
+#include <mivo/platform/scene/Engine.h>
+#include <mivo/platform/world/WaterSpawner.h>
 
 namespace game {
 
-void RotatePlatform::configure(platform::scene::ComponentSettings& s) {
+void RotatePlatform::configure(Mivo::platform::scene::ComponentSettings& s) {
     speedRotate = s.number("speedRotate", speedRotate);
 }
 
 void RotatePlatform::start() {
-    if (auto* water = platform::world::WaterSpawner::instance()) water->reset();
+    if (auto* water = Mivo::platform::world::WaterSpawner::instance()) water->reset();
 }
 
 void RotatePlatform::update() {
-    platform::scene::Engine& e = *engine();
+    Mivo::platform::scene::Engine& e = *engine();
     if (!e.input().pointerHeld()) return;
     // A level without a water control has no water to wait for.
     if (const SpawnWater* spawn = SpawnWater::instance.get(); spawn != nullptr && spawn->WaterSpawned) return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/scene/Component.h"
+#include <mivo/platform/scene/Component.h>
 
 namespace game {
 
@@ -9,11 +9,11 @@ namespace game {
 // second (counter-clockwise when positive). Its first frame resets the scene's water.
 //
 // Scene setting: "speedRotate".
-class RotatePlatform : public platform::scene::Component {
+class RotatePlatform : public Mivo::platform::scene::Component {
 public:
     float speedRotate = 0.0f;
 
-    void configure(platform::scene::ComponentSettings& settings) override;
+    void configure(Mivo::platform::scene::ComponentSettings& settings) override;
     void start() override;
     void update() override;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/scene/Component.h"
+#include <mivo/platform/scene/Component.h>
 
 namespace game {
 
@@ -9,13 +9,13 @@ namespace game {
 // or had to move a damaged file aside, losing what it held. It fills the Text of its
 // object with the localised "savefailed" or "savereset" for kSeconds, then empties it.
 // It lives on a persistent object of the splash scene, so it speaks in every scene.
-class SaveNotice : public platform::scene::Component {
+class SaveNotice : public Mivo::platform::scene::Component {
 public:
     static constexpr double kSeconds = 4.0;
     static constexpr const char* kFailedId = "savefailed";
     static constexpr const char* kResetId = "savereset";
 
-    void configure(platform::scene::ComponentSettings& settings) override;
+    void configure(Mivo::platform::scene::ComponentSettings& settings) override;
     void awake() override;
     void update() override;
 

@@ -1,14 +1,14 @@
 #include "game/ScreenCapture.h"
 
-#include "platform/core/Services.h"
-#include "platform/scene/Engine.h"
+#include <mivo/platform/core/Services.h>
+#include <mivo/platform/scene/Engine.h>
 
 namespace game {
 
 void ScreenCapture::update() {
-    if (!engine()->input().keyHeld(platform::scene::Key::Space)) return;
+    if (!engine()->input().keyHeld(Mivo::platform::scene::Key::Space)) return;
     const std::string name = "shot_" + std::to_string(engine()->time().gameTime()) + ".png";
-    platform::services().app->captureScreen((platform::services().device.dataFolder / name).string(), 2);
+    Mivo::platform::services().app->captureScreen((Mivo::platform::services().device.dataFolder / name).string(), 2);
 }
 
 }  // namespace game

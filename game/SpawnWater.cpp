@@ -1,13 +1,13 @@
 #include "game/SpawnWater.h"
 
 #include "game/GameSounds.h"
-#include "platform/audio/SoundPlayer.h"
-#include "platform/scene/Engine.h"
-#include "platform/world/WaterSpawner.h"
+#include <mivo/platform/audio/SoundPlayer.h>
+#include <mivo/platform/scene/Engine.h>
+#include <mivo/platform/world/WaterSpawner.h>
 
 namespace game {
 
-platform::scene::Handle<SpawnWater> SpawnWater::instance;
+Mivo::platform::scene::Handle<SpawnWater> SpawnWater::instance;
 
 void SpawnWater::awake() {
     if (!instance.alive()) {
@@ -21,8 +21,8 @@ void SpawnWater::start() { WaterSpawned = false; }
 
 void SpawnWater::SpawnReady() {
     WaterSpawned = true;
-    if (auto* water = platform::world::WaterSpawner::instance()) water->fullRelease();
-    platform::audio::soundPlayer().play(GameSounds::kRelease);
+    if (auto* water = Mivo::platform::world::WaterSpawner::instance()) water->fullRelease();
+    Mivo::platform::audio::soundPlayer().play(GameSounds::kRelease);
 }
 
 void SpawnWater::WaterScore() { waterDrop += 1.0f; }

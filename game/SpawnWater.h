@@ -1,16 +1,16 @@
 #pragma once
 
-#include "platform/scene/Component.h"
-#include "platform/scene/Handle.h"
+#include <mivo/platform/scene/Component.h>
+#include <mivo/platform/scene/Handle.h>
 
 namespace game {
 
 // The level's water control, one per level: holds whether the water has been let go and
 // how many drops the tree has drunk. Its release control calls SpawnReady.
-class SpawnWater : public platform::scene::Component {
+class SpawnWater : public Mivo::platform::scene::Component {
 public:
     // The level's one SpawnWater; gone with its scene.
-    static platform::scene::Handle<SpawnWater> instance;
+    static Mivo::platform::scene::Handle<SpawnWater> instance;
 
     bool WaterSpawned = false;
     float waterDrop = 0.0f;

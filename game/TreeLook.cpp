@@ -7,19 +7,19 @@
 
 #include "game/GameSounds.h"
 #include "game/TreeWater.h"
-#include "platform/audio/SoundPlayer.h"
-#include "platform/core/Services.h"
-#include "platform/scene/ComponentSettings.h"
-#include "platform/scene/DrawContext.h"
-#include "platform/scene/Engine.h"
-#include "platform/scene/SceneObject.h"
+#include <mivo/platform/audio/SoundPlayer.h>
+#include <mivo/platform/core/Services.h>
+#include <mivo/platform/scene/ComponentSettings.h>
+#include <mivo/platform/scene/DrawContext.h>
+#include <mivo/platform/scene/Engine.h>
+#include <mivo/platform/scene/SceneObject.h>
 
 namespace game {
 namespace {
 
-using platform::scene::Color;
-using platform::scene::DrawContext;
-using platform::scene::Vec2;
+using Mivo::platform::scene::Color;
+using Mivo::platform::scene::DrawContext;
+using Mivo::platform::scene::Vec2;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kTrunkWidth = 0.34f;
@@ -53,7 +53,7 @@ void leafAt(DrawContext& dc, Vec2 at, float turn, Color color) {
 
 }  // namespace
 
-void TreeLook::configure(platform::scene::ComponentSettings& s) {
+void TreeLook::configure(Mivo::platform::scene::ComponentSettings& s) {
     leaf = s.color("leaf", leaf);
     leafDark = s.color("leafDark", leafDark);
     shine = s.color("shine", shine);
@@ -83,7 +83,7 @@ void TreeLook::drank(Vec2 at) {
     const double now = engine() != nullptr ? engine()->time().gameTime() : 0;
     if (now - m_lastDrinkSound >= GameSounds::kDrinkInterval) {
         m_lastDrinkSound = now;
-        platform::audio::soundPlayer().play(GameSounds::kDrink);
+        Mivo::platform::audio::soundPlayer().play(GameSounds::kDrink);
     }
 }
 
@@ -99,7 +99,7 @@ void TreeLook::startCelebration() {
                             (static_cast<float>(i % 3) - 1.0f) * 0.35f,
                             0.09f * static_cast<float>(i)});
     }
-    platform::audio::soundPlayer().play(GameSounds::kWin);
+    Mivo::platform::audio::soundPlayer().play(GameSounds::kWin);
 }
 
 void TreeLook::update() {
@@ -110,7 +110,7 @@ void TreeLook::update() {
     const auto* tree = object()->getComponent<TreeWater>();
     const bool won = tree != nullptr && tree->Completed;
     // The celebration is for the player: it waits for an ad on top to go.
-    const auto& overlays = platform::services().overlays;
+    const auto& overlays = Mivo::platform::services().overlays;
     const bool covered = overlays && overlays->topFullScreen() != 0;
     if (won && !m_celebrated && !covered) startCelebration();
     if (m_celebrating && !covered) {

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "platform/scene/Color.h"
-#include "platform/scene/Component.h"
-#include "platform/scene/Vector.h"
+#include <mivo/platform/scene/Color.h>
+#include <mivo/platform/scene/Component.h>
+#include <mivo/platform/scene/Vector.h>
 
 namespace game {
 
@@ -17,27 +17,27 @@ namespace game {
 // It changes nothing of the play: the tree's colliders and its rise are TreeWater's.
 //
 // Scene settings (all optional): "leaf", "leafDark", "shine", "bark" (colours), "order".
-class TreeLook : public platform::scene::Component {
+class TreeLook : public Mivo::platform::scene::Component {
 public:
     static constexpr float kSwellPerDrop = 0.003f;
     static constexpr int kMaxSwellDrops = 120;
     static constexpr double kSplashSeconds = 0.4;
     static constexpr double kCelebrationSeconds = 2.6;
 
-    platform::scene::Color leaf{76, 175, 80, 255};
-    platform::scene::Color leafDark{67, 160, 71, 255};
-    platform::scene::Color shine{126, 214, 127, 255};
-    platform::scene::Color bark{139, 90, 43, 255};
+    Mivo::platform::scene::Color leaf{76, 175, 80, 255};
+    Mivo::platform::scene::Color leafDark{67, 160, 71, 255};
+    Mivo::platform::scene::Color shine{126, 214, 127, 255};
+    Mivo::platform::scene::Color bark{139, 90, 43, 255};
 
-    void configure(platform::scene::ComponentSettings& settings) override;
+    void configure(Mivo::platform::scene::ComponentSettings& settings) override;
     void start() override;
     void update() override;
-    platform::scene::DrawPass drawPass() const override { return platform::scene::DrawPass::World; }
+    Mivo::platform::scene::DrawPass drawPass() const override { return Mivo::platform::scene::DrawPass::World; }
     float drawOrder() const override { return m_order; }
-    void draw(platform::scene::DrawContext& context) override;
+    void draw(Mivo::platform::scene::DrawContext& context) override;
 
     // A drop was drunk where it touched the tree (world units).
-    void drank(platform::scene::Vec2 at);
+    void drank(Mivo::platform::scene::Vec2 at);
 
     // For tests and pictures.
     float crownScale() const;
@@ -49,11 +49,11 @@ public:
 
 private:
     struct Splash {
-        platform::scene::Vec2 at;
+        Mivo::platform::scene::Vec2 at;
         double age = 0;
     };
     struct Leaf {
-        platform::scene::Vec2 from;
+        Mivo::platform::scene::Vec2 from;
         float drift = 0;
         float delay = 0;
     };
@@ -61,7 +61,7 @@ private:
     void startCelebration();
 
     float m_order = 1;
-    platform::scene::Vec2 m_ground{};
+    Mivo::platform::scene::Vec2 m_ground{};
     std::vector<Splash> m_splashes;
     std::vector<Leaf> m_leaves;
     double m_lastDrinkSound = -1e9;

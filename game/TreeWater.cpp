@@ -4,32 +4,32 @@
 #include "game/LevelProgress.h"
 #include "game/SpawnWater.h"
 #include "game/TreeLook.h"
-#include "platform/scene/ComponentSettings.h"
-#include "platform/scene/Engine.h"
+#include <mivo/platform/scene/ComponentSettings.h>
+#include <mivo/platform/scene/Engine.h>
 
 namespace game {
 
-void TreeWater::configure(platform::scene::ComponentSettings& s) { Win = s.object("Win", true); }
+void TreeWater::configure(Mivo::platform::scene::ComponentSettings& s) { Win = s.object("Win", true); }
 
 void TreeWater::start() {
     Completed = false;
     newPos = object()->position().xy();
 }
 
-void TreeWater::onContactBegin2D(platform::scene::SceneObject& other) {
-    const platform::scene::Vec2 touchedAt = other.position().xy();
+void TreeWater::onContactBegin2D(Mivo::platform::scene::SceneObject& other) {
+    const Mivo::platform::scene::Vec2 touchedAt = other.position().xy();
     other.setActive(false);
     ++WaterDrops;
     pos += 0.1f;
-    const platform::scene::Vec2 at = object()->position().xy();
+    const Mivo::platform::scene::Vec2 at = object()->position().xy();
     newPos = {at.x, at.y + pos};
     // One step per drop, as far as the frame time goes: the tree grows as it drinks.
-    object()->setPosition(platform::scene::moveTowards(at, newPos, static_cast<float>(engine()->time().frameTime())));
+    object()->setPosition(Mivo::platform::scene::moveTowards(at, newPos, static_cast<float>(engine()->time().frameTime())));
     if (SpawnWater* spawn = SpawnWater::instance.get()) spawn->waterDrop += 1.0f;
     if (TreeLook* look = object()->getComponent<TreeLook>()) look->drank(touchedAt);
     if (WaterDrops >= kDropsToWin && !Completed) {
         Completed = true;
-        if (platform::scene::SceneObject* win = Win.get()) win->setActive(true);
+        if (Mivo::platform::scene::SceneObject* win = Win.get()) win->setActive(true);
         LevelProgress::raise();
         AdBridge::showLevelEndInterstitial();
     }

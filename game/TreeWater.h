@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/scene/Component.h"
-#include "platform/scene/Handle.h"
-#include "platform/scene/SceneObject.h"
-#include "platform/scene/Vector.h"
+#include <mivo/platform/scene/Component.h>
+#include <mivo/platform/scene/Handle.h>
+#include <mivo/platform/scene/SceneObject.h>
+#include <mivo/platform/scene/Vector.h>
 
 namespace game {
 
@@ -13,19 +13,19 @@ namespace game {
 // interstitial is asked for.
 //
 // Scene setting: "Win" (the win screen's object, inactive until the win).
-class TreeWater : public platform::scene::Component {
+class TreeWater : public Mivo::platform::scene::Component {
 public:
     static constexpr int kDropsToWin = 80;
 
     int WaterDrops = 0;
-    platform::scene::ObjectHandle Win;
+    Mivo::platform::scene::ObjectHandle Win;
     float pos = 0.0f;
-    platform::scene::Vec2 newPos{};
+    Mivo::platform::scene::Vec2 newPos{};
     bool Completed = false;
 
-    void configure(platform::scene::ComponentSettings& settings) override;
+    void configure(Mivo::platform::scene::ComponentSettings& settings) override;
     void start() override;
-    void onContactBegin2D(platform::scene::SceneObject& other) override;
+    void onContactBegin2D(Mivo::platform::scene::SceneObject& other) override;
 };
 
 }  // namespace game

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "platform/scene/ComponentSettings.h"
-#include "platform/scene/Engine.h"
-#include "platform/scene/SceneObject.h"
-#include "platform/water/WaterKit.h"
-#include "platform/world/WaterSpawner.h"
+#include <mivo/platform/scene/ComponentSettings.h>
+#include <mivo/platform/scene/Engine.h>
+#include <mivo/platform/scene/SceneObject.h>
+#include <mivo/platform/water/WaterKit.h>
+#include <mivo/platform/world/WaterSpawner.h>
 
 namespace game {
 
-void WateringCan::configure(platform::scene::ComponentSettings& s) {
+void WateringCan::configure(Mivo::platform::scene::ComponentSettings& s) {
     pourAngle = s.number("pourAngle", pourAngle);
     restAngle = s.number("restAngle", restAngle);
     turnSpeed = s.number("turnSpeed", turnSpeed);
@@ -18,7 +18,7 @@ void WateringCan::configure(platform::scene::ComponentSettings& s) {
 }
 
 void WateringCan::update() {
-    const auto* water = platform::world::WaterSpawner::instance();
+    const auto* water = Mivo::platform::world::WaterSpawner::instance();
     const bool pouring = water != nullptr && water->kit() != nullptr && water->kit()->streaming();
     const float target = pouring ? pourAngle : restAngle;
     const float now = object()->rotation();

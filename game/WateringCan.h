@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/scene/Component.h"
+#include <mivo/platform/scene/Component.h>
 
 namespace game {
 
@@ -8,13 +8,13 @@ namespace game {
 // upright again once the stream is over. It turns toward either angle at `turnSpeed`.
 //
 // Scene settings: "pourAngle" and "restAngle" (degrees), "turnSpeed" (degrees a second).
-class WateringCan : public platform::scene::Component {
+class WateringCan : public Mivo::platform::scene::Component {
 public:
     float pourAngle = 24.0f;
     float restAngle = -6.0f;
     float turnSpeed = 60.0f;
 
-    void configure(platform::scene::ComponentSettings& settings) override;
+    void configure(Mivo::platform::scene::ComponentSettings& settings) override;
     void update() override;
 };
 

@@ -4,12 +4,12 @@
 #include <set>
 
 #include "apps/mivo-console/TableCheck.h"
-#include "platform/core/EmbeddedResources.h"
-#include "platform/core/FileUtil.h"
+#include <mivo/platform/core/EmbeddedResources.h>
+#include <mivo/platform/core/FileUtil.h>
 #include <mivo/JsonField.h>
 #include <mivo/MIVOManager.h>
-#include <mivo/MIVOSecrets.h>
-#include <mivo/advertisement/AdvertManager.h>
+#include "config/MIVOSecrets.h"
+#include "advertisement/AdvertManager.h"
 
 namespace console {
 namespace {
@@ -176,7 +176,7 @@ int runCheck(const std::optional<std::filesystem::path>& adcfg, const std::optio
 int runCheck(const CheckFiles& files, std::ostream& out) {
     std::vector<CheckFinding> all;
     const auto checkFile = [&](const std::filesystem::path& path, auto checker) {
-        const auto text = platform::readWholeFile(path);
+        const auto text = Mivo::platform::readWholeFile(path);
         if (!text) {
             all.push_back({true, path.string(), "cannot be read"});
             return;
@@ -189,7 +189,7 @@ int runCheck(const CheckFiles& files, std::ostream& out) {
     if (files.gbcfg) checkFile(*files.gbcfg, checkGbConfig);
 
     if (files.sdkTable || files.gameTable) {
-        const platform::EmbeddedResources builtIn(platform::embeddedResourceTable());
+        const Mivo::platform::EmbeddedResources builtIn(Mivo::platform::embeddedResourceTable());
         std::vector<std::vector<std::string>> ids;
         std::string where;
         const auto table = [&](const std::optional<std::filesystem::path>& path, const char* resource) {
@@ -198,7 +198,7 @@ int runCheck(const CheckFiles& files, std::ostream& out) {
                 return;
             }
             where += (where.empty() ? "" : ", ") + path->string();
-            const auto text = platform::readWholeFile(*path);
+            const auto text = Mivo::platform::readWholeFile(*path);
             if (!text) {
                 all.push_back({true, path->string(), "cannot be read"});
                 return;

@@ -5,17 +5,17 @@
 #include <string>
 
 #include "apps/mivo-console/Commands.h"
-#include "platform/core/FileUtil.h"
-#include "platform/core/Services.h"
+#include <mivo/platform/core/FileUtil.h>
+#include <mivo/platform/core/Services.h>
 #include <mivo/JsonField.h>
-#include <mivo/MIVOSecrets.h>
+#include "config/MIVOSecrets.h"
 #include <mivo/MIVOUtil.h>
 
 namespace console {
 namespace {
 
 // The clock of the console's device starts at a fixed date, so runs repeat: 1 January 2025.
-constexpr platform::Ticks kStartTicks = platform::kUnixEpochTicks + 1'735'689'600LL * platform::kTicksPerSecond;
+constexpr Mivo::platform::Ticks kStartTicks = Mivo::platform::kUnixEpochTicks + 1'735'689'600LL * Mivo::platform::kTicksPerSecond;
 
 std::filesystem::path makeFreshFolder() {
     std::string templ = (std::filesystem::temp_directory_path() / "mivo-console-XXXXXX").string();
@@ -51,12 +51,12 @@ Console::Console(Options options, std::FILE* out)
     : m_options(std::move(options)),
       m_transcript(out),
       m_clocks{std::make_shared<ConsoleClock>(kStartTicks),
-               std::make_shared<platform::adnetworks::ManualSandboxClock>()} {}
+               std::make_shared<Mivo::sandbox::adnetworks::ManualSandboxClock>()} {}
 
 Console::~Console() {
     m_process.reset();
     // Nothing wired may point at the transcript once it is gone.
-    platform::wire(platform::Services{});
+    Mivo::platform::wire(Mivo::platform::Services{});
     if (!m_options.keepData) {
         for (const auto& folder : m_freshFolders) {
             std::error_code ec;
@@ -146,10 +146,10 @@ std::filesystem::path Console::resolvePath(const std::string& text) const {
     return m_options.scriptFolder / p;
 }
 
-void Console::moveClocks(platform::Ticks ticks) {
+void Console::moveClocks(Mivo::platform::Ticks ticks) {
     m_clocks.sdk->advance(ticks);
     m_elapsed += ticks;
-    const std::int64_t ms = m_elapsed / platform::kTicksPerMillisecond;
+    const std::int64_t ms = m_elapsed / Mivo::platform::kTicksPerMillisecond;
     if (ms > m_sandboxMs) {
         m_clocks.sandbox->advance(ms - m_sandboxMs);
         m_sandboxMs = ms;
@@ -158,7 +158,7 @@ void Console::moveClocks(platform::Ticks ticks) {
 
 void Console::runFrames(long long frames) {
     ConsoleProcess& p = process();
-    const double seconds = static_cast<double>(kFrameTicks) / static_cast<double>(platform::kTicksPerSecond);
+    const double seconds = static_cast<double>(kFrameTicks) / static_cast<double>(Mivo::platform::kTicksPerSecond);
     for (long long i = 0; i < frames; ++i) {
         moveClocks(kFrameTicks);
         p.frame(seconds);
@@ -168,7 +168,7 @@ void Console::runFrames(long long frames) {
 namespace {
 long long framesFor(double seconds) {
     return static_cast<long long>(
-        std::ceil(seconds * static_cast<double>(platform::kTicksPerSecond) / static_cast<double>(Console::kFrameTicks) - 1e-9));
+        std::ceil(seconds * static_cast<double>(Mivo::platform::kTicksPerSecond) / static_cast<double>(Console::kFrameTicks) - 1e-9));
 }
 }  // namespace
 
@@ -184,13 +184,13 @@ std::optional<std::size_t> Console::runUntil(const Query& query, double seconds)
     return std::nullopt;
 }
 
-void Console::jump(platform::Ticks ticks) {
+void Console::jump(Mivo::platform::Ticks ticks) {
     process();
     moveClocks(ticks);
 }
 
 double Console::elapsedSeconds() const {
-    return static_cast<double>(m_elapsed) / static_cast<double>(platform::kTicksPerSecond);
+    return static_cast<double>(m_elapsed) / static_cast<double>(Mivo::platform::kTicksPerSecond);
 }
 
 void Console::check(bool ok, const std::string& what, const std::string& whyNot) {
@@ -222,19 +222,19 @@ void Console::setNoResult(const std::string& call, const std::string& what) {
 
 void Console::setSetting(const std::string& key, const std::string& value) {
     m_options.config.set(key, value);
-    if (m_process) platform::services().config.set(key, value);
+    if (m_process) Mivo::platform::services().config.set(key, value);
 }
 
 void Console::removeSetting(const std::string& key) {
-    platform::AppConfig kept;
+    Mivo::platform::AppConfig kept;
     for (const auto& [k, v] : m_options.config.values())
         if (k != key) kept.set(k, v);
     m_options.config = kept;
     if (m_process) {
-        platform::AppConfig running;
-        for (const auto& [k, v] : platform::services().config.values())
+        Mivo::platform::AppConfig running;
+        for (const auto& [k, v] : Mivo::platform::services().config.values())
             if (k != key) running.set(k, v);
-        platform::services().config = running;
+        Mivo::platform::services().config = running;
     }
 }
 
@@ -249,7 +249,7 @@ void Console::learnSecrets(const std::string& text) {
 
 void Console::learnSecretsOf(const ConsoleProcess& p) {
     for (const auto& t : m_secretTexts) Mivo::MIVOSecrets::rememberFrom(std::optional<std::string>(t));
-    if (auto asset = platform::readWholeFile(p.folders().assets / "adcfg.json")) learnSecrets(*asset);
+    if (auto asset = Mivo::platform::readWholeFile(p.folders().assets / "adcfg.json")) learnSecrets(*asset);
     if (auto stored = Mivo::MIVOUtil::getPreferenceString(Mivo::MIVOUtil::PREFERENCE_TAG_ADCONFIG)) learnSecrets(*stored);
 }
 

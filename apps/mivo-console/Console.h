@@ -11,7 +11,7 @@
 #include "apps/mivo-console/CommandTable.h"
 #include "apps/mivo-console/ConsoleProcess.h"
 #include "apps/mivo-console/Transcript.h"
-#include "platform/core/AppConfig.h"
+#include <mivo/platform/core/AppConfig.h>
 
 namespace console {
 
@@ -30,7 +30,7 @@ public:
         std::filesystem::path assets;                // the asset folder a process starts with
         std::optional<std::filesystem::path> data;   // absent: a fresh folder, made when first needed
         bool keepData = false;                       // keep a fresh data folder at the end
-        platform::AppConfig config;                  // the app's settings (docs/settings.md)
+        Mivo::platform::AppConfig config;                  // the app's settings (docs/settings.md)
         std::filesystem::path scriptFolder;          // relative paths in commands start here
         bool interactive = false;                    // a faulty line is reported and the run goes on
         std::uint64_t seed = 1;                      // the SDK's random source, the same in every process
@@ -69,13 +69,13 @@ public:
 
     // Time: frames of 1/60 s (both clocks move, then the frame runs), or a jump of
     // both clocks with no frame.
-    static constexpr platform::Ticks kFrameTicks = 166'667;
+    static constexpr Mivo::platform::Ticks kFrameTicks = 166'667;
     void runFrames(long long frames);
     void runFor(double seconds);
     // Runs frames until an entry that matches appears (after those already heard),
     // for at most `seconds`; the entry's index, or absent.
     std::optional<std::size_t> runUntil(const Query& query, double seconds);
-    void jump(platform::Ticks ticks);
+    void jump(Mivo::platform::Ticks ticks);
     double elapsedSeconds() const;
     // The SDK's clock, which can also move on every read (the tick command).
     ConsoleClock& sdkClock() { return *m_clocks.sdk; }
@@ -117,14 +117,14 @@ public:
 
 private:
     void learnSecretsOf(const ConsoleProcess& process);
-    void moveClocks(platform::Ticks ticks);
+    void moveClocks(Mivo::platform::Ticks ticks);
 
     Options m_options;
     Transcript m_transcript;
     ConsoleProcess::Clocks m_clocks;
     std::unique_ptr<ConsoleProcess> m_process;
     std::vector<std::filesystem::path> m_freshFolders;  // made by the console, removed at the end
-    platform::Ticks m_elapsed = 0;
+    Mivo::platform::Ticks m_elapsed = 0;
     std::int64_t m_sandboxMs = 0;
     std::vector<std::string> m_secretTexts;
     std::vector<std::string> m_permissions;

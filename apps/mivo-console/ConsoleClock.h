@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/Clock.h"
+#include <mivo/platform/core/Clock.h>
 
 namespace console {
 
@@ -8,28 +8,28 @@ namespace console {
 // told to, by every read, so that time passes inside one SDK call (an ad that expires
 // between a placement's loaded check and its walk). Main thread only, as the SDK's
 // clock is read there only.
-class ConsoleClock final : public platform::Clock {
+class ConsoleClock final : public Mivo::platform::Clock {
 public:
-    explicit ConsoleClock(platform::Ticks start) : m_now(start) {}
+    explicit ConsoleClock(Mivo::platform::Ticks start) : m_now(start) {}
 
     // Each read answers the time, then moves it on by the ticks per read.
-    platform::Ticks now() const override {
-        const platform::Ticks t = m_now;
+    Mivo::platform::Ticks now() const override {
+        const Mivo::platform::Ticks t = m_now;
         m_now += m_ticksPerRead;
         m_reads += 1;
         return t;
     }
-    void advance(platform::Ticks d) { m_now += d; }
+    void advance(Mivo::platform::Ticks d) { m_now += d; }
 
     // 0: reads do not move the clock.
-    void setTicksPerRead(platform::Ticks ticks) { m_ticksPerRead = ticks; }
-    platform::Ticks ticksPerRead() const { return m_ticksPerRead; }
+    void setTicksPerRead(Mivo::platform::Ticks ticks) { m_ticksPerRead = ticks; }
+    Mivo::platform::Ticks ticksPerRead() const { return m_ticksPerRead; }
     long long reads() const { return m_reads; }
 
 private:
-    mutable platform::Ticks m_now;
+    mutable Mivo::platform::Ticks m_now;
     mutable long long m_reads = 0;
-    platform::Ticks m_ticksPerRead = 0;
+    Mivo::platform::Ticks m_ticksPerRead = 0;
 };
 
 }  // namespace console

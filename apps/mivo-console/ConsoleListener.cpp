@@ -1,6 +1,6 @@
 #include "apps/mivo-console/ConsoleListener.h"
 
-#include <mivo/advertisement/AdvertManager.h>
+#include "advertisement/AdvertManager.h"
 
 namespace console {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "apps/mivo-console/Transcript.h"
-#include "platform/scene/Component.h"
+#include <mivo/platform/scene/Component.h>
 #include <mivo/advertisement/AdvertListener.h>
 
 namespace console {
@@ -12,7 +12,7 @@ namespace console {
 // The console's advertisement listener, a component of the console's scene object
 // so that the facade's scene-object family finds it there too. Every callback is
 // printed and kept: "listener: onAdLoaded levelend_it Interstitial".
-class ConsoleListener final : public platform::scene::Component, public Mivo::advertisement::AdvertListener {
+class ConsoleListener final : public Mivo::platform::scene::Component, public Mivo::advertisement::AdvertListener {
 public:
     explicit ConsoleListener(Transcript& transcript) : m_transcript(transcript) {}
 

@@ -8,10 +8,10 @@
 #include "apps/mivo-console/ConsoleClock.h"
 #include "apps/mivo-console/ConsoleListener.h"
 #include "apps/mivo-console/Transcript.h"
-#include "sandbox/adnetworks/AdNetworks.h"
-#include "platform/core/AppConfig.h"
-#include "platform/core/Clock.h"
-#include "platform/scene/Engine.h"
+#include <mivo/sandbox/adnetworks/AdNetworks.h>
+#include <mivo/platform/core/AppConfig.h>
+#include <mivo/platform/core/Clock.h>
+#include <mivo/platform/scene/Engine.h>
 #include <mivo/advertisement/SceneObjectRef.h>
 
 namespace console {
@@ -35,20 +35,20 @@ class ConsoleProcess {
 public:
     struct Clocks {
         std::shared_ptr<ConsoleClock> sdk;
-        std::shared_ptr<platform::adnetworks::ManualSandboxClock> sandbox;
+        std::shared_ptr<Mivo::sandbox::adnetworks::ManualSandboxClock> sandbox;
     };
 
     // `sandbox`: a description for the networks (AdNetworks::configure), or the default
     // behaviour. `seed` seeds the SDK's random source (the play model Random).
-    ConsoleProcess(Transcript& transcript, const platform::AppConfig& config, Folders folders, Clocks clocks,
+    ConsoleProcess(Transcript& transcript, const Mivo::platform::AppConfig& config, Folders folders, Clocks clocks,
                    const std::optional<std::string>& sandbox, std::uint64_t seed);
     ~ConsoleProcess();
     ConsoleProcess(const ConsoleProcess&) = delete;
     ConsoleProcess& operator=(const ConsoleProcess&) = delete;
 
     const Folders& folders() const { return m_folders; }
-    platform::adnetworks::AdNetworks& networks() { return *m_networks; }
-    platform::scene::Engine& engine() { return *m_engine; }
+    Mivo::sandbox::adnetworks::AdNetworks& networks() { return *m_networks; }
+    Mivo::platform::scene::Engine& engine() { return *m_engine; }
     // The console's scene object and its listener, as the facade's callers pass them.
     Mivo::advertisement::SceneObjectRef object() const { return m_object; }
     std::weak_ptr<Mivo::advertisement::AdvertListener> listener() const { return m_listener; }
@@ -67,8 +67,8 @@ public:
 
 private:
     Folders m_folders;
-    std::shared_ptr<platform::adnetworks::AdNetworks> m_networks;
-    std::unique_ptr<platform::scene::Engine> m_engine;
+    std::shared_ptr<Mivo::sandbox::adnetworks::AdNetworks> m_networks;
+    std::unique_ptr<Mivo::platform::scene::Engine> m_engine;
     Mivo::advertisement::SceneObjectRef m_object;
     std::shared_ptr<ConsoleListener> m_listener;
     bool m_sdkStarted = false;

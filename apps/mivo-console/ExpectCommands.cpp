@@ -3,7 +3,7 @@
 #include "apps/mivo-console/Commands.h"
 #include "apps/mivo-console/Console.h"
 #include "apps/mivo-console/Glob.h"
-#include "platform/core/Services.h"
+#include <mivo/platform/core/Services.h>
 #include <mivo/MIVOUtil.h>
 
 namespace console {
@@ -14,11 +14,11 @@ const char* kQueryUsage =
 
 bool isWord(const Word& w, const char* text) { return !w.quoted && w.text == text; }
 
-std::optional<platform::LogLevel> levelWord(const Word& w) {
+std::optional<Mivo::platform::LogLevel> levelWord(const Word& w) {
     if (w.quoted) return std::nullopt;
-    if (w.text == "info") return platform::LogLevel::Info;
-    if (w.text == "warning") return platform::LogLevel::Warning;
-    if (w.text == "error") return platform::LogLevel::Error;
+    if (w.text == "info") return Mivo::platform::LogLevel::Info;
+    if (w.text == "warning") return Mivo::platform::LogLevel::Warning;
+    if (w.text == "error") return Mivo::platform::LogLevel::Error;
     return std::nullopt;
 }
 
@@ -78,7 +78,7 @@ void expectPref(Console& console, const ScriptLine& line, bool none) {
     console.process();
     std::optional<std::string> stored = Mivo::MIVOUtil::getPreferenceString(key);
     std::string shown = stored ? "\"" + *stored + "\"" : std::string();
-    if (!stored && platform::services().settings->has(key)) {
+    if (!stored && Mivo::platform::services().settings->has(key)) {
         stored = std::to_string(Mivo::MIVOUtil::getPreferenceInt(key));
         shown = *stored;
     }

@@ -5,11 +5,11 @@
 
 #include "apps/mivo-console/Commands.h"
 #include "apps/mivo-console/Console.h"
-#include "platform/core/Services.h"
-#include "platform/core/StepTask.h"
+#include <mivo/platform/core/Services.h>
+#include <mivo/platform/core/StepTask.h>
 #include <mivo/MIVOManager.h>
 #include <mivo/MIVOUtil.h>
-#include <mivo/advertisement/AdvertManager.h>
+#include "advertisement/AdvertManager.h"
 
 namespace console {
 namespace {
@@ -210,14 +210,14 @@ void pacing(Console& console, const ScriptLine& line) {
     }
     const int countdown = MIVOUtil::getPreferenceInt(paramKey(placement, "levelinterval"));
     text += "; countdown " + (countdown == -1 ? std::string("not stored") : std::to_string(countdown));
-    const std::optional<platform::Ticks> lastShow = MIVOManager::advertLastShowTime(placement);
+    const std::optional<Mivo::platform::Ticks> lastShow = MIVOManager::advertLastShowTime(placement);
     if (!lastShow) {
         text += "; cooling not tested";
     } else if (*lastShow == 0) {
         text += "; cooling tested, no show since";
     } else {
-        const platform::Ticks elapsed = platform::services().clock->now() - *lastShow;
-        text += "; last show " + std::to_string(elapsed / platform::kTicksPerSecond) + " s ago";
+        const Mivo::platform::Ticks elapsed = Mivo::platform::services().clock->now() - *lastShow;
+        text += "; last show " + std::to_string(elapsed / Mivo::platform::kTicksPerSecond) + " s ago";
     }
     console.transcript().answer(text);
 }
@@ -232,7 +232,7 @@ AdvertManager* startedManager(Console& console) {
     return AdvertManager::Instance();
 }
 
-using MakeTask = std::shared_ptr<platform::StepTask> (AdvertManager::*)(const Mivo::advertisement::SceneObjectRef&,
+using MakeTask = std::shared_ptr<Mivo::platform::StepTask> (AdvertManager::*)(const Mivo::advertisement::SceneObjectRef&,
                                                                         const AdvertManager::ListenerRef&);
 
 void startupTask(Console& console, const ScriptLine& line, const std::string& name, MakeTask make) {
@@ -247,7 +247,7 @@ void startupTask(Console& console, const ScriptLine& line, const std::string& na
     const auto listener = via == "listener" ? p.listener() : AdvertManager::ListenerRef();
     auto task = (m->*make)(object, listener);
     // On the engine's task runner: its first step runs now, its second with the next frame.
-    platform::services().tasks->start(task);
+    Mivo::platform::services().tasks->start(task);
     const auto& value = task->current();
     const std::string call = "AdvertManager::" + name + " task";
     if (const bool* b = std::get_if<bool>(&value)) console.setResult(call, *b);

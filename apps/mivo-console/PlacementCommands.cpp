@@ -5,11 +5,11 @@
 
 #include "apps/mivo-console/Commands.h"
 #include "apps/mivo-console/Console.h"
-#include "platform/core/FileUtil.h"
+#include <mivo/platform/core/FileUtil.h>
 #include <mivo/JsonField.h>
 #include <mivo/MIVOManager.h>
-#include <mivo/advertisement/AdvertManager.h>
-#include <mivo/advertisement/AdvertPlacement.h>
+#include "advertisement/AdvertManager.h"
+#include "advertisement/AdvertPlacement.h"
 
 namespace console {
 namespace {
@@ -132,7 +132,7 @@ void applyConfig(Console& console, const ScriptLine& line) {
     } else {
         needWords(line, 1, 1, usage);
         const auto path = console.resolvePath(line[1].text);
-        const auto read = platform::readWholeFile(path);
+        const auto read = Mivo::platform::readWholeFile(path);
         if (!read) throw CommandError("cannot read " + path.string());
         text = *read;
         what = path.string();

@@ -4,7 +4,7 @@
 
 #include "apps/mivo-console/Commands.h"
 #include "apps/mivo-console/Console.h"
-#include "platform/core/Services.h"
+#include <mivo/platform/core/Services.h>
 #include <mivo/MIVOUtil.h>
 
 namespace console {
@@ -36,7 +36,7 @@ void pref(Console& console, const ScriptLine& line) {
         needWords(line, 2, 2, usage);
         if (const auto text = MIVOUtil::getPreferenceString(key)) {
             out.answer("pref " + key + " = " + quotedText(*text));
-        } else if (platform::services().settings->has(key)) {
+        } else if (Mivo::platform::services().settings->has(key)) {
             out.answer("pref " + key + " = " + std::to_string(MIVOUtil::getPreferenceInt(key)));
         } else {
             out.answer("pref " + key + " is not stored");

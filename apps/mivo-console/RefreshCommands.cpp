@@ -6,12 +6,12 @@
 
 #include "apps/mivo-console/Commands.h"
 #include "apps/mivo-console/Console.h"
-#include "platform/core/Services.h"
-#include "platform/http/HttpClient.h"
+#include <mivo/platform/core/Services.h>
+#include <mivo/platform/http/HttpClient.h>
 #include <mivo/MIVOManager.h>
-#include <mivo/MIVONetRequest.h>
+#include "server/MIVONetRequest.h"
 #include <mivo/MIVOUtil.h>
-#include <mivo/advertisement/AdvertManager.h>
+#include "advertisement/AdvertManager.h"
 
 namespace console {
 namespace {
@@ -39,10 +39,10 @@ double takeTimeout(const ScriptLine& line, std::size_t& words, const std::string
 
 // Runs frames until the task has finished, waiting on the network between them, for
 // at most `timeout` seconds of wall clock; a task still running then is stopped.
-void runTask(Console& console, const std::shared_ptr<platform::StepTask>& task, const std::string& what,
+void runTask(Console& console, const std::shared_ptr<Mivo::platform::StepTask>& task, const std::string& what,
              double timeout) {
-    auto& tasks = *platform::services().tasks;
-    auto& http = platform::http::httpClient();
+    auto& tasks = *Mivo::platform::services().tasks;
+    auto& http = Mivo::platform::http::httpClient();
     tasks.start(task);
     const auto began = std::chrono::steady_clock::now();
     const auto deadline = began + std::chrono::duration<double>(timeout);
@@ -78,8 +78,8 @@ void server(Console& console, const ScriptLine& line) {
     if (system) console.removeSetting("ca_bundle");
     // Requests from now on go through a client with these settings.
     if (console.currentProcess() != nullptr)
-        platform::http::wireHttpClient(platform::http::makeCurlClient(
-            platform::http::clientOptions(platform::services().config)));
+        Mivo::platform::http::wireHttpClient(Mivo::platform::http::makeCurlClient(
+            Mivo::platform::http::clientOptions(Mivo::platform::services().config)));
     console.transcript().say("console: the configuration server is https://" + host +
                              (ca ? ", trusting the certificates in " + *ca
                                  : system ? ", trusting the system's certificates" : ""));

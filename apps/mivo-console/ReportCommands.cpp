@@ -4,8 +4,8 @@
 
 #include "apps/mivo-console/Commands.h"
 #include "apps/mivo-console/Console.h"
-#include <mivo/MIVOEventParams.h>
-#include <mivo/MIVOReport.h>
+#include "report/MIVOEventParams.h"
+#include "report/MIVOReport.h"
 
 namespace console {
 namespace {

@@ -3,8 +3,8 @@
 
 #include "apps/mivo-console/Commands.h"
 #include "apps/mivo-console/Console.h"
-#include "sandbox/adnetworks/HeadlessPresenter.h"
-#include "platform/core/FileUtil.h"
+#include <mivo/sandbox/adnetworks/HeadlessPresenter.h>
+#include <mivo/platform/core/FileUtil.h>
 #include <mivo/JsonField.h>
 
 namespace console {
@@ -58,7 +58,7 @@ void unit(Console& console, const ScriptLine& line) {
     console.transcript().say("console: " + line[1].text + " unit " + line[2].text + " takes " + entry);
 }
 
-platform::adnetworks::SandboxNetwork& networkOf(Console& console, const Word& word) {
+Mivo::sandbox::adnetworks::SandboxNetwork& networkOf(Console& console, const Word& word) {
     auto* net = console.process().networks().network(word.text);
     if (!net) throw CommandError("no network \"" + word.text + "\" (TopOn, Admob or Unity)");
     return *net;
@@ -72,7 +72,7 @@ void sandbox(Console& console, const ScriptLine& line) {
     if (what == "load") {
         needWords(line, 2, 2, usage);
         const auto path = console.resolvePath(line[2].text);
-        const auto text = platform::readWholeFile(path);
+        const auto text = Mivo::platform::readWholeFile(path);
         if (!text) throw CommandError("cannot read " + path.string());
         needJsonObject(*text, path.string());
         std::vector<std::string> faults;
@@ -92,12 +92,12 @@ void sandbox(Console& console, const ScriptLine& line) {
     } else if (what == "screen") {
         needWords(line, 1, 1, usage);
         auto presenter =
-            std::dynamic_pointer_cast<platform::adnetworks::HeadlessPresenter>(console.process().networks().presenter());
+            std::dynamic_pointer_cast<Mivo::sandbox::adnetworks::HeadlessPresenter>(console.process().networks().presenter());
         if (!presenter) return;
         const auto shown = presenter->onScreen();
         if (shown.empty()) out.answer("console: no ad on screen");
         for (const auto& ad : shown)
-            out.answer("on screen: " + ad.network + " " + platform::adnetworks::adFormatName(ad.format) + " " + ad.unitId);
+            out.answer("on screen: " + ad.network + " " + Mivo::sandbox::adnetworks::adFormatName(ad.format) + " " + ad.unitId);
     } else {
         throw CommandError("usage: " + usage);
     }

@@ -2,8 +2,8 @@
 #include "apps/mivo-console/Commands.h"
 #include "apps/mivo-console/Console.h"
 #include <mivo/MIVOUtil.h>
-#include <mivo/advertisement/AdvertManager.h>
-#include <mivo/advertisement/AdvertPlacement.h>
+#include "advertisement/AdvertManager.h"
+#include "advertisement/AdvertPlacement.h"
 
 namespace console {
 namespace {

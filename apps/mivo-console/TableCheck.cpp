@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include <mivo/MIVOTableText.h>
+#include "localization/MIVOTableText.h"
 
 namespace console {
 namespace {

@@ -6,8 +6,8 @@
 #include "apps/mivo-console/Commands.h"
 #include "apps/mivo-console/Console.h"
 #include "apps/wiring/LocalizationTables.h"
-#include "platform/core/Services.h"
-#include "platform/ui/Text.h"
+#include <mivo/platform/core/Services.h>
+#include <mivo/platform/ui/Text.h>
 #include <mivo/MIVOLocalization.h>
 #include <mivo/MIVOUtil.h>
 
@@ -34,7 +34,7 @@ void language(Console& console, const ScriptLine& line) {
     const int index = MIVOLocalization::currentLanguageIndex();
     console.transcript().answer("language " + std::to_string(index) + " (" +
                                 (index == MIVOLocalization::STRING_CHINESE ? "Chinese" : "English") +
-                                "), device language " + platform::systemLanguageName(platform::services().device.language));
+                                "), device language " + Mivo::platform::systemLanguageName(Mivo::platform::services().device.language));
 }
 
 // strings sdk|game FILE|builtin: the table this process and the later ones read.
@@ -55,7 +55,7 @@ void strings(Console& console, const ScriptLine& line) {
         console.removeSetting(setting);
     }
     ConsoleProcess& p = console.process();
-    platform::services().resources = apps::withLocalizationTables(platform::services().resources, platform::services().config);
+    Mivo::platform::services().resources = apps::withLocalizationTables(Mivo::platform::services().resources, Mivo::platform::services().config);
     console.transcript().answer("strings " + which + ": " + (builtin ? std::string("the built-in table") : path) +
                                 (p.tablesRead() ? "; this process has read its tables already: restart to read them"
                                                 : ""));
@@ -64,7 +64,7 @@ void strings(Console& console, const ScriptLine& line) {
 void setString(Console& console, const ScriptLine& line) {
     if (line.size() < 2) throw CommandError("usage: setString ID [ID ...]");
     console.process().tablesWereRead();
-    std::vector<platform::ui::Text> texts(line.size() - 1);
+    std::vector<Mivo::platform::ui::Text> texts(line.size() - 1);
     MIVOUtil::TextIdMap map;
     for (std::size_t i = 1; i < line.size(); ++i) map.emplace_back(&texts[i - 1], line[i].text);
     MIVOUtil::setString(&map);

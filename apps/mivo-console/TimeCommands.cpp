@@ -47,7 +47,7 @@ void wait(Console& console, const ScriptLine& line) {
 void advance(Console& console, const ScriptLine& line) {
     needWords(line, 1, 1, "advance SECONDS");
     const double s = wordSeconds(line[1], "SECONDS");
-    console.jump(static_cast<platform::Ticks>(s * static_cast<double>(platform::kTicksPerSecond)));
+    console.jump(static_cast<Mivo::platform::Ticks>(s * static_cast<double>(Mivo::platform::kTicksPerSecond)));
     console.transcript().say("console: the clocks moved " + secondsText(s) + " with no frame");
 }
 
@@ -59,11 +59,11 @@ void tick(Console& console, const ScriptLine& line) {
         if (!line[1].quoted && line[1].text == "off") ticks = 0;
         else ticks = wordInteger(line[1], "TICKS");
     }
-    if (ticks < 0 || ticks > 60 * platform::kTicksPerSecond)
+    if (ticks < 0 || ticks > 60 * Mivo::platform::kTicksPerSecond)
         throw CommandError("TICKS must be from 0 to a minute of ticks (600000000)");
     console.sdkClock().setTicksPerRead(ticks);
     char ms[32];
-    std::snprintf(ms, sizeof ms, "%g ms", static_cast<double>(ticks) / static_cast<double>(platform::kTicksPerMillisecond));
+    std::snprintf(ms, sizeof ms, "%g ms", static_cast<double>(ticks) / static_cast<double>(Mivo::platform::kTicksPerMillisecond));
     console.transcript().answer(ticks == 0 ? std::string("clock: reads do not move the SDK's clock")
                                            : "clock: every read moves the SDK's clock " + std::to_string(ticks) +
                                                  " ticks (" + ms + ")");

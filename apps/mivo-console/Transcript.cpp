@@ -1,7 +1,7 @@
 #include "apps/mivo-console/Transcript.h"
 
 #include "apps/mivo-console/Glob.h"
-#include <mivo/MIVOSecrets.h>
+#include "config/MIVOSecrets.h"
 
 namespace console {
 std::string scriptWord(const std::string& text) {
@@ -54,7 +54,7 @@ bool Query::matches(const Entry& entry) const {
 
 std::string Query::describe() const {
     std::string out = entryKindName(kind);
-    if (level) out += std::string(" ") + platform::logLevelName(*level);
+    if (level) out += std::string(" ") + Mivo::platform::logLevelName(*level);
     if (!patterns.empty()) out += " " + joinFields(patterns);
     return out;
 }
@@ -80,30 +80,30 @@ void Transcript::answer(std::string_view text) {
     std::size_t start = 0;
     while (true) {
         const std::size_t nl = rest.find('\n', start);
-        m_entries.push_back(Entry{EntryKind::Answer, platform::LogLevel::Info, {rest.substr(start, nl - start)}});
+        m_entries.push_back(Entry{EntryKind::Answer, Mivo::platform::LogLevel::Info, {rest.substr(start, nl - start)}});
         if (nl == std::string::npos) break;
         start = nl + 1;
     }
 }
 
-void Transcript::heardLog(platform::LogLevel level, std::string_view line) {
+void Transcript::heardLog(Mivo::platform::LogLevel level, std::string_view line) {
     Entry entry{EntryKind::Log, level, {Mivo::MIVOSecrets::redact(std::string(line))}};
     std::lock_guard lock(m_mutex);
-    print(std::string(platform::logLevelName(level)) + ": " + entry.fields[0]);
+    print(std::string(Mivo::platform::logLevelName(level)) + ": " + entry.fields[0]);
     m_entries.push_back(std::move(entry));
 }
 
 void Transcript::heardHost(std::vector<std::string> fields) {
     for (auto& f : fields) f = Mivo::MIVOSecrets::redact(f);
     std::lock_guard lock(m_mutex);
-    m_entries.push_back(Entry{EntryKind::Host, platform::LogLevel::Info, std::move(fields)});
+    m_entries.push_back(Entry{EntryKind::Host, Mivo::platform::LogLevel::Info, std::move(fields)});
 }
 
 void Transcript::heardListener(std::vector<std::string> fields) {
     for (auto& f : fields) f = Mivo::MIVOSecrets::redact(f);
     std::lock_guard lock(m_mutex);
     print("listener: " + joinFields(fields));
-    m_entries.push_back(Entry{EntryKind::Listener, platform::LogLevel::Info, std::move(fields)});
+    m_entries.push_back(Entry{EntryKind::Listener, Mivo::platform::LogLevel::Info, std::move(fields)});
 }
 
 std::size_t Transcript::size() const {

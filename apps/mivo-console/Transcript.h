@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/Log.h"
+#include <mivo/platform/core/Log.h>
 
 namespace console {
 
@@ -26,7 +26,7 @@ const char* entryKindName(EntryKind kind);
 // (one field, the line as printed: "placement levelend_it: ...", "TopOn call ...").
 struct Entry {
     EntryKind kind = EntryKind::Log;
-    platform::LogLevel level = platform::LogLevel::Info;
+    Mivo::platform::LogLevel level = Mivo::platform::LogLevel::Info;
     std::vector<std::string> fields;
 };
 
@@ -35,7 +35,7 @@ struct Entry {
 // patterns matches on the ones given.
 struct Query {
     EntryKind kind = EntryKind::Log;
-    std::optional<platform::LogLevel> level;
+    std::optional<Mivo::platform::LogLevel> level;
     std::vector<std::string> patterns;
 
     bool matches(const Entry& entry) const;
@@ -57,7 +57,7 @@ public:
     // preferences, ...): printed as it stands and kept, so expectations can match it.
     void answer(std::string_view text);
     // A log line: printed as "info: ..." (the level first) and kept.
-    void heardLog(platform::LogLevel level, std::string_view line);
+    void heardLog(Mivo::platform::LogLevel level, std::string_view line);
     // A host call, kept only: the host's recorder prints it as a log line.
     void heardHost(std::vector<std::string> fields);
     // A listener callback: printed as "listener: ..." and kept.
@@ -78,10 +78,10 @@ private:
 };
 
 // The platform log's sink while the console runs: every line goes to the transcript.
-class TranscriptLogSink final : public platform::LogSink {
+class TranscriptLogSink final : public Mivo::platform::LogSink {
 public:
     explicit TranscriptLogSink(Transcript& transcript) : m_transcript(transcript) {}
-    void write(platform::LogLevel level, std::string_view line) override { m_transcript.heardLog(level, line); }
+    void write(Mivo::platform::LogLevel level, std::string_view line) override { m_transcript.heardLog(level, line); }
 
 private:
     Transcript& m_transcript;

@@ -12,8 +12,8 @@
 #include "apps/wiring/AppVersion.h"
 #include "apps/mivo-console/ConfigCheck.h"
 #include "apps/mivo-console/Console.h"
-#include "platform/core/EmbeddedResources.h"
-#include "platform/core/Services.h"
+#include <mivo/platform/core/EmbeddedResources.h>
+#include <mivo/platform/core/Services.h>
 
 namespace {
 
@@ -74,17 +74,17 @@ int main(int argc, char** argv) {
             files.adcfg = configs[0];
             if (configs.size() > 1) files.gbcfg = configs[1];
         } else if (!files.sdkTable && !files.gameTable) {
-            const auto assets = platform::executableFolder() / "assets";
+            const auto assets = Mivo::platform::executableFolder() / "assets";
             files.adcfg = assets / "adcfg.json";
             files.gbcfg = assets / "gbcfg.json";
         }
         return console::runCheck(files, std::cout);
     }
     console::Console::Options options;
-    options.config = platform::builtInConfig(platform::embeddedResourceTable());
+    options.config = Mivo::platform::builtInConfig(Mivo::platform::embeddedResourceTable());
     // A console run repeats on every machine: an English device unless told otherwise.
     options.config.set("system_language", "en_US.UTF-8");
-    options.assets = platform::executableFolder() / "assets";
+    options.assets = Mivo::platform::executableFolder() / "assets";
     std::optional<std::string> script;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];

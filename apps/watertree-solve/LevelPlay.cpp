@@ -10,12 +10,12 @@
 #include "game/GameSetup.h"
 #include "game/LevelProgress.h"
 #include "game/TreeWater.h"
-#include "platform/core/EmbeddedResources.h"
-#include "platform/core/FileUtil.h"
-#include "platform/core/Services.h"
-#include "platform/ui/UiSystem.h"
-#include "platform/water/WaterKit.h"
-#include "platform/world/WaterSpawner.h"
+#include <mivo/platform/core/EmbeddedResources.h>
+#include <mivo/platform/core/FileUtil.h>
+#include <mivo/platform/core/Services.h>
+#include <mivo/platform/ui/UiSystem.h>
+#include <mivo/platform/water/WaterKit.h>
+#include <mivo/platform/world/WaterSpawner.h>
 #include <mivo/MIVOUtil.h>
 
 namespace solve {
@@ -29,15 +29,15 @@ constexpr int kAdFrames = 2 * 60;
 
 int g_repeats = 0;
 
-class WarningsToStderr final : public platform::LogSink {
+class WarningsToStderr final : public Mivo::platform::LogSink {
 public:
-    void write(platform::LogLevel level, std::string_view line) override {
-        if (level == platform::LogLevel::Info) return;
+    void write(Mivo::platform::LogLevel level, std::string_view line) override {
+        if (level == Mivo::platform::LogLevel::Info) return;
         if (!m_seen.emplace(line).second) {
             ++g_repeats;
             return;
         }
-        std::fprintf(stderr, "%s: %.*s\n", platform::logLevelName(level), static_cast<int>(line.size()), line.data());
+        std::fprintf(stderr, "%s: %.*s\n", Mivo::platform::logLevelName(level), static_cast<int>(line.size()), line.data());
     }
 
 private:
@@ -45,22 +45,22 @@ private:
 };
 
 // Scene files from a folder first, then the compiled-in resources.
-class SceneFolder final : public platform::ResourceSource {
+class SceneFolder final : public Mivo::platform::ResourceSource {
 public:
-    SceneFolder(std::filesystem::path folder, std::shared_ptr<platform::ResourceSource> base)
+    SceneFolder(std::filesystem::path folder, std::shared_ptr<Mivo::platform::ResourceSource> base)
         : m_folder(std::move(folder)), m_base(std::move(base)) {}
     std::optional<std::string> load(std::string_view name) const override {
         constexpr std::string_view kScenes = "scenes/";
         if (name.starts_with(kScenes) && name.find('/', kScenes.size()) == std::string_view::npos) {
             const std::filesystem::path file = m_folder / (std::string(name.substr(kScenes.size())) + ".json");
-            if (std::filesystem::exists(file)) return platform::readWholeFile(file);
+            if (std::filesystem::exists(file)) return Mivo::platform::readWholeFile(file);
         }
         return m_base->load(name);
     }
 
 private:
     std::filesystem::path m_folder;
-    std::shared_ptr<platform::ResourceSource> m_base;
+    std::shared_ptr<Mivo::platform::ResourceSource> m_base;
 };
 
 }  // namespace
@@ -91,18 +91,18 @@ std::filesystem::path freshDataDir() {
 void wireQuietServices(const std::optional<std::filesystem::path>& scenes) {
     unwireServices();
     auto run = std::make_unique<AppRun>();
-    platform::AppConfig config = platform::builtInConfig(platform::embeddedResourceTable());
+    Mivo::platform::AppConfig config = Mivo::platform::builtInConfig(Mivo::platform::embeddedResourceTable());
     // Plays never touch a player's data folder.
     run->dataDir = freshDataDir();
     if (!run->dataDir.empty()) config.set("data_dir", run->dataDir.string());
     // As the headless app: the SDK starts on the configurations shipped beside the binary,
     // and the sandbox ad networks answer on game time.
-    run->services = std::make_unique<apps::AppServices>(config, platform::embeddedResourceTable(),
+    run->services = std::make_unique<apps::AppServices>(config, Mivo::platform::embeddedResourceTable(),
                                                         apps::AppServices::Options{true});
-    platform::Services& s = platform::services();
+    Mivo::platform::Services& s = Mivo::platform::services();
     s.log = std::make_shared<WarningsToStderr>();
     if (scenes) s.resources = std::make_shared<SceneFolder>(*scenes, s.resources);
-    s.settings = platform::SettingsStore::inMemory();
+    s.settings = Mivo::platform::SettingsStore::inMemory();
     static const bool atExit = std::atexit(unwireServices) == 0;
     (void)atExit;
     g_app = run.release();
@@ -114,16 +114,16 @@ void unwireServices() {
 }
 
 LevelPlayer::LevelPlayer(int level, int screenWidth, int screenHeight)
-    : m_engine(std::make_unique<platform::scene::Engine>()) {
+    : m_engine(std::make_unique<Mivo::platform::scene::Engine>()) {
     // Every play starts from a fresh install, on the run the SDK was started in: the run
     // count it raised at its start (which the ads' launch limits read) goes along.
-    auto fresh = platform::SettingsStore::inMemory();
-    if (const auto& store = platform::services().settings) {
+    auto fresh = Mivo::platform::SettingsStore::inMemory();
+    if (const auto& store = Mivo::platform::services().settings) {
         const std::string runs = Mivo::MIVOUtil::PREFERENCE_TAG_APPRUNCOUNT;
         if (const auto n = store->getInt(runs)) fresh->setInt(runs, *n);
     }
-    platform::services().settings = std::move(fresh);
-    platform::services().app = std::make_shared<platform::HeadlessAppControl>(screenWidth, screenHeight);
+    Mivo::platform::services().settings = std::move(fresh);
+    Mivo::platform::services().app = std::make_shared<Mivo::platform::HeadlessAppControl>(screenWidth, screenHeight);
     game::setUpEngine(*m_engine);
     // The frame's services (HTTP poll, the ad networks' pump, the ads' overlays), as the app adds them.
     if (g_app) g_app->services->addSystems(*m_engine);
@@ -134,7 +134,7 @@ LevelPlayer::LevelPlayer(int level, int screenWidth, int screenHeight)
         return;
     }
     // As for a player who has come this far: the level screen's title names the stored level.
-    platform::services().settings->setInt(game::LevelProgress::kKey, level);
+    Mivo::platform::services().settings->setInt(game::LevelProgress::kKey, level);
     // The app's first scene comes first, so whatever it sets up for good is there.
     if (!m_engine->start() || !m_engine->loadSceneNow(list[static_cast<std::size_t>(level)])) {
         m_error = "level " + std::to_string(level) + " does not load";
@@ -142,8 +142,8 @@ LevelPlayer::LevelPlayer(int level, int screenWidth, int screenHeight)
     }
     frame();  // first frames: the water is reset, the counts zeroed
     if (tree() == nullptr) m_error = "level " + std::to_string(level) + " has no TreeWater";
-    else if (platform::world::WaterSpawner::instance() == nullptr) m_error = "level " + std::to_string(level) + " has no water";
-    else if (!platform::ui::UiSystem::centerOf(*m_engine, "ReleaseButton")) m_error = "level " + std::to_string(level) + " has no ReleaseButton";
+    else if (Mivo::platform::world::WaterSpawner::instance() == nullptr) m_error = "level " + std::to_string(level) + " has no water";
+    else if (!Mivo::platform::ui::UiSystem::centerOf(*m_engine, "ReleaseButton")) m_error = "level " + std::to_string(level) + " has no ReleaseButton";
     if (!m_error.empty()) return;
 
     // Somewhere to hold that is not a control: the middle of the screen, or the first
@@ -159,7 +159,7 @@ LevelPlayer::LevelPlayer(int level, int screenWidth, int screenHeight)
 
 LevelPlayer::~LevelPlayer() {
     // The overlays drew into this engine; the next play's engine brings its own.
-    platform::services().overlays = nullptr;
+    Mivo::platform::services().overlays = nullptr;
 }
 
 void LevelPlayer::frame() {
@@ -180,7 +180,7 @@ void LevelPlayer::hold(double seconds) {
 }
 
 bool LevelPlayer::release() {
-    const auto at = platform::ui::UiSystem::centerOf(*m_engine, "ReleaseButton");
+    const auto at = Mivo::platform::ui::UiSystem::centerOf(*m_engine, "ReleaseButton");
     if (!at) return false;
     m_engine->input().beginFrame();
     m_engine->input().pointerEvent(true, *at);
@@ -195,8 +195,8 @@ bool LevelPlayer::closeLevelEndAd() {
     // The win asked for the interstitial: the network answers within a few frames, and the
     // player closes what it shows, so nothing of this play is left on the next one's screen.
     for (int f = 0; f < kAdFrames; ++f) {
-        const auto& overlays = platform::services().overlays;
-        if (const platform::OverlayId shown = overlays ? overlays->topFullScreen() : 0) {
+        const auto& overlays = Mivo::platform::services().overlays;
+        if (const Mivo::platform::OverlayId shown = overlays ? overlays->topFullScreen() : 0) {
             overlays->pressClose(shown);
             frame();
             return true;
@@ -224,8 +224,8 @@ int LevelPlayer::absorbed() const {
 }
 
 int LevelPlayer::flowing() const {
-    const auto* water = platform::world::WaterSpawner::instance();
-    return water != nullptr && water->kit() != nullptr ? water->kit()->countIn(platform::water::DropState::Flowing) : 0;
+    const auto* water = Mivo::platform::world::WaterSpawner::instance();
+    return water != nullptr && water->kit() != nullptr ? water->kit()->countIn(Mivo::platform::water::DropState::Flowing) : 0;
 }
 
 PlayResult LevelPlayer::play(int level, double holdSeconds, double limitSeconds) {

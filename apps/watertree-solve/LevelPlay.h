@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/scene/Engine.h"
+#include <mivo/platform/scene/Engine.h>
 
 namespace game {
 class TreeWater;
@@ -53,7 +53,7 @@ public:
     int absorbed() const;
     // Drops still in play (released, not drunk, not out of play).
     int flowing() const;
-    platform::scene::Engine& engine() { return *m_engine; }
+    Mivo::platform::scene::Engine& engine() { return *m_engine; }
 
     // Holds, releases and plays until the win or `limitSeconds` after the release; stops
     // early once the drops still in play can no longer make up the win, or once the tree
@@ -62,9 +62,9 @@ public:
 
 private:
     game::TreeWater* tree() const;
-    std::unique_ptr<platform::scene::Engine> m_engine;
+    std::unique_ptr<Mivo::platform::scene::Engine> m_engine;
     std::string m_error;
-    platform::scene::Vec2 m_holdAt{};
+    Mivo::platform::scene::Vec2 m_holdAt{};
 };
 
 // Wires services for headless plays as the headless app does (apps::AppServices: the SDK

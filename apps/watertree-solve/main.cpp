@@ -18,7 +18,7 @@
 #include "LevelPlay.h"
 #include "game/HintButton.h"
 #include "game/TreeWater.h"
-#include "platform/render/GameRunner.h"
+#include <mivo/platform/render/GameRunner.h>
 
 namespace {
 
@@ -240,7 +240,7 @@ int main(int argc, char** argv) {
                 player.release();
                 for (int f = 0; f < static_cast<int>(std::lround(p.after * 60.0)); ++f) player.frame();
             }
-            if (!platform::render::renderToPng(player.engine(), 540, 960, 1, p.file)) return 1;
+            if (!Mivo::platform::render::renderToPng(player.engine(), 540, 960, 1, p.file)) return 1;
             std::printf("%s: level %d, hold %s s, %s; %d drops drunk\n", p.file.c_str(), p.level, seconds(p.hold).c_str(),
                         p.after >= 0 ? (seconds(p.after) + " s after the release").c_str() : "not released",
                         player.absorbed());

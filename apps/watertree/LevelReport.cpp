@@ -4,15 +4,15 @@
 #include <nlohmann/json.hpp>
 
 #include "game/TreeWater.h"
-#include "platform/scene/Engine.h"
-#include "platform/water/WaterKit.h"
-#include "platform/world/WaterSpawner.h"
+#include <mivo/platform/scene/Engine.h>
+#include <mivo/platform/water/WaterKit.h>
+#include <mivo/platform/world/WaterSpawner.h>
 
 LevelReport::LevelReport(std::FILE* out, std::vector<double> times) : m_out(out), m_times(std::move(times)) {
     std::sort(m_times.begin(), m_times.end());
 }
 
-LevelReport::Counts LevelReport::countsOf(const platform::scene::Engine& engine) {
+LevelReport::Counts LevelReport::countsOf(const Mivo::platform::scene::Engine& engine) {
     Counts c;
     for (auto* o : engine.objects()) {
         if (const auto* tree = o->getComponent<game::TreeWater>()) {
@@ -21,17 +21,17 @@ LevelReport::Counts LevelReport::countsOf(const platform::scene::Engine& engine)
             break;
         }
     }
-    const auto* spawner = platform::world::WaterSpawner::instance();
+    const auto* spawner = Mivo::platform::world::WaterSpawner::instance();
     if (const auto* kit = spawner != nullptr ? spawner->kit() : nullptr) {
-        c.waiting = kit->countIn(platform::water::DropState::Waiting);
-        c.flowing = kit->countIn(platform::water::DropState::Flowing);
+        c.waiting = kit->countIn(Mivo::platform::water::DropState::Waiting);
+        c.flowing = kit->countIn(Mivo::platform::water::DropState::Flowing);
         // Drunk drops are made inactive too: the rest of the inactive ones left play otherwise.
-        c.outOfPlay = std::max(0, kit->countIn(platform::water::DropState::Inactive) - c.absorbed);
+        c.outOfPlay = std::max(0, kit->countIn(Mivo::platform::water::DropState::Inactive) - c.absorbed);
     }
     return c;
 }
 
-void LevelReport::afterUpdate(platform::scene::Engine& engine) {
+void LevelReport::afterUpdate(Mivo::platform::scene::Engine& engine) {
     ++m_frames;
     const double now = engine.time().gameTime();
     // Each time once, in the first frame that reaches it; times a frame skipped over all come then.
@@ -41,9 +41,9 @@ void LevelReport::afterUpdate(platform::scene::Engine& engine) {
     }
 }
 
-void LevelReport::writeEnd(platform::scene::Engine& engine) { write(engine, "end"); }
+void LevelReport::writeEnd(Mivo::platform::scene::Engine& engine) { write(engine, "end"); }
 
-void LevelReport::write(platform::scene::Engine& engine, const char* when) {
+void LevelReport::write(Mivo::platform::scene::Engine& engine, const char* when) {
     const Counts c = countsOf(engine);
     nlohmann::ordered_json line;
     line["when"] = when;

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene/EngineSystem.h"
+#include <mivo/platform/scene/EngineSystem.h>
 
-namespace platform::scene {
+namespace Mivo::platform::scene {
 class Engine;
 }
 
@@ -17,14 +17,14 @@ class Engine;
 // "waiting": drops still in the store; "flowing": released and in play; "absorbed": drunk
 // by the tree; "outOfPlay": released and taken out of play otherwise (off the screen). A
 // scene without water or tree counts 0.
-class LevelReport final : public platform::scene::EngineSystem {
+class LevelReport final : public Mivo::platform::scene::EngineSystem {
 public:
     // `out` stays open for the report's life; times in any order.
     LevelReport(std::FILE* out, std::vector<double> times);
 
-    void afterUpdate(platform::scene::Engine& engine) override;
+    void afterUpdate(Mivo::platform::scene::Engine& engine) override;
     // The line of the end of the run.
-    void writeEnd(platform::scene::Engine& engine);
+    void writeEnd(Mivo::platform::scene::Engine& engine);
 
     struct Counts {
         int waiting = 0;
@@ -33,10 +33,10 @@ public:
         int outOfPlay = 0;
         bool won = false;
     };
-    static Counts countsOf(const platform::scene::Engine& engine);
+    static Counts countsOf(const Mivo::platform::scene::Engine& engine);
 
 private:
-    void write(platform::scene::Engine& engine, const char* when);
+    void write(Mivo::platform::scene::Engine& engine, const char* when);
 
     std::FILE* m_out;
     std::vector<double> m_times;  // ascending, the next one first

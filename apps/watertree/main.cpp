@@ -10,11 +10,11 @@
 #include "apps/wiring/AppVersion.h"
 #include "apps/wiring/AppServices.h"
 #include "game/GameSetup.h"
-#include "platform/audio/MixerSoundPlayer.h"
-#include "platform/core/FileUtil.h"
-#include "platform/core/Services.h"
-#include "platform/render/GameRunner.h"
-#include "platform/scene/Engine.h"
+#include <mivo/platform/audio/MixerSoundPlayer.h>
+#include <mivo/platform/core/FileUtil.h>
+#include <mivo/platform/core/Services.h>
+#include <mivo/platform/render/GameRunner.h>
+#include <mivo/platform/scene/Engine.h>
 
 namespace {
 
@@ -77,8 +77,8 @@ int fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::AppConfig config = platform::builtInConfig(platform::embeddedResourceTable());
-    platform::render::RunOptions options;
+    Mivo::platform::AppConfig config = Mivo::platform::builtInConfig(Mivo::platform::embeddedResourceTable());
+    Mivo::platform::render::RunOptions options;
     std::optional<std::string> reportFile;
     std::vector<double> reportTimes;
     for (int i = 1; i < argc; ++i) {
@@ -112,9 +112,9 @@ int main(int argc, char** argv) {
             ++i;
         } else if (arg == "--renderer" && hasValue) {
             const std::string r = value;
-            if (r == "auto") options.renderer = platform::render::Renderer::Auto;
-            else if (r == "accelerated") options.renderer = platform::render::Renderer::Accelerated;
-            else if (r == "software") options.renderer = platform::render::Renderer::Software;
+            if (r == "auto") options.renderer = Mivo::platform::render::Renderer::Auto;
+            else if (r == "accelerated") options.renderer = Mivo::platform::render::Renderer::Accelerated;
+            else if (r == "software") options.renderer = Mivo::platform::render::Renderer::Software;
             else return fail("--renderer takes auto, accelerated or software");
             ++i;
         } else if (arg == "--data-dir" && hasValue) {
@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
             }
             ++i;
         } else if (arg == "--input" && hasValue) {
-            const std::optional<std::string> text = platform::readWholeFile(value);
+            const std::optional<std::string> text = Mivo::platform::readWholeFile(value);
             if (!text) return fail(std::string("--input: cannot read ") + value);
             if (!options.script.addScript(*text, &error)) return fail(std::string("--input ") + value + ": " + error);
             ++i;
@@ -158,13 +158,13 @@ int main(int argc, char** argv) {
         reportOut = *reportFile == "-" ? stdout : std::fopen(reportFile->c_str(), "w");
         if (reportOut == nullptr) return fail("--report: cannot write " + *reportFile);
     }
-    apps::AppServices services(config, platform::embeddedResourceTable(), apps::AppServices::Options{options.headless});
+    apps::AppServices services(config, Mivo::platform::embeddedResourceTable(), apps::AppServices::Options{options.headless});
     // Headless runs play into SDL's dummy audio driver: the same code path, nothing heard.
-    const std::optional<std::string> soundDir = platform::services().config.get("sound_dir");
-    platform::audio::wireSoundPlayer(platform::audio::MixerSoundPlayer::open(
-        soundDir && !soundDir->empty() ? std::filesystem::path(*soundDir) : platform::executableFolder() / "sounds",
+    const std::optional<std::string> soundDir = Mivo::platform::services().config.get("sound_dir");
+    Mivo::platform::audio::wireSoundPlayer(Mivo::platform::audio::MixerSoundPlayer::open(
+        soundDir && !soundDir->empty() ? std::filesystem::path(*soundDir) : Mivo::platform::executableFolder() / "sounds",
         options.headless));
-    platform::scene::Engine engine;
+    Mivo::platform::scene::Engine engine;
     game::setUpEngine(engine);
     services.addSystems(engine);
     std::shared_ptr<LevelReport> report;
@@ -172,11 +172,11 @@ int main(int argc, char** argv) {
         report = std::make_shared<LevelReport>(reportOut, reportTimes);
         engine.addSystem(report);
     }
-    const int code = platform::render::runGame(engine, std::move(options));
+    const int code = Mivo::platform::render::runGame(engine, std::move(options));
     if (report) {
         report->writeEnd(engine);
         if (reportOut != stdout) std::fclose(reportOut);
     }
-    platform::audio::wireSoundPlayer(nullptr);
+    Mivo::platform::audio::wireSoundPlayer(nullptr);
     return code;
 }

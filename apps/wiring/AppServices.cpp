@@ -1,58 +1,58 @@
 #include "apps/wiring/AppServices.h"
 
 #include "apps/wiring/LocalizationTables.h"
-#include "platform/adnetworks/AdNetworkClients.h"
-#include "platform/core/Services.h"
-#include "platform/http/HttpClient.h"
-#include "platform/http/HttpPollSystem.h"
-#include "platform/render/DesktopAppControl.h"
-#include "platform/ui/WidgetOverlayHost.h"
-#include "sandbox/DesktopServices.h"
-#include "sandbox/adnetworks/AdNetworkPump.h"
+#include <mivo/adnetworks/AdNetworkClients.h>
+#include <mivo/platform/core/Services.h>
+#include <mivo/platform/http/HttpClient.h>
+#include <mivo/platform/http/HttpPollSystem.h>
+#include <mivo/platform/render/DesktopAppControl.h>
+#include <mivo/platform/ui/WidgetOverlayHost.h>
+#include <mivo/desktop/DesktopServices.h>
+#include <mivo/desktop/AdNetworkPump.h>
 #include <mivo/MIVOUtil.h>
 
 namespace apps {
 
-AppServices::AppServices(platform::AppConfig config, std::span<const platform::EmbeddedResource> resources,
+AppServices::AppServices(Mivo::platform::AppConfig config, std::span<const Mivo::platform::EmbeddedResource> resources,
                          Options options) {
-    platform::Services platformServices = platform::desktopServices(config, resources);
+    Mivo::platform::Services platformServices = Mivo::desktop::desktopServices(config, resources);
     // A translator's table in place of a built-in one, by a setting.
     platformServices.resources = withLocalizationTables(platformServices.resources, config);
-    platformServices.app = std::make_shared<platform::render::DesktopAppControl>();
-    platform::wire(std::move(platformServices));
+    platformServices.app = std::make_shared<Mivo::platform::render::DesktopAppControl>();
+    Mivo::platform::wire(std::move(platformServices));
     // The HTTP client's limits come from the settings; its requests name the SDK they carry.
-    platform::http::ClientOptions http = platform::http::clientOptions(platform::services().config);
+    Mivo::platform::http::ClientOptions http = Mivo::platform::http::clientOptions(Mivo::platform::services().config);
     if (http.userAgent.empty()) http.userAgent = Mivo::MIVOUtil::userAgent();
-    platform::http::wireHttpClient(platform::http::makeCurlClient(std::move(http)));
+    Mivo::platform::http::wireHttpClient(Mivo::platform::http::makeCurlClient(std::move(http)));
 
     // Headless, frames run far faster than real time: the networks run on game time.
-    platform::adnetworks::AdNetworks::Options networkOptions;
+    Mivo::sandbox::adnetworks::AdNetworks::Options networkOptions;
     if (options.headless) {
-        m_gameTimeClock = std::make_shared<platform::adnetworks::ManualSandboxClock>();
+        m_gameTimeClock = std::make_shared<Mivo::sandbox::adnetworks::ManualSandboxClock>();
         networkOptions.clock = m_gameTimeClock;
     }
-    m_adNetworks = std::make_shared<platform::adnetworks::AdNetworks>(networkOptions);
-    m_presenter = std::make_shared<platform::adnetworks::OverlayAdPresenter>(
-        platform::adnetworks::OverlayAdPresenter::Options{!options.headless, m_adNetworks->clock(), nullptr});
+    m_adNetworks = std::make_shared<Mivo::sandbox::adnetworks::AdNetworks>(networkOptions);
+    m_presenter = std::make_shared<Mivo::desktop::OverlayAdPresenter>(
+        Mivo::desktop::OverlayAdPresenter::Options{!options.headless, m_adNetworks->clock(), nullptr});
     m_adNetworks->setPresenter(m_presenter);
-    platform::adnetworks::wireAdNetworks(m_adNetworks);
+    Mivo::adnetworks::wireAdNetworks(m_adNetworks);
 }
 
 AppServices::~AppServices() {
     // Their worker threads stop and join before anything they could call goes.
     m_adNetworks->shutdown();
-    platform::adnetworks::wireAdNetworks(nullptr);
-    platform::http::wireHttpClient(nullptr);
-    platform::Services none;
-    none.log = platform::services().log;
-    platform::wire(std::move(none));
+    Mivo::adnetworks::wireAdNetworks(nullptr);
+    Mivo::platform::http::wireHttpClient(nullptr);
+    Mivo::platform::Services none;
+    none.log = Mivo::platform::services().log;
+    Mivo::platform::wire(std::move(none));
 }
 
-void AppServices::addSystems(platform::scene::Engine& engine) {
+void AppServices::addSystems(Mivo::platform::scene::Engine& engine) {
     // The ads' overlays are drawn in the engine's frames.
-    platform::services().overlays = std::make_shared<platform::ui::WidgetOverlayHost>(engine);
-    engine.addSystem(std::make_shared<platform::http::HttpPollSystem>());
-    engine.addSystem(std::make_shared<platform::adnetworks::AdNetworkPump>(m_adNetworks, m_presenter, m_gameTimeClock));
+    Mivo::platform::services().overlays = std::make_shared<Mivo::platform::ui::WidgetOverlayHost>(engine);
+    engine.addSystem(std::make_shared<Mivo::platform::http::HttpPollSystem>());
+    engine.addSystem(std::make_shared<Mivo::desktop::AdNetworkPump>(m_adNetworks, m_presenter, m_gameTimeClock));
 }
 
 }  // namespace apps

@@ -3,12 +3,12 @@
 #include <memory>
 #include <span>
 
-#include "platform/core/AppConfig.h"
-#include "platform/core/EmbeddedResources.h"
-#include "platform/scene/Engine.h"
-#include "sandbox/adnetworks/AdNetworks.h"
-#include "sandbox/adnetworks/OverlayAdPresenter.h"
-#include "sandbox/adnetworks/SandboxClock.h"
+#include <mivo/platform/core/AppConfig.h>
+#include <mivo/platform/core/EmbeddedResources.h>
+#include <mivo/platform/scene/Engine.h>
+#include <mivo/sandbox/adnetworks/AdNetworks.h>
+#include <mivo/desktop/OverlayAdPresenter.h>
+#include <mivo/sandbox/adnetworks/SandboxClock.h>
 
 namespace apps {
 
@@ -30,19 +30,19 @@ public:
         bool headless = false;
     };
 
-    AppServices(platform::AppConfig config, std::span<const platform::EmbeddedResource> resources, Options options);
+    AppServices(Mivo::platform::AppConfig config, std::span<const Mivo::platform::EmbeddedResource> resources, Options options);
     ~AppServices();
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
 
-    void addSystems(platform::scene::Engine& engine);
+    void addSystems(Mivo::platform::scene::Engine& engine);
 
-    platform::adnetworks::AdNetworks& adNetworks() { return *m_adNetworks; }
+    Mivo::sandbox::adnetworks::AdNetworks& adNetworks() { return *m_adNetworks; }
 
 private:
-    std::shared_ptr<platform::adnetworks::ManualSandboxClock> m_gameTimeClock;
-    std::shared_ptr<platform::adnetworks::AdNetworks> m_adNetworks;
-    std::shared_ptr<platform::adnetworks::OverlayAdPresenter> m_presenter;
+    std::shared_ptr<Mivo::sandbox::adnetworks::ManualSandboxClock> m_gameTimeClock;
+    std::shared_ptr<Mivo::sandbox::adnetworks::AdNetworks> m_adNetworks;
+    std::shared_ptr<Mivo::desktop::OverlayAdPresenter> m_presenter;
 };
 
 }  // namespace apps

@@ -5,15 +5,15 @@
 
 #include <mivo/Version.h>
 
-#include "platform/core/EmbeddedResources.h"
-#include "platform/core/Services.h"
+#include <mivo/platform/core/EmbeddedResources.h>
+#include <mivo/platform/core/Services.h>
 
 namespace apps {
 
 // What --version prints: the program, the app's version name (its built-in settings)
 // and the SDK's version, "watertree 1.0.0, Mivo SDK 1.0.0".
 inline std::string versionText(std::string_view program) {
-    const platform::AppConfig config = platform::builtInConfig(platform::embeddedResourceTable());
+    const Mivo::platform::AppConfig config = Mivo::platform::builtInConfig(Mivo::platform::embeddedResourceTable());
     return std::string(program) + " " + config.getOr("version_name", "?") + ", Mivo SDK " + std::string(Mivo::kVersion);
 }
 

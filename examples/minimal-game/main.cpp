@@ -14,20 +14,20 @@
 #include <mivo/MIVOManager.h>
 #include <mivo/Version.h>
 #include <mivo/advertisement/AdvertListener.h>
-#include <platform/adnetworks/AdNetworkClients.h>
-#include <platform/core/EmbeddedResources.h>
-#include <platform/core/Services.h>
-#include <platform/scene/Component.h>
-#include <platform/scene/Engine.h>
-#include <sandbox/DesktopServices.h>
-#include <sandbox/adnetworks/AdNetworkPump.h>
-#include <sandbox/adnetworks/AdNetworks.h>
+#include <mivo/adnetworks/AdNetworkClients.h>
+#include <mivo/platform/core/EmbeddedResources.h>
+#include <mivo/platform/core/Services.h>
+#include <mivo/platform/scene/Component.h>
+#include <mivo/platform/scene/Engine.h>
+#include <mivo/desktop/DesktopServices.h>
+#include <mivo/desktop/AdNetworkPump.h>
+#include <mivo/sandbox/adnetworks/AdNetworks.h>
 
 namespace {
 
 // Hears the placements it is handed to; a component, so the ad calls can find it on
 // the game's scene object. Called on the main thread, in the frame.
-class PrintingListener final : public platform::scene::Component, public Mivo::advertisement::AdvertListener {
+class PrintingListener final : public Mivo::platform::scene::Component, public Mivo::advertisement::AdvertListener {
 public:
     void onAdLoaded(int type, const std::string& position) override { heard("onAdLoaded", type, position, m_loaded); }
     void onAdShowed(int type, const std::string& position) override { heard("onAdShowed", type, position, m_showed); }
@@ -52,7 +52,7 @@ private:
 
 // Runs frames at 60 a second until `done` or 30 seconds have passed.
 template <class Done>
-bool runUntil(platform::scene::Engine& engine, Done done) {
+bool runUntil(Mivo::platform::scene::Engine& engine, Done done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
@@ -69,17 +69,17 @@ int main() {
     const auto data = std::filesystem::temp_directory_path() / ("minimal-game-" + std::to_string(::getpid()));
 
     // The services, in order: the platform's, then the ad networks behind their clients.
-    platform::AppConfig config;
+    Mivo::platform::AppConfig config;
     config.set("data_dir", data.string());
     config.set("asset_dir", MINIMAL_GAME_ASSET_DIR);
-    platform::wire(platform::desktopServices(config, platform::embeddedResourceTable()));
-    auto networks = std::make_shared<platform::adnetworks::AdNetworks>();
-    platform::adnetworks::wireAdNetworks(networks);
+    Mivo::platform::wire(Mivo::desktop::desktopServices(config, Mivo::platform::embeddedResourceTable()));
+    auto networks = std::make_shared<Mivo::sandbox::adnetworks::AdNetworks>();
+    Mivo::adnetworks::wireAdNetworks(networks);
 
     // The engine and the one system the ad networks need in the frame.
-    platform::scene::Engine engine;
-    engine.addSystem(std::make_shared<platform::adnetworks::AdNetworkPump>(networks, nullptr));
-    platform::scene::SceneObject& game = engine.createObject("Game");
+    Mivo::platform::scene::Engine engine;
+    engine.addSystem(std::make_shared<Mivo::desktop::AdNetworkPump>(networks, nullptr));
+    Mivo::platform::scene::SceneObject& game = engine.createObject("Game");
     auto& listener = game.addComponent<PrintingListener>();
     const Mivo::advertisement::SceneObjectRef self(game.shared_from_this());
 
@@ -94,8 +94,8 @@ int main() {
 
     // And let go in reverse.
     networks->shutdown();
-    platform::adnetworks::wireAdNetworks(nullptr);
-    platform::wire(platform::Services{});
+    Mivo::adnetworks::wireAdNetworks(nullptr);
+    Mivo::platform::wire(Mivo::platform::Services{});
     std::error_code ec;
     std::filesystem::remove_all(data, ec);
     return ok ? 0 : 1;

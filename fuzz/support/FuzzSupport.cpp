@@ -7,36 +7,36 @@
 #include <fstream>
 #include <string>
 
-#include "platform/core/MainThreadQueue.h"
-#include "platform/core/Random.h"
-#include "platform/core/Services.h"
-#include "sandbox/adnetworks/AdNetworks.h"
-#include "sandbox/adnetworks/SandboxClock.h"
+#include <mivo/platform/core/MainThreadQueue.h>
+#include <mivo/platform/core/Random.h>
+#include <mivo/platform/core/Services.h>
+#include <mivo/sandbox/adnetworks/AdNetworks.h>
+#include <mivo/sandbox/adnetworks/SandboxClock.h>
 #include "sdk/testing/ResetProcessState.h"
 
 namespace fuzzsupport {
 
-void wireFresh(std::shared_ptr<platform::ResourceSource> resources) {
-    platform::Services s;
+void wireFresh(std::shared_ptr<Mivo::platform::ResourceSource> resources) {
+    Mivo::platform::Services s;
     s.log = std::make_shared<NullLogSink>();
-    s.settings = platform::SettingsStore::inMemory();
+    s.settings = Mivo::platform::SettingsStore::inMemory();
     s.resources = std::move(resources);
     s.device.deviceId = "0123456789abcdef0123456789abcdef";
     s.device.applicationId = "com.example.thirstytree";
     s.device.versionName = "1.0.0";
     s.device.locale = "en_US.UTF-8";
-    s.device.language = platform::SystemLanguage::English;
-    s.random = std::make_shared<platform::StdRandom>(1);
-    platform::wire(std::move(s));
+    s.device.language = Mivo::platform::SystemLanguage::English;
+    s.random = std::make_shared<Mivo::platform::StdRandom>(1);
+    Mivo::platform::wire(std::move(s));
     Mivo::testing::resetProcessState();
 }
 
-const std::shared_ptr<platform::adnetworks::AdNetworks>& wireFreshWithNetworks() {
+const std::shared_ptr<Mivo::sandbox::adnetworks::AdNetworks>& wireFreshWithNetworks() {
     // Their own main-thread queue: the one wired for an input goes with its services.
-    static const auto queue = std::make_shared<platform::MainThreadQueue>();
-    static const auto clock = std::make_shared<platform::adnetworks::ManualSandboxClock>();
+    static const auto queue = std::make_shared<Mivo::platform::MainThreadQueue>();
+    static const auto clock = std::make_shared<Mivo::sandbox::adnetworks::ManualSandboxClock>();
     static const auto networks =
-        std::make_shared<platform::adnetworks::AdNetworks>(platform::adnetworks::AdNetworks::Options{clock, {}, queue});
+        std::make_shared<Mivo::sandbox::adnetworks::AdNetworks>(Mivo::sandbox::adnetworks::AdNetworks::Options{clock, {}, queue});
     // A day later, everything the previous input scheduled is due.
     clock->advance(24 * 60 * 60 * 1000);
     networks->settle();
@@ -44,7 +44,7 @@ const std::shared_ptr<platform::adnetworks::AdNetworks>& wireFreshWithNetworks()
     queue->runPending();
     wireFresh();
     for (const char* source : {"TopOn", "Admob", "Unity"}) networks->network(source)->clearRecords();
-    platform::adnetworks::wireAdNetworks(networks);
+    Mivo::adnetworks::wireAdNetworks(networks);
     return networks;
 }
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/core/EmbeddedResources.h"
-#include "platform/core/Log.h"
+#include <mivo/platform/core/EmbeddedResources.h>
+#include <mivo/platform/core/Log.h>
 
-namespace platform::adnetworks {
+namespace Mivo::sandbox::adnetworks {
 class AdNetworks;
 }
 
@@ -19,15 +19,15 @@ namespace fuzzsupport {
 
 // Drops every line: a fuzz run writes millions, and the parsers' faults show as
 // crashes or failed checks, not in the log.
-class NullLogSink final : public platform::LogSink {
+class NullLogSink final : public Mivo::platform::LogSink {
 public:
-    void write(platform::LogLevel, std::string_view) override {}
+    void write(Mivo::platform::LogLevel, std::string_view) override {}
 };
 
 // Wires fresh services for one input and resets the SDK's process state: lines
 // dropped, a settings store in memory, `resources` (or none), an English device, a
 // seeded random source (an input plays the same way every time it runs).
-void wireFresh(std::shared_ptr<platform::ResourceSource> resources = {});
+void wireFresh(std::shared_ptr<Mivo::platform::ResourceSource> resources = {});
 
 // wireFresh with one set of sandbox ad networks for the whole run, wired: starting their
 // workers per input would cost more than the input. They run on a clock of their own,
@@ -35,7 +35,7 @@ void wireFresh(std::shared_ptr<platform::ResourceSource> resources = {});
 // later frames would (their main-thread queue, the video network's events), and their
 // records are dropped: nothing grows from input to input (libFuzzer would take every
 // input for a leak then, and check the whole heap after each).
-const std::shared_ptr<platform::adnetworks::AdNetworks>& wireFreshWithNetworks();
+const std::shared_ptr<Mivo::sandbox::adnetworks::AdNetworks>& wireFreshWithNetworks();
 
 // A folder of this process's own for targets that read files, emptied by `clearScratch`
 // and removed at exit. On tmpfs where there is one: the settings store syncs every write.

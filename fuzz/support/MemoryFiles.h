@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/SettingsFiles.h"
+#include <mivo/platform/core/SettingsFiles.h>
 
 namespace fuzzsupport {
 
@@ -18,7 +18,7 @@ namespace fuzzsupport {
 // lives on after it is renamed or deleted; its WAL index (the "-shm" file on disk) is
 // kept with it and starts empty again once no connection maps it. Every folder exists
 // and can be written. One at a time: it registers its VFS under one name.
-class MemoryFiles final : public platform::SettingsFiles {
+class MemoryFiles final : public Mivo::platform::SettingsFiles {
 public:
     MemoryFiles();
     ~MemoryFiles() override;

@@ -1,12 +1,12 @@
-#include "platform/audio/MixerSoundPlayer.h"
+#include <mivo/platform/audio/MixerSoundPlayer.h>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include "platform/audio/SilentSoundPlayer.h"
-#include "platform/core/Log.h"
+#include <mivo/platform/audio/SilentSoundPlayer.h>
+#include <mivo/platform/core/Log.h>
 
-namespace platform::audio {
+namespace Mivo::platform::audio {
 namespace {
 
 constexpr int kLoopChannel = 0;
@@ -95,4 +95,4 @@ int MixerSoundPlayer::loadedCount() const {
 
 bool MixerSoundPlayer::loopPlaying() const { return Mix_Playing(kLoopChannel) != 0; }
 
-}  // namespace platform::audio
+}  // namespace Mivo::platform::audio

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/audio/SoundPlayer.h"
+#include <mivo/platform/audio/SoundPlayer.h>
 
 struct Mix_Chunk;
 
-namespace platform::audio {
+namespace Mivo::platform::audio {
 
 // Plays the sounds through SDL2_mixer: "<folder>/<name>.wav", loaded on first use and kept.
 // Effects share the mixer's channels (a busy mixer drops the newest, never blocks); the loop
@@ -47,4 +47,4 @@ private:
     bool m_muted = false;
 };
 
-}  // namespace platform::audio
+}  // namespace Mivo::platform::audio

@@ -1,8 +1,8 @@
-#include "platform/audio/RecordingSoundPlayer.h"
+#include <mivo/platform/audio/RecordingSoundPlayer.h>
 
 #include <algorithm>
 
-namespace platform::audio {
+namespace Mivo::platform::audio {
 
 void RecordingSoundPlayer::playLoop(const std::string& name) {
     m_calls.push_back("loop " + name);
@@ -23,4 +23,4 @@ int RecordingSoundPlayer::played(const std::string& name) const {
     return static_cast<int>(std::count(m_calls.begin(), m_calls.end(), "play " + name));
 }
 
-}  // namespace platform::audio
+}  // namespace Mivo::platform::audio

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/SoundPlayer.h"
+#include <mivo/platform/audio/SoundPlayer.h>
 
-namespace platform::audio {
+namespace Mivo::platform::audio {
 
 // Keeps what was asked of it, for tests: "play drink", "loop menu", "stop loop",
 // "mute", "unmute", in order. It plays nothing.
@@ -30,4 +30,4 @@ private:
     bool m_muted = false;
 };
 
-}  // namespace platform::audio
+}  // namespace Mivo::platform::audio

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/audio/SoundPlayer.h"
+#include <mivo/platform/audio/SoundPlayer.h>
 
-namespace platform::audio {
+namespace Mivo::platform::audio {
 
 // Hears every request and plays nothing: the stand-in when no player is wired, and the
 // player of a machine without an audio device. It keeps the mute choice all the same.
@@ -18,4 +18,4 @@ private:
     bool m_muted = false;
 };
 
-}  // namespace platform::audio
+}  // namespace Mivo::platform::audio

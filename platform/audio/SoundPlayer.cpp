@@ -1,8 +1,8 @@
-#include "platform/audio/SoundPlayer.h"
+#include <mivo/platform/audio/SoundPlayer.h>
 
-#include "platform/audio/SilentSoundPlayer.h"
+#include <mivo/platform/audio/SilentSoundPlayer.h>
 
-namespace platform::audio {
+namespace Mivo::platform::audio {
 namespace {
 
 std::shared_ptr<SoundPlayer>& wired() {
@@ -22,4 +22,4 @@ SoundPlayer& soundPlayer() {
     return silent;
 }
 
-}  // namespace platform::audio
+}  // namespace Mivo::platform::audio

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-namespace platform::audio {
+namespace Mivo::platform::audio {
 
 // Plays the game's sounds by name ("drink", "win", ...): short effects once each, and one
 // loop at a time (the menu's). Muted, nothing is heard, but the loop asked for is kept, so
@@ -26,4 +26,4 @@ std::shared_ptr<SoundPlayer> wiredSoundPlayer();
 // The wired player, or with none wired a silent stand-in (which keeps a mute choice).
 SoundPlayer& soundPlayer();
 
-}  // namespace platform::audio
+}  // namespace Mivo::platform::audio

@@ -1,8 +1,8 @@
-#include "platform/core/AppConfig.h"
+#include <mivo/platform/core/AppConfig.h>
 
 #include <nlohmann/json.hpp>
 
-namespace platform {
+namespace Mivo::platform {
 
 bool AppConfig::load(std::string_view jsonText, std::string* error) {
     nlohmann::ordered_json doc = nlohmann::ordered_json::parse(jsonText, nullptr, false);
@@ -70,4 +70,4 @@ std::string AppConfig::getOr(std::string_view key, std::string_view fallback) co
     return v ? *v : std::string(fallback);
 }
 
-}  // namespace platform
+}  // namespace Mivo::platform

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace Mivo::platform {
 
 // The app's own settings: fixed when the app is built (resources/app/settings.json),
 // overridable at start (command-line --set key=value). Not the player's settings
@@ -36,4 +36,4 @@ private:
     std::map<std::string, std::string, std::less<>> m_values;
 };
 
-}  // namespace platform
+}  // namespace Mivo::platform

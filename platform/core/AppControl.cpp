@@ -1,12 +1,12 @@
-#include "platform/core/AppControl.h"
+#include <mivo/platform/core/AppControl.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 
-#include "platform/core/Log.h"
+#include <mivo/platform/core/Log.h>
 
-namespace platform {
+namespace Mivo::platform {
 
 bool isOpenableUrl(std::string_view url) {
     static constexpr std::array<std::string_view, 4> kSchemes = {"http://", "https://", "mailto:", "market://"};
@@ -45,4 +45,4 @@ std::vector<HeadlessAppControl::Capture> HeadlessAppControl::takeCaptures() {
     return out;
 }
 
-}  // namespace platform
+}  // namespace Mivo::platform

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace Mivo::platform {
 
 // What the app can ask of the device: quit, open a link, the screen's size,
 // a capture of the screen.
@@ -64,4 +64,4 @@ private:
     std::vector<Capture> m_captures;
 };
 
-}  // namespace platform
+}  // namespace Mivo::platform

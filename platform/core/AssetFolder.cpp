@@ -1,8 +1,8 @@
-#include "platform/core/AssetFolder.h"
+#include <mivo/platform/core/AssetFolder.h>
 
-#include "platform/core/FileUtil.h"
+#include <mivo/platform/core/FileUtil.h>
 
-namespace platform {
+namespace Mivo::platform {
 
 std::optional<std::string> AssetFolder::read(std::string_view relativePath) const {
     return readWholeFile(m_root / std::filesystem::path(relativePath));
@@ -15,4 +15,4 @@ std::optional<std::uintmax_t> AssetFolder::size(std::string_view relativePath) c
     return bytes;
 }
 
-}  // namespace platform
+}  // namespace Mivo::platform

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace Mivo::platform {
 
 // The app's read-only asset folder (inside the package on a phone; a plain
 // folder beside the binary here, or wherever the "asset_dir" setting points).
@@ -25,4 +25,4 @@ private:
     std::filesystem::path m_root;
 };
 
-}  // namespace platform
+}  // namespace Mivo::platform

@@ -1,9 +1,9 @@
-#include "platform/core/Clock.h"
+#include <mivo/platform/core/Clock.h>
 
 #include <chrono>
 #include <ctime>
 
-namespace platform {
+namespace Mivo::platform {
 
 Ticks SystemClock::now() const {
     using namespace std::chrono;
@@ -15,4 +15,4 @@ Ticks SystemClock::now() const {
     return kUnixEpochTicks + ticks + static_cast<Ticks>(local.tm_gmtoff) * kTicksPerSecond;
 }
 
-}  // namespace platform
+}  // namespace Mivo::platform

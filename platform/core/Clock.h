@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace Mivo::platform {
 
 // 100-nanosecond ticks since 00:00 on 1 January of year 1, local time.
 using Ticks = std::int64_t;
@@ -37,4 +37,4 @@ private:
     Ticks m_now;
 };
 
-}  // namespace platform
+}  // namespace Mivo::platform

@@ -1,14 +1,14 @@
-#include "platform/core/DeviceFacts.h"
+#include <mivo/platform/core/DeviceFacts.h>
 
 #include <algorithm>
 #include <cctype>
 #include <random>
 
-#include "platform/core/AppConfig.h"
-#include "platform/core/FileUtil.h"
-#include "platform/core/Log.h"
+#include <mivo/platform/core/AppConfig.h>
+#include <mivo/platform/core/FileUtil.h>
+#include <mivo/platform/core/Log.h>
 
-namespace platform {
+namespace Mivo::platform {
 namespace {
 
 bool looksLikeId(const std::string& s) {
@@ -51,4 +51,4 @@ DeviceFacts DeviceFacts::load(const AppConfig& config, const std::filesystem::pa
     return facts;
 }
 
-}  // namespace platform
+}  // namespace Mivo::platform

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/core/SystemLanguage.h"
+#include <mivo/platform/core/SystemLanguage.h>
 
-namespace platform {
+namespace Mivo::platform {
 
 class AppConfig;
 
@@ -26,4 +26,4 @@ struct DeviceFacts {
 // The identifier kept in the data folder, made on first use: 32 hex digits.
 std::string loadOrCreateDeviceId(const std::filesystem::path& dataFolder);
 
-}  // namespace platform
+}  // namespace Mivo::platform

@@ -1,6 +1,6 @@
-#include "platform/core/EmbeddedResources.h"
+#include <mivo/platform/core/EmbeddedResources.h>
 
-namespace platform {
+namespace Mivo::platform {
 
 EmbeddedResources::EmbeddedResources(std::span<const EmbeddedResource> table) {
     for (const auto& r : table) m_byName.emplace(std::string(r.name), r.data);
@@ -23,4 +23,4 @@ std::optional<std::string> MapResources::load(std::string_view name) const {
     return it->second;
 }
 
-}  // namespace platform
+}  // namespace Mivo::platform

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace Mivo::platform {
 
 // One text resource compiled into the binary, keyed by its path under the
 // resource root without its extension ("localizations/string").
@@ -49,4 +49,4 @@ private:
     std::map<std::string, std::string, std::less<>> m_entries;
 };
 
-}  // namespace platform
+}  // namespace Mivo::platform

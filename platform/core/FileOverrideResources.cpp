@@ -1,9 +1,9 @@
-#include "platform/core/FileOverrideResources.h"
+#include <mivo/platform/core/FileOverrideResources.h>
 
-#include "platform/core/FileUtil.h"
-#include "platform/core/Log.h"
+#include <mivo/platform/core/FileUtil.h>
+#include <mivo/platform/core/Log.h>
 
-namespace platform {
+namespace Mivo::platform {
 
 std::optional<std::string> FileOverrideResources::load(std::string_view name) const {
     const auto it = m_files.find(name);
@@ -15,4 +15,4 @@ std::optional<std::string> FileOverrideResources::load(std::string_view name) co
     return m_base ? m_base->load(name) : std::nullopt;
 }
 
-}  // namespace platform
+}  // namespace Mivo::platform

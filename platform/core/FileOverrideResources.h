@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/EmbeddedResources.h"
+#include <mivo/platform/core/EmbeddedResources.h>
 
-namespace platform {
+namespace Mivo::platform {
 
 // Text resources of which some come from files instead of the ones built in: a
 // translator's table tried before it ships. A file is read at each load, so a table
@@ -29,4 +29,4 @@ private:
     std::map<std::string, std::filesystem::path, std::less<>> m_files;
 };
 
-}  // namespace platform
+}  // namespace Mivo::platform

@@ -1,4 +1,4 @@
-#include "platform/core/FileUtil.h"
+#include <mivo/platform/core/FileUtil.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <random>
 #include <sstream>
 
-namespace platform {
+namespace Mivo::platform {
 namespace {
 
 void setError(std::string* error, const std::string& text) {
@@ -92,4 +92,4 @@ bool appendLine(const std::filesystem::path& path, std::string_view line, std::s
     return ok;
 }
 
-}  // namespace platform
+}  // namespace Mivo::platform

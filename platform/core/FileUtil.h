@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace Mivo::platform {
 
 // The whole file as bytes; absent when it is missing, a folder, or unreadable.
 std::optional<std::string> readWholeFile(const std::filesystem::path& path);
@@ -19,4 +19,4 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view byt
 // for appending, flushed before it returns; a crash can cut at most this line.
 bool appendLine(const std::filesystem::path& path, std::string_view line, std::string* error = nullptr);
 
-}  // namespace platform
+}  // namespace Mivo::platform

@@ -1,11 +1,11 @@
-#include "platform/core/Log.h"
+#include <mivo/platform/core/Log.h>
 
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/core/Services.h"
+#include <mivo/platform/core/Services.h>
 
-namespace platform {
+namespace Mivo::platform {
 
 const char* logLevelName(LogLevel level) {
     switch (level) {
@@ -86,4 +86,4 @@ void log(LogLevel level, std::string_view line) {
     fallback.write(level, line);
 }
 
-}  // namespace platform
+}  // namespace Mivo::platform

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace Mivo::platform {
 
 // The three levels of the platform log (logcat on a phone, stderr here).
 enum class LogLevel { Info, Warning, Error };
@@ -68,4 +68,4 @@ private:
 // Writes one line to the wired sink (stderr when nothing is wired yet).
 void log(LogLevel level, std::string_view line);
 
-}  // namespace platform
+}  // namespace Mivo::platform

@@ -1,6 +1,6 @@
-#include "platform/core/MainThreadQueue.h"
+#include <mivo/platform/core/MainThreadQueue.h>
 
-namespace platform {
+namespace Mivo::platform {
 
 void MainThreadQueue::post(std::function<void()> work) {
     if (!work) return;
@@ -23,4 +23,4 @@ std::size_t MainThreadQueue::pending() const {
     return m_items.size();
 }
 
-}  // namespace platform
+}  // namespace Mivo::platform

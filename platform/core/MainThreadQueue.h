@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-namespace platform {
+namespace Mivo::platform {
 
 // Work posted from any thread, run on the main thread once per frame, in the
 // order it was posted. Work posted while the queue runs waits for the next frame.
@@ -20,4 +20,4 @@ private:
     std::vector<std::function<void()>> m_items;
 };
 
-}  // namespace platform
+}  // namespace Mivo::platform

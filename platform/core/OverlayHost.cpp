@@ -1,6 +1,6 @@
-#include "platform/core/OverlayHost.h"
+#include <mivo/platform/core/OverlayHost.h>
 
-namespace platform {
+namespace Mivo::platform {
 
 OverlayId RecordingOverlayHost::show(OverlayContent content) {
     const OverlayId id = m_next++;
@@ -53,4 +53,4 @@ const OverlayContent* RecordingOverlayHost::content(OverlayId id) const {
     return it == m_shown.end() ? nullptr : &it->second;
 }
 
-}  // namespace platform
+}  // namespace Mivo::platform

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace Mivo::platform {
 
 // What an overlay shows. Overlays are layers that platform code (the sandbox ad
 // networks) puts above the scene; they survive scene loads and take the pointer
@@ -67,4 +67,4 @@ private:
     std::map<OverlayId, OverlayContent> m_shown;
 };
 
-}  // namespace platform
+}  // namespace Mivo::platform

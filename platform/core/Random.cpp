@@ -1,6 +1,6 @@
-#include "platform/core/Random.h"
+#include <mivo/platform/core/Random.h>
 
-namespace platform {
+namespace Mivo::platform {
 
 StdRandom::StdRandom(std::uint64_t seed)
     : m_engine(seed != 0 ? seed : (static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}()) {}
@@ -19,4 +19,4 @@ int ScriptedRandom::below(int n) {
     return r < 0 ? r + n : r;
 }
 
-}  // namespace platform
+}  // namespace Mivo::platform

@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-namespace platform {
+namespace Mivo::platform {
 
 // A uniform random integer in [0, n).
 class Random {
@@ -35,4 +35,4 @@ private:
     std::size_t m_next = 0;
 };
 
-}  // namespace platform
+}  // namespace Mivo::platform

@@ -1,12 +1,12 @@
-#include "platform/core/Services.h"
+#include <mivo/platform/core/Services.h>
 
 #include <unistd.h>
 
 #include <cstdlib>
 
-#include "platform/host/LogOnlyHostBridge.h"
+#include <mivo/platform/host/LogOnlyHostBridge.h>
 
-namespace platform {
+namespace Mivo::platform {
 namespace {
 
 void fillStandIns(Services& s) {
@@ -67,4 +67,4 @@ std::filesystem::path defaultDataFolder(const std::string& appFolderName) {
     return std::filesystem::temp_directory_path() / appFolderName;
 }
 
-}  // namespace platform
+}  // namespace Mivo::platform

@@ -4,26 +4,26 @@
 #include <memory>
 #include <span>
 
-#include "platform/core/AppConfig.h"
-#include "platform/core/AppControl.h"
-#include "platform/core/AssetFolder.h"
-#include "platform/core/Clock.h"
-#include "platform/core/DeviceFacts.h"
-#include "platform/core/EmbeddedResources.h"
-#include "platform/core/Log.h"
-#include "platform/core/MainThreadQueue.h"
-#include "platform/core/OverlayHost.h"
-#include "platform/core/Random.h"
-#include "platform/core/SettingsStore.h"
-#include "platform/core/TaskRunner.h"
-#include "platform/host/HostBridge.h"
+#include <mivo/platform/core/AppConfig.h>
+#include <mivo/platform/core/AppControl.h>
+#include <mivo/platform/core/AssetFolder.h>
+#include <mivo/platform/core/Clock.h>
+#include <mivo/platform/core/DeviceFacts.h>
+#include <mivo/platform/core/EmbeddedResources.h>
+#include <mivo/platform/core/Log.h>
+#include <mivo/platform/core/MainThreadQueue.h>
+#include <mivo/platform/core/OverlayHost.h>
+#include <mivo/platform/core/Random.h>
+#include <mivo/platform/core/SettingsStore.h>
+#include <mivo/platform/core/TaskRunner.h>
+#include <mivo/platform/host/HostBridge.h>
 
-namespace platform {
+namespace Mivo::platform {
 
 // The platform services the system calls on, wired in one place at start-up (the
 // app's composition, in apps/). Tests and tools wire fakes here instead. The layers
-// above the core wire theirs beside these: platform::http::wireHttpClient,
-// platform::adnetworks::wireAdNetworks, platform::audio::wireSoundPlayer.
+// above the core wire theirs beside these: Mivo::platform::http::wireHttpClient,
+// Mivo::adnetworks::wireAdNetworks, Mivo::platform::audio::wireSoundPlayer.
 struct Services {
     AppConfig config;
     std::shared_ptr<LogSink> log;
@@ -54,4 +54,4 @@ AppConfig builtInConfig(std::span<const EmbeddedResource> resources);
 std::filesystem::path executableFolder();
 std::filesystem::path defaultDataFolder(const std::string& appFolderName);
 
-}  // namespace platform
+}  // namespace Mivo::platform

@@ -1,8 +1,8 @@
-#include "platform/core/SettingsFiles.h"
+#include <mivo/platform/core/SettingsFiles.h>
 
 #include <unistd.h>
 
-namespace platform {
+namespace Mivo::platform {
 namespace {
 
 class SettingsDiskFiles final : public SettingsFiles {
@@ -38,4 +38,4 @@ SettingsFiles& SettingsFiles::disk() {
     return files;
 }
 
-}  // namespace platform
+}  // namespace Mivo::platform

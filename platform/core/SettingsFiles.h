@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace platform {
+namespace Mivo::platform {
 
 // Where a settings store finds its file: what the store asks of the file system besides
 // reading and writing the database, which goes through the SQLite VFS named here. The
@@ -24,4 +24,4 @@ public:
     virtual std::error_code rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
 };
 
-}  // namespace platform
+}  // namespace Mivo::platform

@@ -1,13 +1,13 @@
-#include "platform/core/SettingsStore.h"
+#include <mivo/platform/core/SettingsStore.h>
 
 #include <sqlite3.h>
 
 #include <chrono>
 #include <limits>
 
-#include "platform/core/Log.h"
+#include <mivo/platform/core/Log.h>
 
-namespace platform {
+namespace Mivo::platform {
 namespace {
 
 constexpr const char* kSchema =
@@ -305,4 +305,4 @@ bool SettingsStore::write(std::string_view key, const Value* value) {
     return true;
 }
 
-}  // namespace platform
+}  // namespace Mivo::platform

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/core/SettingsFiles.h"
+#include <mivo/platform/core/SettingsFiles.h>
 
 struct sqlite3;
 
-namespace platform {
+namespace Mivo::platform {
 
 // The persistent key-value store of integers and strings, in one name space.
 //
@@ -83,4 +83,4 @@ private:
     std::map<std::string, Value, std::less<>> m_values;
 };
 
-}  // namespace platform
+}  // namespace Mivo::platform

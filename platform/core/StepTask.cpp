@@ -1,8 +1,8 @@
-#include "platform/core/StepTask.h"
+#include <mivo/platform/core/StepTask.h>
 
-#include "platform/core/Log.h"
+#include <mivo/platform/core/Log.h>
 
-namespace platform {
+namespace Mivo::platform {
 
 bool StepTask::step() {
     if (m_finished) return false;
@@ -22,4 +22,4 @@ bool FunctionTask::moveNext() {
     return more;
 }
 
-}  // namespace platform
+}  // namespace Mivo::platform

@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-namespace platform {
+namespace Mivo::platform {
 
 class StepTask;
 
@@ -68,4 +68,4 @@ private:
     int m_index = 0;
 };
 
-}  // namespace platform
+}  // namespace Mivo::platform

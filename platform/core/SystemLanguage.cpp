@@ -1,10 +1,10 @@
-#include "platform/core/SystemLanguage.h"
+#include <mivo/platform/core/SystemLanguage.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
-namespace platform {
+namespace Mivo::platform {
 namespace {
 
 std::string lower(std::string_view s) {
@@ -65,4 +65,4 @@ std::string desktopLocale() {
     return "";
 }
 
-}  // namespace platform
+}  // namespace Mivo::platform

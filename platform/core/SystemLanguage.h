@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace Mivo::platform {
 
 // The device's language, as far as the system needs to tell languages apart.
 enum class SystemLanguage { Unknown, English, Chinese, ChineseSimplified, ChineseTraditional, Other };
@@ -16,4 +16,4 @@ bool isChinese(SystemLanguage language);
 // The desktop's locale: LANGUAGE (its first entry), LC_ALL, LC_MESSAGES, then LANG.
 std::string desktopLocale();
 
-}  // namespace platform
+}  // namespace Mivo::platform

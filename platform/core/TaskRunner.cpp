@@ -1,8 +1,8 @@
-#include "platform/core/TaskRunner.h"
+#include <mivo/platform/core/TaskRunner.h>
 
 #include <algorithm>
 
-namespace platform {
+namespace Mivo::platform {
 namespace {
 // Game time is a sum of frame times; a wait of 2 s over 120 frames of 1/60 s
 // must not miss its frame by a rounding error.
@@ -92,4 +92,4 @@ void TaskRunner::stop(const StepTask* task) {
 
 void TaskRunner::stopAll() { m_running.clear(); }
 
-}  // namespace platform
+}  // namespace Mivo::platform

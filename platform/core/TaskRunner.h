@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/StepTask.h"
+#include <mivo/platform/core/StepTask.h>
 
-namespace platform {
+namespace Mivo::platform {
 
 // Steps the running tasks once per frame, honouring what each step waits for.
 //
@@ -41,4 +41,4 @@ private:
     double m_gameTime = 0;
 };
 
-}  // namespace platform
+}  // namespace Mivo::platform

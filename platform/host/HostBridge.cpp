@@ -1,6 +1,6 @@
-#include "platform/host/HostBridge.h"
+#include <mivo/platform/host/HostBridge.h>
 
-namespace platform::host {
+namespace Mivo::platform::host {
 
 void appendJsonString(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -65,4 +65,4 @@ std::string describeCall(const HostCall& call) {
     return call.className + "." + call.method + "(" + describeArgs(call.args) + ")";
 }
 
-}  // namespace platform::host
+}  // namespace Mivo::platform::host

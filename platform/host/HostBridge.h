@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-namespace platform::host {
+namespace Mivo::platform::host {
 
 // A null object reference where the host method takes an object (a Context on a phone).
 struct NullObject {
@@ -60,4 +60,4 @@ std::string describeArgs(const std::vector<HostArg>& args);
 // "com.example.Host.method(null, \"a\", 3)"
 std::string describeCall(const HostCall& call);
 
-}  // namespace platform::host
+}  // namespace Mivo::platform::host

@@ -1,13 +1,13 @@
-#include "platform/host/JniHostBridge.h"
+#include <mivo/platform/host/JniHostBridge.h>
 
 #include <algorithm>
 #include <map>
 #include <vector>
 
-#include "platform/core/Log.h"
-#include "platform/host/Utf16.h"
+#include <mivo/platform/core/Log.h>
+#include <mivo/platform/host/Utf16.h>
 
-namespace platform::host {
+namespace Mivo::platform::host {
 namespace {
 
 JNIEnv* envOfThisThread(JavaVM* vm) {
@@ -173,4 +173,4 @@ std::shared_ptr<HostClass> JniHostBridge::findClass(const std::string& fullName)
     return std::make_shared<JniClass>(m_vm, fullName, global);
 }
 
-}  // namespace platform::host
+}  // namespace Mivo::platform::host

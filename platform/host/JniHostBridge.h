@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/host/HostBridge.h"
+#include <mivo/platform/host/HostBridge.h>
 
-namespace platform::host {
+namespace Mivo::platform::host {
 
 // The phone's host: static methods of Java classes, called through JNI.
 //
@@ -32,4 +32,4 @@ private:
     JavaVM* m_vm;
 };
 
-}  // namespace platform::host
+}  // namespace Mivo::platform::host

@@ -1,9 +1,9 @@
-#include "platform/host/LogOnlyHostBridge.h"
+#include <mivo/platform/host/LogOnlyHostBridge.h>
 
-#include "platform/core/Log.h"
-#include "platform/host/Utf16.h"
+#include <mivo/platform/core/Log.h>
+#include <mivo/platform/host/Utf16.h>
 
-namespace platform::host {
+namespace Mivo::platform::host {
 namespace {
 
 class LoggedClass final : public HostClass {
@@ -31,4 +31,4 @@ std::shared_ptr<HostClass> LogOnlyHostBridge::findClass(const std::string& fullN
     return std::make_shared<LoggedClass>(fullName);
 }
 
-}  // namespace platform::host
+}  // namespace Mivo::platform::host

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/host/HostBridge.h"
+#include <mivo/platform/host/HostBridge.h>
 
-namespace platform::host {
+namespace Mivo::platform::host {
 
 // The host before one is wired: every call is one information line in the log,
 //   host call com.example.Host.method(null, "a", 3)
@@ -15,4 +15,4 @@ public:
     std::shared_ptr<HostClass> findClass(const std::string& fullName) override;
 };
 
-}  // namespace platform::host
+}  // namespace Mivo::platform::host

@@ -1,8 +1,8 @@
-#include "platform/host/Utf16.h"
+#include <mivo/platform/host/Utf16.h>
 
 #include <cstdint>
 
-namespace platform::host {
+namespace Mivo::platform::host {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -140,4 +140,4 @@ std::string toValidUtf8(std::string_view bytes) {
     return out;
 }
 
-}  // namespace platform::host
+}  // namespace Mivo::platform::host

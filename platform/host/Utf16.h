@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::host {
+namespace Mivo::platform::host {
 
 // Java strings are UTF-16, and JNI's own "UTF" functions speak modified UTF-8 (NUL as
 // two bytes, code points beyond U+FFFF as two encoded surrogates), so the bridge
@@ -23,4 +23,4 @@ bool isValidUtf8(std::string_view bytes);
 // Java host receives for these bytes.
 std::string toValidUtf8(std::string_view bytes);
 
-}  // namespace platform::host
+}  // namespace Mivo::platform::host

@@ -1,4 +1,4 @@
-#include "platform/http/CurlHttpClient.h"
+#include <mivo/platform/http/CurlHttpClient.h>
 
 #include <curl/curl.h>
 
@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/Log.h"
+#include <mivo/platform/core/Log.h>
 
-namespace platform::http {
+namespace Mivo::platform::http {
 
 namespace {
 
@@ -514,4 +514,4 @@ std::shared_ptr<HttpClient> makeCurlClient(ClientOptions options) {
     return std::make_shared<CurlHttpClient>(std::move(options));
 }
 
-}  // namespace platform::http
+}  // namespace Mivo::platform::http

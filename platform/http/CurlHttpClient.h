@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/http/HttpClient.h"
+#include <mivo/platform/http/HttpClient.h>
 
-namespace platform::http {
+namespace Mivo::platform::http {
 
 // The HTTP client on libcurl's multi interface. Transfers move on only inside poll()
 // and wait(), on the caller's thread; no thread of ours is involved (libcurl may
@@ -53,4 +53,4 @@ private:
     std::unique_ptr<State> m_state;
 };
 
-}  // namespace platform::http
+}  // namespace Mivo::platform::http

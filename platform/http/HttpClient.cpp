@@ -1,12 +1,12 @@
-#include "platform/http/HttpClient.h"
+#include <mivo/platform/http/HttpClient.h>
 
 #include <charconv>
 #include <limits>
 
-#include "platform/core/AppConfig.h"
-#include "platform/http/OfflineHttpClient.h"
+#include <mivo/platform/core/AppConfig.h>
+#include <mivo/platform/http/OfflineHttpClient.h>
 
-namespace platform::http {
+namespace Mivo::platform::http {
 
 std::string encodeForm(const Form& form) {
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -82,4 +82,4 @@ HttpClient& httpClient() {
     return offline;
 }
 
-}  // namespace platform::http
+}  // namespace Mivo::platform::http

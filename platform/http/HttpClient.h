@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-namespace platform {
+namespace Mivo::platform {
 class AppConfig;
 }
 
-namespace platform::http {
+namespace Mivo::platform::http {
 
 // What a finished request reports.
 struct Response {
@@ -128,4 +128,4 @@ std::shared_ptr<HttpClient> wiredHttpClient();
 // fails at once (said once in the log).
 HttpClient& httpClient();
 
-}  // namespace platform::http
+}  // namespace Mivo::platform::http

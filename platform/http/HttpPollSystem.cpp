@@ -1,11 +1,11 @@
-#include "platform/http/HttpPollSystem.h"
+#include <mivo/platform/http/HttpPollSystem.h>
 
-#include "platform/http/HttpClient.h"
+#include <mivo/platform/http/HttpClient.h>
 
-namespace platform::http {
+namespace Mivo::platform::http {
 
 void HttpPollSystem::beginFrame(scene::Engine&) {
     if (const auto client = wiredHttpClient()) client->poll();
 }
 
-}  // namespace platform::http
+}  // namespace Mivo::platform::http

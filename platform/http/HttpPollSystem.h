@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/scene/EngineSystem.h"
+#include <mivo/platform/scene/EngineSystem.h>
 
-namespace platform::http {
+namespace Mivo::platform::http {
 
 // Polls the wired HTTP client once a frame, before the main-thread queue runs, so the
 // requests that ended are complete when the frame's work looks at them. The app adds
@@ -12,4 +12,4 @@ public:
     void beginFrame(scene::Engine& engine) override;
 };
 
-}  // namespace platform::http
+}  // namespace Mivo::platform::http

@@ -1,8 +1,8 @@
-#include "platform/http/OfflineHttpClient.h"
+#include <mivo/platform/http/OfflineHttpClient.h>
 
-#include "platform/core/Log.h"
+#include <mivo/platform/core/Log.h>
 
-namespace platform::http {
+namespace Mivo::platform::http {
 
 std::shared_ptr<Request> OfflineHttpClient::get(const std::string& url) { return refuse("GET", url); }
 
@@ -25,4 +25,4 @@ std::shared_ptr<Request> OfflineHttpClient::refuse(std::string method, const std
     return request;
 }
 
-}  // namespace platform::http
+}  // namespace Mivo::platform::http

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/http/HttpClient.h"
+#include <mivo/platform/http/HttpClient.h>
 
-namespace platform::http {
+namespace Mivo::platform::http {
 
 // The client before one is wired: every request fails at once with a network error
 // ("no HTTP client wired"), and the first says so in the log.
@@ -21,4 +21,4 @@ private:
     bool m_said = false;
 };
 
-}  // namespace platform::http
+}  // namespace Mivo::platform::http

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/physics/PhysicsTypes.h"
+#include <mivo/platform/physics/PhysicsTypes.h>
 
-namespace platform::physics {
+namespace Mivo::platform::physics {
 
 struct BodyDesc {
     BodyType type = BodyType::Static;
@@ -29,4 +29,4 @@ struct BodyDesc {
     static BodyDesc dynamicAt(Vec2 position, float angle = 0.0f) { return of(BodyType::Dynamic, position, angle); }
 };
 
-}  // namespace platform::physics
+}  // namespace Mivo::platform::physics

@@ -1,10 +1,10 @@
-#include "platform/physics/ColliderDesc.h"
+#include <mivo/platform/physics/ColliderDesc.h>
 
 #include <box2d/b2_common.h>
 
 #include <cmath>
 
-namespace platform::physics {
+namespace Mivo::platform::physics {
 namespace {
 
 bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
@@ -76,4 +76,4 @@ std::optional<std::string> ColliderDesc::fault() const {
     return std::visit(ShapeFault{}, shape);
 }
 
-}  // namespace platform::physics
+}  // namespace Mivo::platform::physics

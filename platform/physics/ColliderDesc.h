@@ -5,9 +5,9 @@
 #include <variant>
 #include <vector>
 
-#include "platform/physics/PhysicsTypes.h"
+#include <mivo/platform/physics/PhysicsTypes.h>
 
-namespace platform::physics {
+namespace Mivo::platform::physics {
 
 struct CircleShape {
     Vec2 center;
@@ -73,4 +73,4 @@ struct ColliderDesc {
     }
 };
 
-}  // namespace platform::physics
+}  // namespace Mivo::platform::physics

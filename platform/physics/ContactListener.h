@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/physics/PhysicsTypes.h"
+#include <mivo/platform/physics/PhysicsTypes.h>
 
-namespace platform::physics {
+namespace Mivo::platform::physics {
 
 // A contact that began between two colliders during the last step.
 struct ContactBegin {
@@ -22,4 +22,4 @@ public:
     virtual void onContactBegin(const ContactBegin& contact) = 0;
 };
 
-}  // namespace platform::physics
+}  // namespace Mivo::platform::physics

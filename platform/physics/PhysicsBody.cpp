@@ -1,11 +1,11 @@
-#include "platform/physics/PhysicsBody.h"
+#include <mivo/platform/physics/PhysicsBody.h>
 
 #include <numbers>
 
-#include "platform/core/Log.h"
-#include "platform/physics/WorldCore.h"
+#include <mivo/platform/core/Log.h>
+#include <mivo/platform/physics/WorldCore.h>
 
-namespace platform::physics {
+namespace Mivo::platform::physics {
 namespace {
 
 using detail::fromB2;
@@ -178,4 +178,4 @@ std::vector<ColliderId> PhysicsBody::colliders() const {
 
 b2Body* PhysicsBody::box2d() const { return valid() ? m_body : nullptr; }
 
-}  // namespace platform::physics
+}  // namespace Mivo::platform::physics

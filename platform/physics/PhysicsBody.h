@@ -4,12 +4,12 @@
 #include <optional>
 #include <vector>
 
-#include "platform/physics/ColliderDesc.h"
-#include "platform/physics/PhysicsTypes.h"
+#include <mivo/platform/physics/ColliderDesc.h>
+#include <mivo/platform/physics/PhysicsTypes.h>
 
 class b2Body;
 
-namespace platform::physics {
+namespace Mivo::platform::physics {
 
 namespace detail {
 struct WorldCore;
@@ -73,4 +73,4 @@ private:
     BodyId m_id = kNoBody;
 };
 
-}  // namespace platform::physics
+}  // namespace Mivo::platform::physics

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace platform::physics {
+namespace Mivo::platform::physics {
 
 // A 2D vector in world units (the engine's units: one unit is about one metre).
 struct Vec2 {
@@ -27,4 +27,4 @@ using ColliderId = std::uint32_t;
 inline constexpr BodyId kNoBody = 0;
 inline constexpr ColliderId kNoCollider = 0;
 
-}  // namespace platform::physics
+}  // namespace Mivo::platform::physics

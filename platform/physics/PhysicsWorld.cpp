@@ -1,11 +1,11 @@
-#include "platform/physics/PhysicsWorld.h"
+#include <mivo/platform/physics/PhysicsWorld.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/physics/WorldCore.h"
+#include <mivo/platform/physics/WorldCore.h>
 
-namespace platform::physics {
+namespace Mivo::platform::physics {
 
 namespace detail {
 
@@ -156,4 +156,4 @@ void PhysicsWorld::deliverContacts() {
     }
 }
 
-}  // namespace platform::physics
+}  // namespace Mivo::platform::physics

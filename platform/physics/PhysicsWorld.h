@@ -5,15 +5,15 @@
 #include <optional>
 #include <vector>
 
-#include "platform/physics/BodyDesc.h"
-#include "platform/physics/ContactListener.h"
-#include "platform/physics/PhysicsBody.h"
-#include "platform/physics/StepParticipant.h"
+#include <mivo/platform/physics/BodyDesc.h>
+#include <mivo/platform/physics/ContactListener.h>
+#include <mivo/platform/physics/PhysicsBody.h>
+#include <mivo/platform/physics/StepParticipant.h>
 
 class b2World;
 class b2Fixture;
 
-namespace platform::physics {
+namespace Mivo::platform::physics {
 
 struct WorldSettings {
     Vec2 gravity{0.0f, -9.81f};
@@ -88,4 +88,4 @@ private:
     std::uint64_t m_steps = 0;
 };
 
-}  // namespace platform::physics
+}  // namespace Mivo::platform::physics

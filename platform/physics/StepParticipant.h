@@ -1,6 +1,6 @@
 #pragma once
 
-namespace platform::physics {
+namespace Mivo::platform::physics {
 
 class PhysicsWorld;
 
@@ -16,4 +16,4 @@ public:
     virtual void worldDestroyed() = 0;
 };
 
-}  // namespace platform::physics
+}  // namespace Mivo::platform::physics

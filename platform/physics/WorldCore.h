@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/physics/ContactListener.h"
-#include "platform/physics/PhysicsTypes.h"
+#include <mivo/platform/physics/ContactListener.h>
+#include <mivo/platform/physics/PhysicsTypes.h>
 
-namespace platform::physics::detail {
+namespace Mivo::platform::physics::detail {
 
 // What a fixture's user data points at.
 struct ColliderRecord {
@@ -55,4 +55,4 @@ inline BodyId bodyIdOf(const b2Body& body) {
 inline b2Vec2 toB2(Vec2 v) { return {v.x, v.y}; }
 inline Vec2 fromB2(b2Vec2 v) { return {v.x, v.y}; }
 
-}  // namespace platform::physics::detail
+}  // namespace Mivo::platform::physics::detail

@@ -1,10 +1,10 @@
-#include "platform/render/DesktopAppControl.h"
+#include <mivo/platform/render/DesktopAppControl.h>
 
 #include <SDL.h>
 
-#include "platform/core/Log.h"
+#include <mivo/platform/core/Log.h>
 
-namespace platform::render {
+namespace Mivo::platform::render {
 
 bool DesktopAppControl::openUrl(const std::string& url) {
     if (!HeadlessAppControl::openUrl(url)) return false;
@@ -15,4 +15,4 @@ bool DesktopAppControl::openUrl(const std::string& url) {
     return true;
 }
 
-}  // namespace platform::render
+}  // namespace Mivo::platform::render

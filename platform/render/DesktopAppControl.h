@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/core/AppControl.h"
+#include <mivo/platform/core/AppControl.h>
 
-namespace platform::render {
+namespace Mivo::platform::render {
 
 // The desktop's app control: links go to the system's handler for links (SDL); the
 // runner keeps its screen size.
@@ -14,4 +14,4 @@ public:
     bool openUrl(const std::string& url) override;
 };
 
-}  // namespace platform::render
+}  // namespace Mivo::platform::render

@@ -1,14 +1,14 @@
-#include "platform/render/FontSet.h"
+#include <mivo/platform/render/FontSet.h>
 
 #include <SDL_ttf.h>
 
 #include <array>
 #include <filesystem>
 
-#include "platform/core/AppConfig.h"
-#include "platform/core/Log.h"
+#include <mivo/platform/core/AppConfig.h>
+#include <mivo/platform/core/Log.h>
 
-namespace platform::render {
+namespace Mivo::platform::render {
 namespace {
 
 std::string firstExisting(const std::optional<std::string>& configured, std::initializer_list<const char*> candidates) {
@@ -145,4 +145,4 @@ int FontSet::lineHeight(int pixelSize, bool bold) {
     return f ? TTF_FontLineSkip(f) : pixelSize;
 }
 
-}  // namespace platform::render
+}  // namespace Mivo::platform::render

@@ -9,11 +9,11 @@
 
 typedef struct _TTF_Font TTF_Font;
 
-namespace platform {
+namespace Mivo::platform {
 class AppConfig;
 }
 
-namespace platform::render {
+namespace Mivo::platform::render {
 
 // The fonts text is drawn with: DejaVu Sans for Latin (and most other
 // scripts), WenQuanYi Micro Hei for Chinese, picked per run of characters by
@@ -58,4 +58,4 @@ private:
 std::vector<std::uint32_t> decodeUtf8(std::string_view text);
 std::string encodeUtf8(std::uint32_t codePoint);
 
-}  // namespace platform::render
+}  // namespace Mivo::platform::render

@@ -1,4 +1,4 @@
-#include "platform/render/GameRunner.h"
+#include <mivo/platform/render/GameRunner.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Services.h"
-#include "platform/render/FontSet.h"
-#include "platform/render/SdlCanvas.h"
-#include "platform/render/SoftwareTarget.h"
-#include "platform/scene/Engine.h"
-#include "platform/ui/UiSystem.h"
+#include <mivo/platform/core/Services.h>
+#include <mivo/platform/render/FontSet.h>
+#include <mivo/platform/render/SdlCanvas.h>
+#include <mivo/platform/render/SoftwareTarget.h>
+#include <mivo/platform/scene/Engine.h>
+#include <mivo/platform/ui/UiSystem.h>
 
-namespace platform::render {
+namespace Mivo::platform::render {
 namespace {
 
 constexpr double kHeadlessFrame = scene::GameTime::kFixedStep;
@@ -400,4 +400,4 @@ bool renderToPng(scene::Engine& engine, int width, int height, int scale, const 
     return target.save(file, scale);
 }
 
-}  // namespace platform::render
+}  // namespace Mivo::platform::render

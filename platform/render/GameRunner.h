@@ -4,13 +4,13 @@
 #include <optional>
 #include <string>
 
-#include "platform/scene/InputScript.h"
+#include <mivo/platform/scene/InputScript.h>
 
-namespace platform::scene {
+namespace Mivo::platform::scene {
 class Engine;
 }
 
-namespace platform::render {
+namespace Mivo::platform::render {
 
 // What a window draws with. Both show the same picture; auto takes the accelerated
 // renderer (vsync, the GPU puts the frame on the screen) unless its GL driver
@@ -57,4 +57,4 @@ int runGame(scene::Engine& engine, RunOptions options);
 // needed) and writes it as a PNG of width x height pixels times `scale`.
 bool renderToPng(scene::Engine& engine, int width, int height, int scale, const std::string& file);
 
-}  // namespace platform::render
+}  // namespace Mivo::platform::render

@@ -1,10 +1,10 @@
-#include "platform/render/LineBreaking.h"
+#include <mivo/platform/render/LineBreaking.h>
 
-#include "platform/render/FontSet.h"
+#include <mivo/platform/render/FontSet.h>
 
 #include <algorithm>
 
-namespace platform::render {
+namespace Mivo::platform::render {
 namespace {
 
 bool isWideBreak(std::uint32_t cp) {
@@ -154,4 +154,4 @@ FittedText fitText(std::string_view text, float boxWidth, float boxHeight, int p
     }
 }
 
-}  // namespace platform::render
+}  // namespace Mivo::platform::render

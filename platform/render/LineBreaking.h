@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform::render {
+namespace Mivo::platform::render {
 
 // The width in pixels of a piece of UTF-8 text, as it would be drawn.
 using MeasureText = std::function<int(const std::string&)>;
@@ -34,4 +34,4 @@ using LineHeightAt = std::function<int(int pixelSize)>;
 FittedText fitText(std::string_view text, float boxWidth, float boxHeight, int pixelSize, const MeasureAt& measure,
                    const LineHeightAt& lineHeight);
 
-}  // namespace platform::render
+}  // namespace Mivo::platform::render

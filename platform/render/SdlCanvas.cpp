@@ -1,4 +1,4 @@
-#include "platform/render/SdlCanvas.h"
+#include <mivo/platform/render/SdlCanvas.h>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -8,10 +8,10 @@
 #include <limits>
 #include <numbers>
 
-#include "platform/render/FontSet.h"
-#include "platform/render/LineBreaking.h"
+#include <mivo/platform/render/FontSet.h>
+#include <mivo/platform/render/LineBreaking.h>
 
-namespace platform::render {
+namespace Mivo::platform::render {
 namespace {
 
 // Texts not drawn for this many frames give back their textures.
@@ -390,4 +390,4 @@ void SdlCanvas::drawImage(const scene::ImagePixels& image, const scene::RectF& b
     m_queued = true;
 }
 
-}  // namespace platform::render
+}  // namespace Mivo::platform::render

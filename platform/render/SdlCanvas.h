@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/LineBreaking.h"
-#include "platform/scene/Canvas.h"
+#include <mivo/platform/render/LineBreaking.h>
+#include <mivo/platform/scene/Canvas.h>
 
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
 
-namespace platform::render {
+namespace Mivo::platform::render {
 
 class FontSet;
 
@@ -94,4 +94,4 @@ private:
     int m_imageH = 0;
 };
 
-}  // namespace platform::render
+}  // namespace Mivo::platform::render

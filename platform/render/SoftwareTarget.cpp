@@ -1,4 +1,4 @@
-#include "platform/render/SoftwareTarget.h"
+#include <mivo/platform/render/SoftwareTarget.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -7,11 +7,11 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/core/Log.h"
-#include "platform/render/SdlCanvas.h"
-#include "platform/scene/Engine.h"
+#include <mivo/platform/core/Log.h>
+#include <mivo/platform/render/SdlCanvas.h>
+#include <mivo/platform/scene/Engine.h>
 
-namespace platform::render {
+namespace Mivo::platform::render {
 
 SoftwareTarget::SoftwareTarget(int width, int height, FontSet& fonts, int supersample)
     : m_width(width), m_height(height), m_supersample(std::clamp(supersample, 1, kSupersample)),
@@ -78,4 +78,4 @@ bool SoftwareTarget::writePng(const std::vector<std::uint32_t>& pixels, int w, i
     return ok;
 }
 
-}  // namespace platform::render
+}  // namespace Mivo::platform::render

@@ -8,11 +8,11 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 
-namespace platform::scene {
+namespace Mivo::platform::scene {
 class Engine;
 }
 
-namespace platform::render {
+namespace Mivo::platform::render {
 
 class FontSet;
 class SdlCanvas;
@@ -53,4 +53,4 @@ private:
     std::unique_ptr<SdlCanvas> m_canvas;
 };
 
-}  // namespace platform::render
+}  // namespace Mivo::platform::render

@@ -1,10 +1,10 @@
-#include "platform/scene/Camera2D.h"
+#include <mivo/platform/scene/Camera2D.h>
 
 #include <algorithm>
 
-#include "platform/scene/UiRect.h"
+#include <mivo/platform/scene/UiRect.h>
 
-namespace platform::scene {
+namespace Mivo::platform::scene {
 
 Camera2D Camera2D::fittedTo(int screenWidth, int screenHeight) const {
     if (!field || screenWidth <= 0 || screenHeight <= 0) return *this;
@@ -27,4 +27,4 @@ Camera2D Camera2D::fittedTo(int screenWidth, int screenHeight) const {
     return out;
 }
 
-}  // namespace platform::scene
+}  // namespace Mivo::platform::scene

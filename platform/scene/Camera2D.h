@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "platform/scene/Color.h"
-#include "platform/scene/Vector.h"
+#include <mivo/platform/scene/Color.h>
+#include <mivo/platform/scene/Vector.h>
 
-namespace platform::scene {
+namespace Mivo::platform::scene {
 
 // The scene's 2D view: world units, y up, mapped onto the screen so that
 // `height` world units fill the screen's height. Also the scene's backdrop.
@@ -44,4 +44,4 @@ struct Camera2D {
     Camera2D fittedTo(int screenWidth, int screenHeight) const;
 };
 
-}  // namespace platform::scene
+}  // namespace Mivo::platform::scene

@@ -4,10 +4,10 @@
 #include <span>
 #include <string_view>
 
-#include "platform/scene/Color.h"
-#include "platform/scene/Vector.h"
+#include <mivo/platform/scene/Color.h>
+#include <mivo/platform/scene/Vector.h>
 
-namespace platform::scene {
+namespace Mivo::platform::scene {
 
 // A rectangle in screen pixels; y grows downward.
 struct RectF {
@@ -67,4 +67,4 @@ public:
     virtual void drawImage(const ImagePixels& image, const RectF& box) = 0;
 };
 
-}  // namespace platform::scene
+}  // namespace Mivo::platform::scene

@@ -1,8 +1,8 @@
-#include "platform/scene/Color.h"
+#include <mivo/platform/scene/Color.h>
 
 #include <algorithm>
 
-namespace platform::scene {
+namespace Mivo::platform::scene {
 namespace {
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -32,4 +32,4 @@ Color Color::mix(Color other, float t) const {
     return {channel(r, other.r, t), channel(g, other.g, t), channel(b, other.b, t), channel(a, other.a, t)};
 }
 
-}  // namespace platform::scene
+}  // namespace Mivo::platform::scene

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-namespace platform::scene {
+namespace Mivo::platform::scene {
 
 struct Color {
     std::uint8_t r = 255;
@@ -20,4 +20,4 @@ struct Color {
     Color mix(Color other, float t) const;
 };
 
-}  // namespace platform::scene
+}  // namespace Mivo::platform::scene

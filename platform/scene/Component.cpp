@@ -1,8 +1,8 @@
-#include "platform/scene/Component.h"
+#include <mivo/platform/scene/Component.h>
 
-#include "platform/scene/SceneObject.h"
+#include <mivo/platform/scene/SceneObject.h>
 
-namespace platform::scene {
+namespace Mivo::platform::scene {
 
 Engine* Component::engine() const { return m_object ? &m_object->engine() : nullptr; }
 
@@ -11,4 +11,4 @@ void Component::onContactBegin2D(SceneObject&) {}
 void Component::onContactBegin3D(SceneObject&) {}
 void Component::draw(DrawContext&) {}
 
-}  // namespace platform::scene
+}  // namespace Mivo::platform::scene

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/scene/Handle.h"
+#include <mivo/platform/scene/Handle.h>
 
-namespace platform::scene {
+namespace Mivo::platform::scene {
 
 class ComponentSettings;
 class Engine;
@@ -77,4 +77,4 @@ private:
     bool m_started = false;
 };
 
-}  // namespace platform::scene
+}  // namespace Mivo::platform::scene

@@ -1,6 +1,6 @@
-#include "platform/scene/ComponentRegistry.h"
+#include <mivo/platform/scene/ComponentRegistry.h>
 
-namespace platform::scene {
+namespace Mivo::platform::scene {
 
 std::shared_ptr<Component> ComponentRegistry::create(std::string_view name) const {
     auto it = m_entries.find(name);
@@ -26,4 +26,4 @@ std::vector<std::string> ComponentRegistry::names() const {
     return out;
 }
 
-}  // namespace platform::scene
+}  // namespace Mivo::platform::scene

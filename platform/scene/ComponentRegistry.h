@@ -9,9 +9,9 @@
 #include <variant>
 #include <vector>
 
-#include "platform/scene/Component.h"
+#include <mivo/platform/scene/Component.h>
 
-namespace platform::scene {
+namespace Mivo::platform::scene {
 
 // The argument a scene file passes to an operation a button calls.
 using CallArgument = std::variant<std::monostate, bool, int, float, std::string>;
@@ -96,4 +96,4 @@ private:
     std::map<std::type_index, std::string> m_names;
 };
 
-}  // namespace platform::scene
+}  // namespace Mivo::platform::scene

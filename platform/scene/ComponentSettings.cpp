@@ -1,13 +1,13 @@
-#include "platform/scene/ComponentSettings.h"
+#include <mivo/platform/scene/ComponentSettings.h>
 
 #include <cmath>
 #include <cstdint>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/scene/ComponentRegistry.h"
+#include <mivo/platform/scene/ComponentRegistry.h>
 
-namespace platform::scene {
+namespace Mivo::platform::scene {
 
 using nlohmann::ordered_json;
 
@@ -285,4 +285,4 @@ void ComponentSettings::finish() {
     }
 }
 
-}  // namespace platform::scene
+}  // namespace Mivo::platform::scene

@@ -10,12 +10,12 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/scene/Color.h"
-#include "platform/scene/Handle.h"
-#include "platform/scene/SceneObject.h"
-#include "platform/scene/Vector.h"
+#include <mivo/platform/scene/Color.h>
+#include <mivo/platform/scene/Handle.h>
+#include <mivo/platform/scene/SceneObject.h>
+#include <mivo/platform/scene/Vector.h>
 
-namespace platform::scene {
+namespace Mivo::platform::scene {
 
 class ComponentRegistry;
 
@@ -97,4 +97,4 @@ private:
     std::vector<std::string> m_errors;
 };
 
-}  // namespace platform::scene
+}  // namespace Mivo::platform::scene

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/scene/Camera2D.h"
-#include "platform/scene/Canvas.h"
+#include <mivo/platform/scene/Camera2D.h>
+#include <mivo/platform/scene/Canvas.h>
 
-namespace platform::scene {
+namespace Mivo::platform::scene {
 
 // What a drawing component or system gets: the canvas and the view.
 struct DrawContext {
@@ -16,4 +16,4 @@ struct DrawContext {
     float toPixels(float worldLength) const { return worldLength * camera.pixelsPerUnit(screenHeight); }
 };
 
-}  // namespace platform::scene
+}  // namespace Mivo::platform::scene

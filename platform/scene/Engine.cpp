@@ -1,14 +1,14 @@
-#include "platform/scene/Engine.h"
+#include <mivo/platform/scene/Engine.h>
 
 #include <algorithm>
 
-#include "platform/core/Services.h"
-#include "platform/scene/Canvas.h"
-#include "platform/scene/ComponentSettings.h"
-#include "platform/scene/DrawContext.h"
-#include "platform/scene/SceneFile.h"
+#include <mivo/platform/core/Services.h>
+#include <mivo/platform/scene/Canvas.h>
+#include <mivo/platform/scene/ComponentSettings.h>
+#include <mivo/platform/scene/DrawContext.h>
+#include <mivo/platform/scene/SceneFile.h>
 
-namespace platform::scene {
+namespace Mivo::platform::scene {
 namespace {
 
 // After a stall, physics catches up by this many steps at most and drops the
@@ -434,4 +434,4 @@ void Engine::draw(Canvas& canvas) {
     for (const auto& s : m_systems) s->drawUi(*this, context);
 }
 
-}  // namespace platform::scene
+}  // namespace Mivo::platform::scene

@@ -6,14 +6,14 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/scene/Camera2D.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/EngineSystem.h"
-#include "platform/scene/GameTime.h"
-#include "platform/scene/Input.h"
-#include "platform/scene/SceneObject.h"
+#include <mivo/platform/scene/Camera2D.h>
+#include <mivo/platform/scene/ComponentRegistry.h>
+#include <mivo/platform/scene/EngineSystem.h>
+#include <mivo/platform/scene/GameTime.h>
+#include <mivo/platform/scene/Input.h>
+#include <mivo/platform/scene/SceneObject.h>
 
-namespace platform::scene {
+namespace Mivo::platform::scene {
 
 class Canvas;
 struct SceneDescription;
@@ -149,4 +149,4 @@ private:
     int m_screenHeight = 960;
 };
 
-}  // namespace platform::scene
+}  // namespace Mivo::platform::scene

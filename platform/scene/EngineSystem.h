@@ -1,6 +1,6 @@
 #pragma once
 
-namespace platform::scene {
+namespace Mivo::platform::scene {
 
 class Engine;
 struct DrawContext;
@@ -46,4 +46,4 @@ public:
     virtual bool pointerOverControl(const Engine&) const { return false; }
 };
 
-}  // namespace platform::scene
+}  // namespace Mivo::platform::scene

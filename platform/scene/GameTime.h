@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace platform::scene {
+namespace Mivo::platform::scene {
 
 // Frame time and game time, as the engine's frame loop keeps them.
 class GameTime {
@@ -26,4 +26,4 @@ private:
     bool m_inFixedStep = false;
 };
 
-}  // namespace platform::scene
+}  // namespace Mivo::platform::scene

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-namespace platform::scene {
+namespace Mivo::platform::scene {
 
 // A weak handle to something a scene load or a removal can destroy: a scene
 // object or a component. A destroyed target counts as absent: `get()` returns
@@ -42,4 +42,4 @@ private:
     std::weak_ptr<T> m_target;
 };
 
-}  // namespace platform::scene
+}  // namespace Mivo::platform::scene

@@ -1,6 +1,6 @@
-#include "platform/scene/Input.h"
+#include <mivo/platform/scene/Input.h>
 
-namespace platform::scene {
+namespace Mivo::platform::scene {
 namespace {
 constexpr std::array<std::string_view, static_cast<std::size_t>(Key::Count)> kNames = {
     "Escape", "Back", "Space", "Enter", "Left", "Right", "Up", "Down", "R"};
@@ -36,4 +36,4 @@ void Input::pointerEvent(bool held, Vec2 position) {
     m_pointerHeld = held;
 }
 
-}  // namespace platform::scene
+}  // namespace Mivo::platform::scene

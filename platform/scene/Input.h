@@ -4,9 +4,9 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/scene/Vector.h"
+#include <mivo/platform/scene/Vector.h>
 
-namespace platform::scene {
+namespace Mivo::platform::scene {
 
 enum class Key { Escape, Back, Space, Enter, Left, Right, Up, Down, R, Count };
 
@@ -61,4 +61,4 @@ private:
     Vec2 m_pressAt{};
 };
 
-}  // namespace platform::scene
+}  // namespace Mivo::platform::scene

@@ -1,14 +1,14 @@
-#include "platform/scene/InputScript.h"
+#include <mivo/platform/scene/InputScript.h>
 
 #include <charconv>
 #include <cmath>
 #include <sstream>
 
-#include "platform/core/Log.h"
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Engine.h"
+#include <mivo/platform/core/Log.h>
+#include <mivo/platform/scene/ComponentRegistry.h>
+#include <mivo/platform/scene/Engine.h>
 
-namespace platform::scene {
+namespace Mivo::platform::scene {
 namespace {
 
 std::optional<double> toNumber(std::string_view s) {
@@ -270,4 +270,4 @@ bool InputScript::done() const {
     return true;
 }
 
-}  // namespace platform::scene
+}  // namespace Mivo::platform::scene

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/scene/Input.h"
-#include "platform/scene/Vector.h"
+#include <mivo/platform/scene/Input.h>
+#include <mivo/platform/scene/Vector.h>
 
-namespace platform::scene {
+namespace Mivo::platform::scene {
 
 class Engine;
 
@@ -75,4 +75,4 @@ private:
     int m_failures = 0;
 };
 
-}  // namespace platform::scene
+}  // namespace Mivo::platform::scene

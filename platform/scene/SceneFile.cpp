@@ -1,11 +1,11 @@
-#include "platform/scene/SceneFile.h"
+#include <mivo/platform/scene/SceneFile.h>
 
 #include <cmath>
 #include <set>
 
-#include "platform/scene/UiRect.h"
+#include <mivo/platform/scene/UiRect.h>
 
-namespace platform::scene {
+namespace Mivo::platform::scene {
 
 using nlohmann::ordered_json;
 
@@ -192,4 +192,4 @@ std::optional<std::vector<std::string>> parseBuildList(std::string_view text, st
     return names;
 }
 
-}  // namespace platform::scene
+}  // namespace Mivo::platform::scene

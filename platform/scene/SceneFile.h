@@ -7,11 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/scene/Camera2D.h"
-#include "platform/scene/UiRect.h"
-#include "platform/scene/Vector.h"
+#include <mivo/platform/scene/Camera2D.h>
+#include <mivo/platform/scene/UiRect.h>
+#include <mivo/platform/scene/Vector.h>
 
-namespace platform::scene {
+namespace Mivo::platform::scene {
 
 struct ComponentDescription {
     std::string type;
@@ -59,4 +59,4 @@ struct SceneDescription {
 // `error`, for anything else (names must be unique and not empty).
 std::optional<std::vector<std::string>> parseBuildList(std::string_view text, std::string* error);
 
-}  // namespace platform::scene
+}  // namespace Mivo::platform::scene

@@ -1,8 +1,8 @@
-#include "platform/scene/SceneObject.h"
+#include <mivo/platform/scene/SceneObject.h>
 
-#include "platform/scene/Engine.h"
+#include <mivo/platform/scene/Engine.h>
 
-namespace platform::scene {
+namespace Mivo::platform::scene {
 
 SceneObject::SceneObject(Engine& engine, std::string name) : m_engine(&engine), m_name(std::move(name)) {}
 
@@ -77,4 +77,4 @@ Component* SceneObject::getComponent(std::string_view typeName) const {
 
 void SceneObject::remove() { m_engine->removeObject(*this); }
 
-}  // namespace platform::scene
+}  // namespace Mivo::platform::scene

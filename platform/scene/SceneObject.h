@@ -7,12 +7,12 @@
 #include <typeindex>
 #include <vector>
 
-#include "platform/scene/Component.h"
-#include "platform/scene/Handle.h"
-#include "platform/scene/UiRect.h"
-#include "platform/scene/Vector.h"
+#include <mivo/platform/scene/Component.h>
+#include <mivo/platform/scene/Handle.h>
+#include <mivo/platform/scene/UiRect.h>
+#include <mivo/platform/scene/Vector.h>
 
-namespace platform::scene {
+namespace Mivo::platform::scene {
 
 // An object of the scene: a name, an active flag, a position and rotation, an
 // optional user-interface rectangle, components and children. Made by the
@@ -123,4 +123,4 @@ private:
 
 using ObjectHandle = Handle<SceneObject>;
 
-}  // namespace platform::scene
+}  // namespace Mivo::platform::scene

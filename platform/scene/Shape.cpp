@@ -1,14 +1,14 @@
-#include "platform/scene/Shape.h"
+#include <mivo/platform/scene/Shape.h>
 
 #include <array>
 #include <cmath>
 #include <numbers>
 
-#include "platform/scene/ComponentSettings.h"
-#include "platform/scene/DrawContext.h"
-#include "platform/scene/SceneObject.h"
+#include <mivo/platform/scene/ComponentSettings.h>
+#include <mivo/platform/scene/DrawContext.h>
+#include <mivo/platform/scene/SceneObject.h>
 
-namespace platform::scene {
+namespace Mivo::platform::scene {
 
 void Shape::configure(ComponentSettings& s) {
     kind = static_cast<Kind>(s.choice("shape", {"box", "circle"}, 0));
@@ -49,4 +49,4 @@ void Shape::draw(DrawContext& context) {
     context.canvas.fillPolygon(pts, color);
 }
 
-}  // namespace platform::scene
+}  // namespace Mivo::platform::scene

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/scene/Color.h"
-#include "platform/scene/Component.h"
-#include "platform/scene/Vector.h"
+#include <mivo/platform/scene/Color.h>
+#include <mivo/platform/scene/Component.h>
+#include <mivo/platform/scene/Vector.h>
 
-namespace platform::scene {
+namespace Mivo::platform::scene {
 
 // A filled shape in the world, at its object's position and rotation: a box
 // (with rounded corners when `corner` is above zero) or a circle.
@@ -29,4 +29,4 @@ private:
     float m_order = 0;
 };
 
-}  // namespace platform::scene
+}  // namespace Mivo::platform::scene

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/scene/Vector.h"
+#include <mivo/platform/scene/Vector.h>
 
-namespace platform::scene {
+namespace Mivo::platform::scene {
 
 // The reference screen the user interface is laid out on, scaled evenly to fit the real one.
 inline constexpr float kUiReferenceWidth = 720.0f;
@@ -27,4 +27,4 @@ struct UiRect {
     float inset = 0.0f;
 };
 
-}  // namespace platform::scene
+}  // namespace Mivo::platform::scene

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace platform::scene {
+namespace Mivo::platform::scene {
 
 struct Vec2 {
     float x = 0;
@@ -30,4 +30,4 @@ inline Vec2 moveTowards(Vec2 from, Vec2 to, float maxDistance) {
     return from + d * (maxDistance / len);
 }
 
-}  // namespace platform::scene
+}  // namespace Mivo::platform::scene

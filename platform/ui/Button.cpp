@@ -1,6 +1,6 @@
-#include "platform/ui/Button.h"
+#include <mivo/platform/ui/Button.h>
 
-namespace platform::ui {
+namespace Mivo::platform::ui {
 
 void Button::configure(scene::ComponentSettings& s) {
     Panel::configure(s);
@@ -45,4 +45,4 @@ void Button::drawIn(scene::Canvas& canvas, const scene::RectF& rect, float scale
     drawLook(canvas, r, scale, fill, bottom, under);
 }
 
-}  // namespace platform::ui
+}  // namespace Mivo::platform::ui

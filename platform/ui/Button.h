@@ -3,10 +3,10 @@
 #include <functional>
 #include <vector>
 
-#include "platform/scene/ComponentSettings.h"
-#include "platform/ui/Panel.h"
+#include <mivo/platform/scene/ComponentSettings.h>
+#include <mivo/platform/ui/Panel.h>
 
-namespace platform::ui {
+namespace Mivo::platform::ui {
 
 // A button: a panel that takes the pointer and, when a press ends over it,
 // runs its click handlers: first the calls bound in the scene file ("onClick"),
@@ -47,4 +47,4 @@ private:
     bool m_pressed = false;
 };
 
-}  // namespace platform::ui
+}  // namespace Mivo::platform::ui

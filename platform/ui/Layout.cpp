@@ -1,8 +1,8 @@
-#include "platform/ui/Layout.h"
+#include <mivo/platform/ui/Layout.h>
 
 #include <algorithm>
 
-namespace platform::ui {
+namespace Mivo::platform::ui {
 
 float uiScale(int screenWidth, int screenHeight) {
     return scene::uiReferenceScale(screenWidth, screenHeight);
@@ -27,4 +27,4 @@ scene::RectF screenRect(const scene::SceneObject& object, int screenWidth, int s
     return {ax - w * r.pivot.x, ay - h * r.pivot.y, w, h};
 }
 
-}  // namespace platform::ui
+}  // namespace Mivo::platform::ui

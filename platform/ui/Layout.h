@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/scene/Canvas.h"
-#include "platform/scene/SceneObject.h"
-#include "platform/scene/UiRect.h"
+#include <mivo/platform/scene/Canvas.h>
+#include <mivo/platform/scene/SceneObject.h>
+#include <mivo/platform/scene/UiRect.h>
 
-namespace platform::ui {
+namespace Mivo::platform::ui {
 
 // The user interface is laid out on a reference screen of 720 x 1280 pixels,
 // scaled evenly to fit the real screen; rectangles anchor to their parent's.
@@ -17,4 +17,4 @@ float uiScale(int screenWidth, int screenHeight);
 // (and a root's parent) takes its parent's rectangle, the whole screen at the top.
 scene::RectF screenRect(const scene::SceneObject& object, int screenWidth, int screenHeight);
 
-}  // namespace platform::ui
+}  // namespace Mivo::platform::ui

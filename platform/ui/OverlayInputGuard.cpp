@@ -1,9 +1,9 @@
-#include "platform/ui/OverlayInputGuard.h"
+#include <mivo/platform/ui/OverlayInputGuard.h>
 
-#include "platform/core/Services.h"
-#include "platform/scene/Engine.h"
+#include <mivo/platform/core/Services.h>
+#include <mivo/platform/scene/Engine.h>
 
-namespace platform::ui {
+namespace Mivo::platform::ui {
 
 void OverlayInputGuard::beforeUpdate(scene::Engine& engine) {
     const std::shared_ptr<OverlayHost>& overlays = services().overlays;
@@ -21,4 +21,4 @@ void OverlayInputGuard::beforeUpdate(scene::Engine& engine) {
     input.claim();
 }
 
-}  // namespace platform::ui
+}  // namespace Mivo::platform::ui

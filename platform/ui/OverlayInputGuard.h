@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/core/OverlayHost.h"
-#include "platform/scene/EngineSystem.h"
+#include <mivo/platform/core/OverlayHost.h>
+#include <mivo/platform/scene/EngineSystem.h>
 
-namespace platform::ui {
+namespace Mivo::platform::ui {
 
 // While a full-screen overlay (an interstitial or a rewarded ad) is on screen it owns the
 // input: the back key closes it as its close button would, and no key or pointer input of
@@ -21,4 +21,4 @@ private:
     bool m_ownedLastFrame = false;
 };
 
-}  // namespace platform::ui
+}  // namespace Mivo::platform::ui

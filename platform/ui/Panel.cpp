@@ -1,10 +1,10 @@
-#include "platform/ui/Panel.h"
+#include <mivo/platform/ui/Panel.h>
 
 #include <algorithm>
 
-#include "platform/scene/ComponentSettings.h"
+#include <mivo/platform/scene/ComponentSettings.h>
 
-namespace platform::ui {
+namespace Mivo::platform::ui {
 
 void Panel::configure(scene::ComponentSettings& s) {
     shape = static_cast<Shape>(s.choice("shape", {"rect", "ellipse"}, static_cast<int>(shape)));
@@ -61,4 +61,4 @@ void Panel::drawIn(scene::Canvas& canvas, const scene::RectF& rect, float scale)
     drawLook(canvas, rect, scale, color, colorBottom, shadow);
 }
 
-}  // namespace platform::ui
+}  // namespace Mivo::platform::ui

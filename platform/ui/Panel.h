@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/scene/Color.h"
-#include "platform/ui/Widget.h"
+#include <mivo/platform/scene/Color.h>
+#include <mivo/platform/ui/Widget.h>
 
-namespace platform::ui {
+namespace Mivo::platform::ui {
 
 // A filled area of the user interface: a rectangle (rounded when `corner` is
 // above zero), or an ellipse, with an optional vertical gradient, border and
@@ -35,4 +35,4 @@ protected:
                   scene::Color fillBottom, scene::Color shadowColor) const;
 };
 
-}  // namespace platform::ui
+}  // namespace Mivo::platform::ui

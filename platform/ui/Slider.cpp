@@ -1,10 +1,10 @@
-#include "platform/ui/Slider.h"
+#include <mivo/platform/ui/Slider.h>
 
 #include <algorithm>
 
-#include "platform/scene/ComponentSettings.h"
+#include <mivo/platform/scene/ComponentSettings.h>
 
-namespace platform::ui {
+namespace Mivo::platform::ui {
 
 void Slider::configure(scene::ComponentSettings& s) {
     const float lo = s.number("min", m_min);
@@ -51,4 +51,4 @@ void Slider::drawIn(scene::Canvas& canvas, const scene::RectF& rect, float scale
     if (handle.a > 0) canvas.fillCircle({track.x + w, rect.center().y}, rect.h * 0.75f, handle);
 }
 
-}  // namespace platform::ui
+}  // namespace Mivo::platform::ui

@@ -2,10 +2,10 @@
 
 #include <functional>
 
-#include "platform/scene/Color.h"
-#include "platform/ui/Widget.h"
+#include <mivo/platform/scene/Color.h>
+#include <mivo/platform/ui/Widget.h>
 
-namespace platform::ui {
+namespace Mivo::platform::ui {
 
 // A slider with a range: a track, a fill up to the value and an optional
 // handle. The value is kept inside [min, max]; `requestedValue` is what was last
@@ -47,4 +47,4 @@ private:
     float m_requested = 0;
 };
 
-}  // namespace platform::ui
+}  // namespace Mivo::platform::ui

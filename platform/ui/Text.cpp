@@ -1,10 +1,10 @@
-#include "platform/ui/Text.h"
+#include <mivo/platform/ui/Text.h>
 
-#include "platform/scene/ComponentSettings.h"
-#include "platform/scene/SceneObject.h"
-#include "platform/ui/Button.h"
+#include <mivo/platform/scene/ComponentSettings.h>
+#include <mivo/platform/scene/SceneObject.h>
+#include <mivo/platform/ui/Button.h>
 
-namespace platform::ui {
+namespace Mivo::platform::ui {
 
 void Text::configure(scene::ComponentSettings& s) {
     m_text = s.string("text", m_text);
@@ -41,4 +41,4 @@ void Text::drawIn(scene::Canvas& canvas, const scene::RectF& rect, float scale) 
     canvas.drawText(m_text, rect, scaled);
 }
 
-}  // namespace platform::ui
+}  // namespace Mivo::platform::ui

@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/scene/Canvas.h"
-#include "platform/ui/Widget.h"
+#include <mivo/platform/scene/Canvas.h>
+#include <mivo/platform/ui/Widget.h>
 
-namespace platform::ui {
+namespace Mivo::platform::ui {
 
 // A text of the user interface, drawn in its object's rectangle: Latin and
 // Chinese glyphs, lines broken at "\n" and wrapped to the width, centred
@@ -37,4 +37,4 @@ private:
     std::string m_text;
 };
 
-}  // namespace platform::ui
+}  // namespace Mivo::platform::ui

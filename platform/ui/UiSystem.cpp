@@ -1,18 +1,18 @@
-#include "platform/ui/UiSystem.h"
+#include <mivo/platform/ui/UiSystem.h>
 
 #include <algorithm>
 
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/DrawContext.h"
-#include "platform/scene/Engine.h"
-#include "platform/scene/Shape.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Layout.h"
-#include "platform/ui/Panel.h"
-#include "platform/ui/Slider.h"
-#include "platform/ui/Text.h"
+#include <mivo/platform/scene/ComponentRegistry.h>
+#include <mivo/platform/scene/DrawContext.h>
+#include <mivo/platform/scene/Engine.h>
+#include <mivo/platform/scene/Shape.h>
+#include <mivo/platform/ui/Button.h>
+#include <mivo/platform/ui/Layout.h>
+#include <mivo/platform/ui/Panel.h>
+#include <mivo/platform/ui/Slider.h>
+#include <mivo/platform/ui/Text.h>
 
-namespace platform::ui {
+namespace Mivo::platform::ui {
 
 void registerWidgets(scene::ComponentRegistry& registry) {
     registry.add<Text>("Text").operation("SetText", &Text::SetText);
@@ -91,4 +91,4 @@ std::optional<scene::Vec2> UiSystem::centerOf(const scene::Engine& engine, std::
     return screenRect(*o, engine.screenWidth(), engine.screenHeight()).center();
 }
 
-}  // namespace platform::ui
+}  // namespace Mivo::platform::ui

@@ -5,16 +5,16 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/scene/EngineSystem.h"
-#include "platform/scene/Handle.h"
-#include "platform/scene/Vector.h"
-#include "platform/ui/Widget.h"
+#include <mivo/platform/scene/EngineSystem.h>
+#include <mivo/platform/scene/Handle.h>
+#include <mivo/platform/scene/Vector.h>
+#include <mivo/platform/ui/Widget.h>
 
-namespace platform::scene {
+namespace Mivo::platform::scene {
 class ComponentRegistry;
 }
 
-namespace platform::ui {
+namespace Mivo::platform::ui {
 
 // Registers the widgets (and the world Shape) under their names: "Text",
 // "Panel", "Button", "Slider", "Shape".
@@ -48,4 +48,4 @@ private:
     std::function<void()> m_onButtonClick;
 };
 
-}  // namespace platform::ui
+}  // namespace Mivo::platform::ui

@@ -1,10 +1,10 @@
-#include "platform/ui/Widget.h"
+#include <mivo/platform/ui/Widget.h>
 
-#include "platform/scene/DrawContext.h"
-#include "platform/scene/Engine.h"
-#include "platform/ui/Layout.h"
+#include <mivo/platform/scene/DrawContext.h>
+#include <mivo/platform/scene/Engine.h>
+#include <mivo/platform/ui/Layout.h>
 
-namespace platform::ui {
+namespace Mivo::platform::ui {
 
 scene::RectF Widget::screenRect() const {
     const scene::Engine* e = engine();
@@ -23,4 +23,4 @@ void Widget::draw(scene::DrawContext& context) {
     drawIn(context.canvas, r, uiScale(context.screenWidth, context.screenHeight));
 }
 
-}  // namespace platform::ui
+}  // namespace Mivo::platform::ui

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/scene/Canvas.h"
-#include "platform/scene/Component.h"
-#include "platform/scene/Vector.h"
+#include <mivo/platform/scene/Canvas.h>
+#include <mivo/platform/scene/Component.h>
+#include <mivo/platform/scene/Vector.h>
 
-namespace platform::ui {
+namespace Mivo::platform::ui {
 
 // A component of the user interface: drawn by the UiSystem in its object's
 // rectangle (see Layout.h), above the world, parents before children.
@@ -29,4 +29,4 @@ protected:
     virtual void drawIn(scene::Canvas& canvas, const scene::RectF& rect, float scale) = 0;
 };
 
-}  // namespace platform::ui
+}  // namespace Mivo::platform::ui

@@ -1,10 +1,10 @@
-#include "platform/ui/WidgetOverlayHost.h"
+#include <mivo/platform/ui/WidgetOverlayHost.h>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Panel.h"
-#include "platform/ui/Text.h"
+#include <mivo/platform/ui/Button.h>
+#include <mivo/platform/ui/Panel.h>
+#include <mivo/platform/ui/Text.h>
 
-namespace platform::ui {
+namespace Mivo::platform::ui {
 namespace {
 
 scene::UiRect rectAt(scene::Vec2 anchor, scene::Vec2 pivot, scene::Vec2 size, scene::Vec2 offset = {}) {
@@ -159,4 +159,4 @@ bool WidgetOverlayHost::pressBody(OverlayId id) {
     return true;
 }
 
-}  // namespace platform::ui
+}  // namespace Mivo::platform::ui

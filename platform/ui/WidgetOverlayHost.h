@@ -2,11 +2,11 @@
 
 #include <map>
 
-#include "platform/core/OverlayHost.h"
-#include "platform/scene/Engine.h"
-#include "platform/scene/SceneObject.h"
+#include <mivo/platform/core/OverlayHost.h>
+#include <mivo/platform/scene/Engine.h>
+#include <mivo/platform/scene/SceneObject.h>
 
-namespace platform::ui {
+namespace Mivo::platform::ui {
 
 // Overlays drawn by the engine's widgets: each is a persistent root object on a
 // layer above every scene (so it survives scene loads and takes the pointer
@@ -44,4 +44,4 @@ private:
     std::map<OverlayId, Shown> m_shown;
 };
 
-}  // namespace platform::ui
+}  // namespace Mivo::platform::ui

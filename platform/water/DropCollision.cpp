@@ -1,4 +1,4 @@
-#include "platform/water/DropCollision.h"
+#include <mivo/platform/water/DropCollision.h>
 
 #include <algorithm>
 #include <bit>
@@ -7,10 +7,10 @@
 #include <numbers>
 #include <type_traits>
 
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/water/ParticleFluid.h"
+#include <mivo/platform/physics/PhysicsWorld.h>
+#include <mivo/platform/water/ParticleFluid.h>
 
-namespace platform::water {
+namespace Mivo::platform::water {
 namespace {
 
 constexpr int kMaxHits = 3;
@@ -918,4 +918,4 @@ void DropCollision::resolve(ParticleFluid& fluid, std::size_t k, float dt) {
     fluid.y[k] = b.y;
 }
 
-}  // namespace platform::water
+}  // namespace Mivo::platform::water

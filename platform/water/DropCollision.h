@@ -6,9 +6,9 @@
 #include <span>
 #include <vector>
 
-#include "platform/physics/PhysicsTypes.h"
+#include <mivo/platform/physics/PhysicsTypes.h>
 
-namespace platform::water {
+namespace Mivo::platform::water {
 
 class ParticleFluid;
 
@@ -242,4 +242,4 @@ private:
     std::vector<DropTouch> m_begins;
 };
 
-}  // namespace platform::water
+}  // namespace Mivo::platform::water

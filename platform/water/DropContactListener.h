@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "platform/physics/PhysicsTypes.h"
+#include <mivo/platform/physics/PhysicsTypes.h>
 
-namespace platform::water {
+namespace Mivo::platform::water {
 
 // A drop's identity: its place in the store, from 0 to the store size - 1.
 using DropId = std::uint32_t;
@@ -17,4 +17,4 @@ public:
     virtual void onDropContactBegin(DropId drop, physics::ColliderId collider) = 0;
 };
 
-}  // namespace platform::water
+}  // namespace Mivo::platform::water

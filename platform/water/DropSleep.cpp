@@ -1,10 +1,10 @@
-#include "platform/water/DropSleep.h"
+#include <mivo/platform/water/DropSleep.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-namespace platform::water {
+namespace Mivo::platform::water {
 namespace {
 
 // Cells counted to a million each way at most: far beyond any scene, and no overflow.
@@ -274,4 +274,4 @@ void DropSleep::settle(std::span<const std::uint32_t> working, std::span<const s
     }
 }
 
-}  // namespace platform::water
+}  // namespace Mivo::platform::water

@@ -4,9 +4,9 @@
 #include <span>
 #include <vector>
 
-#include "platform/physics/PhysicsTypes.h"
+#include <mivo/platform/physics/PhysicsTypes.h>
 
-namespace platform::water {
+namespace Mivo::platform::water {
 
 using physics::Vec2;
 
@@ -104,4 +104,4 @@ private:
     bool m_wakeAll = false;
 };
 
-}  // namespace platform::water
+}  // namespace Mivo::platform::water

@@ -1,4 +1,4 @@
-#include "platform/water/ParticleFluid.h"
+#include <mivo/platform/water/ParticleFluid.h>
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-namespace platform::water {
+namespace Mivo::platform::water {
 namespace {
 
 // Quanta of x per interaction range: fine enough that a row's window of candidates is
@@ -690,4 +690,4 @@ void ParticleFluid::writeBack(float dt, const Delta* dv, bool last) {
     else m_carried = true;
 }
 
-}  // namespace platform::water
+}  // namespace Mivo::platform::water

@@ -4,9 +4,9 @@
 #include <span>
 #include <vector>
 
-#include "platform/physics/PhysicsTypes.h"
+#include <mivo/platform/physics/PhysicsTypes.h>
 
-namespace platform::water {
+namespace Mivo::platform::water {
 
 using physics::Vec2;
 
@@ -170,4 +170,4 @@ private:
     bool m_carried = false;  // the working set holds the state (positions x, velocities m_v)
 };
 
-}  // namespace platform::water
+}  // namespace Mivo::platform::water

@@ -1,4 +1,4 @@
-#include "platform/water/RgbaImage.h"
+#include <mivo/platform/water/RgbaImage.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/core/Log.h"
+#include <mivo/platform/core/Log.h>
 
-namespace platform::water {
+namespace Mivo::platform::water {
 
 RgbaImage::RgbaImage(int width, int height, Rgba fillColour)
     : m_width(std::max(0, width)), m_height(std::max(0, height)),
@@ -90,4 +90,4 @@ bool RgbaImage::savePng(const std::filesystem::path& path) const {
     return true;
 }
 
-}  // namespace platform::water
+}  // namespace Mivo::platform::water

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace platform::water {
+namespace Mivo::platform::water {
 
 struct Rgba {
     std::uint8_t r = 0, g = 0, b = 0, a = 255;
@@ -42,4 +42,4 @@ private:
     std::vector<std::uint8_t> m_pixels;
 };
 
-}  // namespace platform::water
+}  // namespace Mivo::platform::water

@@ -1,4 +1,4 @@
-#include "platform/water/SceneSketch.h"
+#include <mivo/platform/water/SceneSketch.h>
 
 #include <box2d/box2d.h>
 
@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/physics/PhysicsWorld.h"
+#include <mivo/platform/physics/PhysicsWorld.h>
 
-namespace platform::water {
+namespace Mivo::platform::water {
 namespace {
 
 // Signed distance (negative inside) from a world point to a fixture's shape.
@@ -95,4 +95,4 @@ void SceneSketch::drawSky(RgbaImage& target, Rgba top, Rgba bottom) {
     }
 }
 
-}  // namespace platform::water
+}  // namespace Mivo::platform::water

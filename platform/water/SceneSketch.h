@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/water/RgbaImage.h"
-#include "platform/water/WaterView.h"
+#include <mivo/platform/water/RgbaImage.h>
+#include <mivo/platform/water/WaterView.h>
 
-namespace platform::physics {
+namespace Mivo::platform::physics {
 class PhysicsWorld;
 }
 
-namespace platform::water {
+namespace Mivo::platform::water {
 
 // Flat, anti-aliased drawing of a world's colliders: enough to see the water against its
 // platforms and walls in headless screenshots and tests (the game draws its own art).
@@ -19,4 +19,4 @@ public:
     static void drawSky(RgbaImage& target, Rgba top, Rgba bottom);
 };
 
-}  // namespace platform::water
+}  // namespace Mivo::platform::water

@@ -1,12 +1,12 @@
-#include "platform/water/WaterKit.h"
+#include <mivo/platform/water/WaterKit.h>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "platform/core/Log.h"
+#include <mivo/platform/core/Log.h>
 
-namespace platform::water {
+namespace Mivo::platform::water {
 namespace {
 
 // Every kit alive, oldest first; the newest is the scene's spawner.
@@ -322,4 +322,4 @@ int WaterKit::countIn(DropState state) const {
     return static_cast<int>(std::count(m_state.begin(), m_state.end(), state));
 }
 
-}  // namespace platform::water
+}  // namespace Mivo::platform::water

@@ -5,15 +5,15 @@
 #include <span>
 #include <vector>
 
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/StepParticipant.h"
-#include "platform/water/DropCollision.h"
-#include "platform/water/DropContactListener.h"
-#include "platform/water/DropSleep.h"
-#include "platform/water/ParticleFluid.h"
-#include "platform/water/WaterSettings.h"
+#include <mivo/platform/physics/PhysicsWorld.h>
+#include <mivo/platform/physics/StepParticipant.h>
+#include <mivo/platform/water/DropCollision.h>
+#include <mivo/platform/water/DropContactListener.h>
+#include <mivo/platform/water/DropSleep.h>
+#include <mivo/platform/water/ParticleFluid.h>
+#include <mivo/platform/water/WaterSettings.h>
 
-namespace platform::water {
+namespace Mivo::platform::water {
 
 // Where a drop of the store is.
 enum class DropState : std::uint8_t {
@@ -140,4 +140,4 @@ private:
     std::size_t m_lastPairs = 0;
 };
 
-}  // namespace platform::water
+}  // namespace Mivo::platform::water

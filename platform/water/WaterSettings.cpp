@@ -1,8 +1,8 @@
-#include "platform/water/WaterSettings.h"
+#include <mivo/platform/water/WaterSettings.h>
 
 #include <cmath>
 
-namespace platform::water {
+namespace Mivo::platform::water {
 namespace {
 
 bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
@@ -55,4 +55,4 @@ std::vector<std::string> WaterSettings::faults() const {
     return f;
 }
 
-}  // namespace platform::water
+}  // namespace Mivo::platform::water

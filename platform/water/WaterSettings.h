@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/physics/PhysicsTypes.h"
-#include "platform/water/ParticleFluid.h"
+#include <mivo/platform/physics/PhysicsTypes.h>
+#include <mivo/platform/water/ParticleFluid.h>
 
-namespace platform::water {
+namespace Mivo::platform::water {
 
 // The settings a scene gives its water.
 struct WaterSettings {
@@ -31,4 +31,4 @@ struct WaterSettings {
     std::vector<std::string> faults() const;
 };
 
-}  // namespace platform::water
+}  // namespace Mivo::platform::water

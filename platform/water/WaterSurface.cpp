@@ -1,11 +1,11 @@
-#include "platform/water/WaterSurface.h"
+#include <mivo/platform/water/WaterSurface.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/water/WaterKit.h"
+#include <mivo/platform/water/WaterKit.h>
 
-namespace platform::water {
+namespace Mivo::platform::water {
 namespace {
 
 float smoothstep(float e0, float e1, float v) {
@@ -168,4 +168,4 @@ void WaterSurface::drawOver(const WaterKit& kit, const WaterView& view, RgbaImag
     target.blendImage(render(kit, view));
 }
 
-}  // namespace platform::water
+}  // namespace Mivo::platform::water

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/water/RgbaImage.h"
-#include "platform/water/WaterView.h"
+#include <mivo/platform/water/RgbaImage.h>
+#include <mivo/platform/water/WaterView.h>
 
-namespace platform::water {
+namespace Mivo::platform::water {
 
 class WaterKit;
 
@@ -65,4 +65,4 @@ private:
     int m_fw = 0, m_fh = 0;
 };
 
-}  // namespace platform::water
+}  // namespace Mivo::platform::water

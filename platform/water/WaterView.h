@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/physics/PhysicsTypes.h"
+#include <mivo/platform/physics/PhysicsTypes.h>
 
-namespace platform::water {
+namespace Mivo::platform::water {
 
 // Which part of the world an image shows: world x grows to the right, world y upwards,
 // pixel y downwards.
@@ -20,4 +20,4 @@ struct WaterView {
     float toWorldY(float py) const { return worldMax.y - py / pixelsPerUnitY(); }
 };
 
-}  // namespace platform::water
+}  // namespace Mivo::platform::water

@@ -2,9 +2,9 @@
 
 #include <numbers>
 
-namespace platform::world {
+namespace Mivo::platform::world {
 
 // Scene files and scene objects turn in degrees, the physics world in radians.
 inline constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180.0f;
 
-}  // namespace platform::world
+}  // namespace Mivo::platform::world

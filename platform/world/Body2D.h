@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/physics/PhysicsTypes.h"
-#include "platform/scene/Component.h"
-#include "platform/scene/Vector.h"
+#include <mivo/platform/physics/PhysicsTypes.h>
+#include <mivo/platform/scene/Component.h>
+#include <mivo/platform/scene/Vector.h>
 
-namespace platform::world {
+namespace Mivo::platform::world {
 
 // What makes a scene object a 2D body, whatever simulates it: a rigid body of the physics
 // world (RigidBody2D) or a drop of the water (WaterDrop). Its object's position and rotation
@@ -18,4 +18,4 @@ public:
     virtual bool simulated() const = 0;
 };
 
-}  // namespace platform::world
+}  // namespace Mivo::platform::world

@@ -1,13 +1,13 @@
-#include "platform/world/Collider2D.h"
+#include <mivo/platform/world/Collider2D.h>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/scene/ComponentSettings.h"
-#include "platform/scene/Engine.h"
-#include "platform/world/Angles.h"
-#include "platform/world/RigidBody2D.h"
+#include <mivo/platform/scene/ComponentSettings.h>
+#include <mivo/platform/scene/Engine.h>
+#include <mivo/platform/world/Angles.h>
+#include <mivo/platform/world/RigidBody2D.h>
 
-namespace platform::world {
+namespace Mivo::platform::world {
 namespace {
 
 // [[x, y], ...]; absent, with an error, when it is not a list of points.
@@ -130,4 +130,4 @@ void Collider2D::beforeStep(PhysicsSystem&) {
     }
 }
 
-}  // namespace platform::world
+}  // namespace Mivo::platform::world

@@ -2,12 +2,12 @@
 
 #include <optional>
 
-#include "platform/physics/ColliderDesc.h"
-#include "platform/physics/PhysicsBody.h"
-#include "platform/scene/Component.h"
-#include "platform/world/PhysicsSystem.h"
+#include <mivo/platform/physics/ColliderDesc.h>
+#include <mivo/platform/physics/PhysicsBody.h>
+#include <mivo/platform/scene/Component.h>
+#include <mivo/platform/world/PhysicsSystem.h>
 
-namespace platform::world {
+namespace Mivo::platform::world {
 
 // A collider of the physics world on its scene object, in the object's own frame. It belongs
 // to the object's RigidBody2D; an object without one gets a static body of the collider's
@@ -43,4 +43,4 @@ private:
     float m_rotation = 0;
 };
 
-}  // namespace platform::world
+}  // namespace Mivo::platform::world

@@ -1,11 +1,11 @@
-#include "platform/world/DropCollider.h"
+#include <mivo/platform/world/DropCollider.h>
 
-#include "platform/scene/ComponentSettings.h"
-#include "platform/scene/SceneObject.h"
-#include "platform/world/WaterDrop.h"
-#include "platform/world/WaterSpawner.h"
+#include <mivo/platform/scene/ComponentSettings.h>
+#include <mivo/platform/scene/SceneObject.h>
+#include <mivo/platform/world/WaterDrop.h>
+#include <mivo/platform/world/WaterSpawner.h>
 
-namespace platform::world {
+namespace Mivo::platform::world {
 
 void DropCollider::configure(scene::ComponentSettings& s) {
     s.error("a WaterSpawner makes the drops of its store; scene files do not place them");
@@ -17,4 +17,4 @@ bool DropCollider::touching(physics::ColliderId collider) const {
     return spawner != nullptr && spawner->kit() != nullptr && spawner->kit()->touching(body->drop(), collider);
 }
 
-}  // namespace platform::world
+}  // namespace Mivo::platform::world

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/physics/PhysicsTypes.h"
-#include "platform/scene/Component.h"
+#include <mivo/platform/physics/PhysicsTypes.h>
+#include <mivo/platform/scene/Component.h>
 
-namespace platform::world {
+namespace Mivo::platform::world {
 
 class WaterDrop;
 
@@ -24,4 +24,4 @@ private:
     float m_radius = 0;
 };
 
-}  // namespace platform::world
+}  // namespace Mivo::platform::world

@@ -1,8 +1,8 @@
-#include "platform/world/PhysicsSystem.h"
+#include <mivo/platform/world/PhysicsSystem.h>
 
-#include "platform/scene/Engine.h"
+#include <mivo/platform/scene/Engine.h>
 
-namespace platform::world {
+namespace Mivo::platform::world {
 
 // The world's contact listener: colliders to objects, then the engine's dispatch.
 class PhysicsSystem::ContactRelay final : public physics::ContactListener {
@@ -85,4 +85,4 @@ void PhysicsSystem::fixedStep(scene::Engine& engine, double) {
     std::erase_if(m_members, [](const Entry& e) { return !e.component.alive(); });
 }
 
-}  // namespace platform::world
+}  // namespace Mivo::platform::world

@@ -4,12 +4,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/scene/EngineSystem.h"
-#include "platform/scene/Handle.h"
-#include "platform/scene/SceneObject.h"
+#include <mivo/platform/physics/PhysicsWorld.h>
+#include <mivo/platform/scene/EngineSystem.h>
+#include <mivo/platform/scene/Handle.h>
+#include <mivo/platform/scene/SceneObject.h>
 
-namespace platform::world {
+namespace Mivo::platform::world {
 
 // The engine's 2D physics: owns the PhysicsWorld, steps it in the engine's fixed step, keeps
 // the scene objects and their bodies in step with each other, and hands every contact that
@@ -78,4 +78,4 @@ private:
     scene::Engine* m_engine = nullptr;
 };
 
-}  // namespace platform::world
+}  // namespace Mivo::platform::world

@@ -1,10 +1,10 @@
-#include "platform/world/RigidBody2D.h"
+#include <mivo/platform/world/RigidBody2D.h>
 
-#include "platform/scene/ComponentSettings.h"
-#include "platform/scene/Engine.h"
-#include "platform/world/Angles.h"
+#include <mivo/platform/scene/ComponentSettings.h>
+#include <mivo/platform/scene/Engine.h>
+#include <mivo/platform/world/Angles.h>
 
-namespace platform::world {
+namespace Mivo::platform::world {
 
 void RigidBody2D::configure(scene::ComponentSettings& s) {
     static const std::vector<std::string_view> kTypes = {"static", "kinematic", "dynamic"};
@@ -88,4 +88,4 @@ void RigidBody2D::afterStep(PhysicsSystem&) {
     m_rotation = rotation;
 }
 
-}  // namespace platform::world
+}  // namespace Mivo::platform::world

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/physics/BodyDesc.h"
-#include "platform/physics/PhysicsBody.h"
-#include "platform/world/Body2D.h"
-#include "platform/world/PhysicsSystem.h"
+#include <mivo/platform/physics/BodyDesc.h>
+#include <mivo/platform/physics/PhysicsBody.h>
+#include <mivo/platform/world/Body2D.h>
+#include <mivo/platform/world/PhysicsSystem.h>
 
-namespace platform::world {
+namespace Mivo::platform::world {
 
 // A rigid body of the physics world on its scene object. Static and kinematic bodies follow
 // their object: moving or turning the object (a platform the player turns) moves the body
@@ -47,4 +47,4 @@ private:
     float m_rotation = 0;
 };
 
-}  // namespace platform::world
+}  // namespace Mivo::platform::world

@@ -1,4 +1,4 @@
-#include "platform/world/ShapeGroup.h"
+#include <mivo/platform/world/ShapeGroup.h>
 
 #include <algorithm>
 #include <cmath>
@@ -7,12 +7,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/scene/ComponentSettings.h"
-#include "platform/scene/DrawContext.h"
-#include "platform/scene/SceneObject.h"
-#include "platform/world/Angles.h"
+#include <mivo/platform/scene/ComponentSettings.h>
+#include <mivo/platform/scene/DrawContext.h>
+#include <mivo/platform/scene/SceneObject.h>
+#include <mivo/platform/world/Angles.h>
 
-namespace platform::world {
+namespace Mivo::platform::world {
 namespace {
 
 using nlohmann::ordered_json;
@@ -147,4 +147,4 @@ void ShapeGroup::draw(scene::DrawContext& context) {
     }
 }
 
-}  // namespace platform::world
+}  // namespace Mivo::platform::world

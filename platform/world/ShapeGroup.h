@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "platform/scene/Color.h"
-#include "platform/scene/Component.h"
-#include "platform/scene/Vector.h"
+#include <mivo/platform/scene/Color.h>
+#include <mivo/platform/scene/Component.h>
+#include <mivo/platform/scene/Vector.h>
 
-namespace platform::world {
+namespace Mivo::platform::world {
 
 // A drawing made of flat parts that move and turn with its object: a tree that rises as it
 // drinks, a plank that the player turns. Parts are drawn in their order, in the object's
@@ -39,4 +39,4 @@ private:
     float m_order = 0;
 };
 
-}  // namespace platform::world
+}  // namespace Mivo::platform::world

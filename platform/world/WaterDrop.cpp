@@ -1,9 +1,9 @@
-#include "platform/world/WaterDrop.h"
+#include <mivo/platform/world/WaterDrop.h>
 
-#include "platform/scene/ComponentSettings.h"
-#include "platform/world/WaterSpawner.h"
+#include <mivo/platform/scene/ComponentSettings.h>
+#include <mivo/platform/world/WaterSpawner.h>
 
-namespace platform::world {
+namespace Mivo::platform::world {
 
 void WaterDrop::configure(scene::ComponentSettings& s) {
     s.error("a WaterSpawner makes the drops of its store; scene files do not place them");
@@ -25,4 +25,4 @@ void WaterDrop::syncActivity() {
     if (m_spawner != nullptr) m_spawner->syncDrop(m_drop);
 }
 
-}  // namespace platform::world
+}  // namespace Mivo::platform::world

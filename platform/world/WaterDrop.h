@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/water/DropContactListener.h"
-#include "platform/world/Body2D.h"
-#include "platform/world/PhysicsSystem.h"
+#include <mivo/platform/water/DropContactListener.h>
+#include <mivo/platform/world/Body2D.h>
+#include <mivo/platform/world/PhysicsSystem.h>
 
-namespace platform::world {
+namespace Mivo::platform::world {
 
 class WaterSpawner;
 
@@ -32,4 +32,4 @@ private:
     water::DropId m_drop = 0;
 };
 
-}  // namespace platform::world
+}  // namespace Mivo::platform::world

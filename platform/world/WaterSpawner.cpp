@@ -1,18 +1,18 @@
-#include "platform/world/WaterSpawner.h"
+#include <mivo/platform/world/WaterSpawner.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
 
-#include "platform/scene/ComponentSettings.h"
-#include "platform/scene/DrawContext.h"
-#include "platform/scene/Engine.h"
-#include "platform/world/Angles.h"
-#include "platform/world/DropCollider.h"
-#include "platform/world/WaterDrop.h"
+#include <mivo/platform/scene/ComponentSettings.h>
+#include <mivo/platform/scene/DrawContext.h>
+#include <mivo/platform/scene/Engine.h>
+#include <mivo/platform/world/Angles.h>
+#include <mivo/platform/world/DropCollider.h>
+#include <mivo/platform/world/WaterDrop.h>
 
-namespace platform::world {
+namespace Mivo::platform::world {
 namespace {
 
 // Every spawner alive, oldest first.
@@ -189,4 +189,4 @@ void WaterSpawner::draw(scene::DrawContext& context) {
     }
 }
 
-}  // namespace platform::world
+}  // namespace Mivo::platform::world

@@ -3,13 +3,13 @@
 #include <memory>
 #include <vector>
 
-#include "platform/scene/Component.h"
-#include "platform/scene/Handle.h"
-#include "platform/water/WaterKit.h"
-#include "platform/water/WaterSurface.h"
-#include "platform/world/PhysicsSystem.h"
+#include <mivo/platform/scene/Component.h>
+#include <mivo/platform/scene/Handle.h>
+#include <mivo/platform/water/WaterKit.h>
+#include <mivo/platform/water/WaterSurface.h>
+#include <mivo/platform/world/PhysicsSystem.h>
 
-namespace platform::world {
+namespace Mivo::platform::world {
 
 // The water of a scene: the WaterKit (a fixed store of drops, released from this spawner at
 // its object's position), its drops as scene objects, and its drawing as one body of water
@@ -80,4 +80,4 @@ private:
     std::vector<scene::ObjectHandle> m_drops;
 };
 
-}  // namespace platform::world
+}  // namespace Mivo::platform::world

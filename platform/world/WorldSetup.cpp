@@ -1,16 +1,16 @@
-#include "platform/world/WorldSetup.h"
+#include <mivo/platform/world/WorldSetup.h>
 
-#include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Engine.h"
-#include "platform/world/Collider2D.h"
-#include "platform/world/DropCollider.h"
-#include "platform/world/PhysicsSystem.h"
-#include "platform/world/RigidBody2D.h"
-#include "platform/world/ShapeGroup.h"
-#include "platform/world/WaterDrop.h"
-#include "platform/world/WaterSpawner.h"
+#include <mivo/platform/scene/ComponentRegistry.h>
+#include <mivo/platform/scene/Engine.h>
+#include <mivo/platform/world/Collider2D.h>
+#include <mivo/platform/world/DropCollider.h>
+#include <mivo/platform/world/PhysicsSystem.h>
+#include <mivo/platform/world/RigidBody2D.h>
+#include <mivo/platform/world/ShapeGroup.h>
+#include <mivo/platform/world/WaterDrop.h>
+#include <mivo/platform/world/WaterSpawner.h>
 
-namespace platform::world {
+namespace Mivo::platform::world {
 
 void registerWorldComponents(scene::ComponentRegistry& registry) {
     registry.add<RigidBody2D>("RigidBody2D");
@@ -28,4 +28,4 @@ void addWorldSystems(scene::Engine& engine) {
     if (engine.findSystem<PhysicsSystem>() == nullptr) engine.addSystem(std::make_shared<PhysicsSystem>());
 }
 
-}  // namespace platform::world
+}  // namespace Mivo::platform::world

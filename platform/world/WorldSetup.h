@@ -1,11 +1,11 @@
 #pragma once
 
-namespace platform::scene {
+namespace Mivo::platform::scene {
 class ComponentRegistry;
 class Engine;
-}  // namespace platform::scene
+}  // namespace Mivo::platform::scene
 
-namespace platform::world {
+namespace Mivo::platform::world {
 
 // Registers the world's components under their names: "RigidBody2D", "Collider2D",
 // "WaterSpawner" (with its operations "Reset", "FullRelease", "StreamRelease"),
@@ -15,4 +15,4 @@ void registerWorldComponents(scene::ComponentRegistry& registry);
 // Adds the physics system to an engine (once).
 void addWorldSystems(scene::Engine& engine);
 
-}  // namespace platform::world
+}  // namespace Mivo::platform::world

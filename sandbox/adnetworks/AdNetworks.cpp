@@ -1,11 +1,12 @@
-#include "sandbox/adnetworks/AdNetworks.h"
+#include <mivo/sandbox/adnetworks/AdNetworks.h>
 
 #include <nlohmann/json.hpp>
 
-#include "sandbox/adnetworks/HeadlessPresenter.h"
-#include "platform/core/Services.h"
+#include <mivo/sandbox/adnetworks/HeadlessPresenter.h>
+#include <mivo/platform/core/Services.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks {
+namespace Mivo::sandbox::adnetworks {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -123,4 +124,4 @@ std::shared_ptr<AdNetworks> wiredSandbox() {
     return std::dynamic_pointer_cast<AdNetworks>(wiredAdNetworks());
 }
 
-}  // namespace platform::adnetworks
+}  // namespace Mivo::sandbox::adnetworks

@@ -5,16 +5,17 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/adnetworks/AdNetworkClients.h"
-#include "sandbox/adnetworks/AdPresenter.h"
-#include "sandbox/adnetworks/SandboxClock.h"
-#include "sandbox/adnetworks/SandboxControls.h"
-#include "sandbox/adnetworks/admob/SandboxAdmobSdk.h"
-#include "sandbox/adnetworks/topon/SandboxTopOnSdk.h"
-#include "sandbox/adnetworks/video/SandboxVideoSdk.h"
-#include "platform/core/MainThreadQueue.h"
+#include <mivo/adnetworks/AdNetworkClients.h>
+#include <mivo/sandbox/adnetworks/AdPresenter.h>
+#include <mivo/sandbox/adnetworks/SandboxClock.h>
+#include <mivo/sandbox/adnetworks/SandboxControls.h>
+#include <mivo/sandbox/adnetworks/admob/SandboxAdmobSdk.h>
+#include <mivo/sandbox/adnetworks/topon/SandboxTopOnSdk.h>
+#include <mivo/sandbox/adnetworks/video/SandboxVideoSdk.h>
+#include <mivo/platform/core/MainThreadQueue.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks {
+namespace Mivo::sandbox::adnetworks {
 
 // The three sandbox ad networks of a run, on one clock and one presenter: the clients
 // the ad code calls, and the QA controls.
@@ -70,4 +71,4 @@ private:
 // when none are wired or another backend is.
 std::shared_ptr<AdNetworks> wiredSandbox();
 
-}  // namespace platform::adnetworks
+}  // namespace Mivo::sandbox::adnetworks

@@ -1,6 +1,7 @@
-#include "sandbox/adnetworks/AdPresenter.h"
+#include <mivo/sandbox/adnetworks/AdPresenter.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks {
+namespace Mivo::sandbox::adnetworks {
 
 const char* adFormatName(AdFormat format) {
     switch (format) {
@@ -29,4 +30,4 @@ const char* horizontalAlignName(HorizontalAlign align) {
     return "center";
 }
 
-}  // namespace platform::adnetworks
+}  // namespace Mivo::sandbox::adnetworks

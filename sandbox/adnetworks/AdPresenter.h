@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks {
+namespace Mivo::sandbox::adnetworks {
 
 enum class AdFormat { Banner, Interstitial, Rewarded };
 enum class ScreenEdge { Top, Bottom, Middle };
@@ -60,4 +61,4 @@ public:
     virtual void dismiss(std::uint64_t presentationId) = 0;
 };
 
-}  // namespace platform::adnetworks
+}  // namespace Mivo::sandbox::adnetworks

@@ -1,8 +1,9 @@
-#include "sandbox/adnetworks/CallRecorder.h"
+#include <mivo/sandbox/adnetworks/CallRecorder.h>
 
 #include <nlohmann/json.hpp>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks {
+namespace Mivo::sandbox::adnetworks {
 
 std::string RecordedCall::text() const {
     std::string out = name + "(";
@@ -62,4 +63,4 @@ std::string CallRecorder::quote(const std::optional<std::string>& text) {
     return nlohmann::json(*text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-}  // namespace platform::adnetworks
+}  // namespace Mivo::sandbox::adnetworks

@@ -6,8 +6,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks {
+namespace Mivo::sandbox::adnetworks {
 
 // One call a sandbox network received, as text: `name(arg, arg)`.
 struct RecordedCall {
@@ -52,4 +53,4 @@ private:
     std::deque<RecordedEvent> m_events;
 };
 
-}  // namespace platform::adnetworks
+}  // namespace Mivo::sandbox::adnetworks

@@ -1,8 +1,9 @@
-#include "sandbox/adnetworks/HeadlessPresenter.h"
+#include <mivo/sandbox/adnetworks/HeadlessPresenter.h>
 
 #include <algorithm>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks {
+namespace Mivo::sandbox::adnetworks {
 
 bool HeadlessPresenter::present(const AdPresentation& ad, std::shared_ptr<AdPresentationControl> control) {
     (void)control;
@@ -21,4 +22,4 @@ std::vector<AdPresentation> HeadlessPresenter::onScreen() const {
     return m_onScreen;
 }
 
-}  // namespace platform::adnetworks
+}  // namespace Mivo::sandbox::adnetworks

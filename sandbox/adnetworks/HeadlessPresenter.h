@@ -3,9 +3,10 @@
 #include <mutex>
 #include <vector>
 
-#include "sandbox/adnetworks/AdPresenter.h"
+#include <mivo/sandbox/adnetworks/AdPresenter.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks {
+namespace Mivo::sandbox::adnetworks {
 
 // The presenter when there is no window: nobody watches, so every network plays
 // its configured outcomes. It keeps what is on screen, for tests and the QA console.
@@ -21,4 +22,4 @@ private:
     std::vector<AdPresentation> m_onScreen;
 };
 
-}  // namespace platform::adnetworks
+}  // namespace Mivo::sandbox::adnetworks

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <mutex>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks {
+namespace Mivo::sandbox::adnetworks {
 
 // The one listener a network client keeps for an ad kind. A delivery holds the
 // slot while the listener runs, so once `set` or `clear` returns on another
@@ -38,4 +39,4 @@ private:
     Listener* m_listener = nullptr;
 };
 
-}  // namespace platform::adnetworks
+}  // namespace Mivo::sandbox::adnetworks

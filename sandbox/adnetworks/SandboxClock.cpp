@@ -1,8 +1,9 @@
-#include "sandbox/adnetworks/SandboxClock.h"
+#include <mivo/sandbox/adnetworks/SandboxClock.h>
 
 #include <algorithm>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks {
+namespace Mivo::sandbox::adnetworks {
 
 void ManualSandboxClock::advance(std::int64_t ms) {
     if (ms < 0) return;
@@ -23,4 +24,4 @@ void ManualSandboxClock::unwatch(std::uint64_t id) {
     std::erase_if(m_watchers, [id](const auto& w) { return w.first == id; });
 }
 
-}  // namespace platform::adnetworks
+}  // namespace Mivo::sandbox::adnetworks

@@ -7,8 +7,9 @@
 #include <mutex>
 #include <utility>
 #include <vector>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks {
+namespace Mivo::sandbox::adnetworks {
 
 // The time the sandbox networks count load latency and display time in:
 // milliseconds on a line that never runs backwards. Worker threads read it.
@@ -61,4 +62,4 @@ private:
     std::uint64_t m_nextId = 1;
 };
 
-}  // namespace platform::adnetworks
+}  // namespace Mivo::sandbox::adnetworks

@@ -1,8 +1,9 @@
-#include "sandbox/adnetworks/SandboxConfig.h"
+#include <mivo/sandbox/adnetworks/SandboxConfig.h>
 
 #include <nlohmann/json.hpp>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks {
+namespace Mivo::sandbox::adnetworks {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -233,4 +234,4 @@ std::string SandboxConfig::toJson() const {
     return j.dump(2);
 }
 
-}  // namespace platform::adnetworks
+}  // namespace Mivo::sandbox::adnetworks

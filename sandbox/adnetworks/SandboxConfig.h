@@ -7,9 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "sandbox/adnetworks/UnitBehaviour.h"
+#include <mivo/sandbox/adnetworks/UnitBehaviour.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks {
+namespace Mivo::sandbox::adnetworks {
 
 // One sandbox network's configuration: the behaviour of each unit id it knows,
 // the behaviour of every other unit id, and the seed of its draws.
@@ -36,4 +37,4 @@ struct SandboxConfig {
     bool operator==(const SandboxConfig&) const = default;
 };
 
-}  // namespace platform::adnetworks
+}  // namespace Mivo::sandbox::adnetworks

@@ -4,9 +4,10 @@
 #include <string_view>
 #include <vector>
 
-#include "sandbox/adnetworks/SandboxNetwork.h"
+#include <mivo/sandbox/adnetworks/SandboxNetwork.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks {
+namespace Mivo::sandbox::adnetworks {
 
 // The QA controls of the sandbox ad networks: what each unit does, and waiting for
 // their workers. Only the QA console, the tests and the game's headless runs use
@@ -31,4 +32,4 @@ public:
     virtual void settle() = 0;
 };
 
-}  // namespace platform::adnetworks
+}  // namespace Mivo::sandbox::adnetworks

@@ -1,8 +1,9 @@
-#include "sandbox/adnetworks/SandboxCore.h"
+#include <mivo/sandbox/adnetworks/SandboxCore.h>
 
-#include "sandbox/adnetworks/HeadlessPresenter.h"
+#include <mivo/sandbox/adnetworks/HeadlessPresenter.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks {
+namespace Mivo::sandbox::adnetworks {
 namespace {
 std::atomic<std::uint64_t> g_nextPresentationId{1};
 }
@@ -179,4 +180,4 @@ void SandboxCore::takeDown(const std::shared_ptr<PresentationRun>& run) {
     });
 }
 
-}  // namespace platform::adnetworks
+}  // namespace Mivo::sandbox::adnetworks

@@ -7,13 +7,14 @@
 #include <mutex>
 #include <string>
 
-#include "sandbox/adnetworks/AdPresenter.h"
-#include "sandbox/adnetworks/CallRecorder.h"
-#include "sandbox/adnetworks/SandboxConfig.h"
-#include "sandbox/adnetworks/SandboxScheduler.h"
-#include "sandbox/adnetworks/UnitDice.h"
+#include <mivo/sandbox/adnetworks/AdPresenter.h>
+#include <mivo/sandbox/adnetworks/CallRecorder.h>
+#include <mivo/sandbox/adnetworks/SandboxConfig.h>
+#include <mivo/sandbox/adnetworks/SandboxScheduler.h>
+#include <mivo/sandbox/adnetworks/UnitDice.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks {
+namespace Mivo::sandbox::adnetworks {
 
 // What a show puts into motion, run on the network's delivery thread.
 struct ShowHooks {
@@ -111,4 +112,4 @@ private:
     std::shared_ptr<AdPresenter> m_presenter;
 };
 
-}  // namespace platform::adnetworks
+}  // namespace Mivo::sandbox::adnetworks

@@ -5,9 +5,10 @@
 #include <thread>
 #include <vector>
 
-#include "sandbox/adnetworks/SandboxCore.h"
+#include <mivo/sandbox/adnetworks/SandboxCore.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks {
+namespace Mivo::sandbox::adnetworks {
 
 // The sandbox side of a network client, beside the calls its ad code makes:
 // how its units behave, what it recorded, and its delivery of events.
@@ -56,4 +57,4 @@ private:
     std::shared_ptr<SandboxCore> m_core;
 };
 
-}  // namespace platform::adnetworks
+}  // namespace Mivo::sandbox::adnetworks

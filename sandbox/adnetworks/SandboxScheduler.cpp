@@ -1,13 +1,14 @@
-#include "sandbox/adnetworks/SandboxScheduler.h"
+#include <mivo/sandbox/adnetworks/SandboxScheduler.h>
 
 #include <algorithm>
 #include <chrono>
 #include <exception>
 #include <string>
 
-#include "platform/core/Log.h"
+#include <mivo/platform/core/Log.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks {
+namespace Mivo::sandbox::adnetworks {
 namespace {
 // The scheduler whose task runs on this thread, and the time that task fell due:
 // what a task schedules counts from its own due time, not from whenever the
@@ -181,4 +182,4 @@ std::size_t SandboxScheduler::pendingCount() const {
     return m_items.size();
 }
 
-}  // namespace platform::adnetworks
+}  // namespace Mivo::sandbox::adnetworks

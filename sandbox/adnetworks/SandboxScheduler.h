@@ -8,9 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "sandbox/adnetworks/SandboxClock.h"
+#include <mivo/sandbox/adnetworks/SandboxClock.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks {
+namespace Mivo::sandbox::adnetworks {
 
 // Runs a sandbox network's events when they fall due on its clock: on a worker
 // thread of its own (as the networks whose Java layer calls back from its own
@@ -81,4 +82,4 @@ private:
     std::thread::id m_workerId;
 };
 
-}  // namespace platform::adnetworks
+}  // namespace Mivo::sandbox::adnetworks

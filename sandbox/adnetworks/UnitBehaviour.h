@@ -2,8 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks {
+namespace Mivo::sandbox::adnetworks {
 
 // A span of milliseconds; a value is drawn uniformly from [min, max].
 struct MsRange {
@@ -47,4 +48,4 @@ struct UnitBehaviour {
     bool operator==(const UnitBehaviour&) const = default;
 };
 
-}  // namespace platform::adnetworks
+}  // namespace Mivo::sandbox::adnetworks

@@ -1,6 +1,7 @@
-#include "sandbox/adnetworks/UnitDice.h"
+#include <mivo/sandbox/adnetworks/UnitDice.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks {
+namespace Mivo::sandbox::adnetworks {
 namespace {
 
 std::uint64_t fnv1a(std::uint64_t h, std::string_view text) {
@@ -52,4 +53,4 @@ ShowOutcome UnitDice::outcome(const OutcomeWeights& weights) {
     return ShowOutcome::Failed;
 }
 
-}  // namespace platform::adnetworks
+}  // namespace Mivo::sandbox::adnetworks

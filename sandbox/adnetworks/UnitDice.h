@@ -4,9 +4,10 @@
 #include <random>
 #include <string_view>
 
-#include "sandbox/adnetworks/UnitBehaviour.h"
+#include <mivo/sandbox/adnetworks/UnitBehaviour.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks {
+namespace Mivo::sandbox::adnetworks {
 
 // The seeded stream of draws of one unit id of one network. Each unit has its own
 // stream, so what one unit draws does not depend on the calls made for another;
@@ -25,4 +26,4 @@ private:
     std::mt19937_64 m_engine;
 };
 
-}  // namespace platform::adnetworks
+}  // namespace Mivo::sandbox::adnetworks

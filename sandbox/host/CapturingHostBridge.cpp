@@ -1,6 +1,7 @@
-#include "sandbox/host/CapturingHostBridge.h"
+#include <mivo/sandbox/host/CapturingHostBridge.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::host {
+namespace Mivo::sandbox::host {
 
 struct CapturingHostBridge::State {
     std::vector<HostCall> calls;
@@ -48,4 +49,4 @@ void CapturingHostBridge::clear() {
     m_state->classesFound.clear();
 }
 
-}  // namespace platform::host
+}  // namespace Mivo::sandbox::host

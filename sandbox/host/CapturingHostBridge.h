@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/HostBridge.h"
+#include <mivo/platform/host/HostBridge.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::host {
+namespace Mivo::sandbox::host {
 
 // Keeps every call in memory, for tests and tools that read the host's calls back.
 class CapturingHostBridge final : public HostBridge {
@@ -28,4 +29,4 @@ private:
     std::shared_ptr<State> m_state;  // shared with the class handles
 };
 
-}  // namespace platform::host
+}  // namespace Mivo::sandbox::host

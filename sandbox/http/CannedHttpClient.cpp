@@ -1,8 +1,9 @@
-#include "sandbox/http/CannedHttpClient.h"
+#include <mivo/sandbox/http/CannedHttpClient.h>
 
-#include "platform/core/FileUtil.h"
+#include <mivo/platform/core/FileUtil.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::http {
+namespace Mivo::sandbox::http {
 
 void CannedHttpClient::answerBody(const std::string& url, std::string body) {
     Response r;
@@ -47,7 +48,7 @@ void CannedHttpClient::poll() {
         it->second.pop_front();
         r.bodyBytes = r.body.size();
         if (auto file = m_downloads.find(request.get()); file != m_downloads.end()) {
-            if (!r.failed()) platform::writeFileAtomically(file->second, r.body, &r.fileError);
+            if (!r.failed()) Mivo::platform::writeFileAtomically(file->second, r.body, &r.fileError);
             r.body.clear();
         }
         m_downloads.erase(request.get());
@@ -55,4 +56,4 @@ void CannedHttpClient::poll() {
     }
 }
 
-}  // namespace platform::http
+}  // namespace Mivo::sandbox::http

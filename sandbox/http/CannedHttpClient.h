@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/http/HttpClient.h"
+#include <mivo/platform/http/HttpClient.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::http {
+namespace Mivo::sandbox::http {
 
 // A client that answers from a table instead of a network: for tests and fuzzers that
 // look at what is done with an answer. A request completes at the first poll after it
@@ -45,4 +46,4 @@ private:
     std::vector<Sent> m_sent;
 };
 
-}  // namespace platform::http
+}  // namespace Mivo::sandbox::http

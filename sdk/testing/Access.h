@@ -8,8 +8,8 @@
 #include <vector>
 
 #include <mivo/MIVOManager.h>
-#include <mivo/advertisement/AdvertManager.h>
-#include <mivo/advertisement/AdvertPlacement.h>
+#include "advertisement/AdvertManager.h"
+#include "advertisement/AdvertPlacement.h"
 
 namespace Mivo::testing {
 
@@ -23,7 +23,7 @@ struct Access {
     static std::string getLevelDuration(const std::string& level) { return MIVOManager::getLevelDuration(level); }
     static int getAdvertIntParam(const std::string& paramName) { return MIVOManager::getAdvertIntParam(paramName); }
     static const std::optional<std::map<std::string, std::string>>& advertParam() { return MIVOManager::m_advertParam; }
-    static const std::optional<std::map<std::string, platform::Ticks>>& advertCoolingTimeTable() {
+    static const std::optional<std::map<std::string, Mivo::platform::Ticks>>& advertCoolingTimeTable() {
         return MIVOManager::m_advertCoolingTimeTable;
     }
     static int levelNum() { return MIVOManager::m_levelNum; }

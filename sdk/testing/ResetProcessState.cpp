@@ -2,10 +2,10 @@
 
 #include <mivo/MIVOLocalization.h>
 #include <mivo/MIVOManager.h>
-#include <mivo/MIVOReport.h>
-#include <mivo/MIVOSecrets.h>
-#include <mivo/advertisement/AdvertManager.h>
-#include <mivo/advertisement/AdvertPlacement.h>
+#include "report/MIVOReport.h"
+#include "config/MIVOSecrets.h"
+#include "advertisement/AdvertManager.h"
+#include "advertisement/AdvertPlacement.h"
 
 namespace Mivo::testing {
 

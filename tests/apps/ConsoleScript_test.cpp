@@ -93,8 +93,8 @@ TEST(ConsoleGlob, StarsStandForAnyRun) {
 }
 
 TEST(ConsoleHostBridge, FieldsLeaveOutTheNullObject) {
-    using platform::host::HostArg;
-    using platform::host::NullObject;
+    using Mivo::platform::host::HostArg;
+    using Mivo::platform::host::NullObject;
     const std::vector<HostArg> report{NullObject{}, std::optional<std::string>("umeng"),
                                       std::optional<std::string>("ADSHOW_levelend_it_show"),
                                       std::optional<std::string>("reporter,unity")};

@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "apps/mivo-console/Console.h"
-#include "platform/core/EmbeddedResources.h"
-#include "platform/core/Services.h"
-#include "platform/core/FileUtil.h"
+#include <mivo/platform/core/EmbeddedResources.h>
+#include <mivo/platform/core/Services.h>
+#include <mivo/platform/core/FileUtil.h>
 #include "tests/support/LoopbackHttpsServer.h"
 #include "tests/support/TempDir.h"
 
@@ -29,7 +29,7 @@ protected:
 
     console::Console& make(bool interactive = false) {
         console::Console::Options options;
-        options.config = platform::builtInConfig(platform::embeddedResourceTable());
+        options.config = Mivo::platform::builtInConfig(Mivo::platform::embeddedResourceTable());
         options.config.set("system_language", "en_US.UTF-8");
         options.assets = std::filesystem::path(WATERTREE_SOURCE_DIR) / "assets";
         options.data = m_data.path();
@@ -110,12 +110,12 @@ TEST_F(ConsoleTest, UnitWordsAreLaidOverWhatTheUnitDoes) {
     ASSERT_TRUE(run({R"(unit TopOn b1 fill=false error="No fill here" latencyMs=[100,200] outcome=skipped errorCode=4001)",
                      R"(unit TopOn b1 {"click": 0.5})"}));
     auto* topon = m_console->process().networks().network("TopOn");
-    const platform::adnetworks::UnitBehaviour b = topon->config().units.at("b1");
+    const Mivo::sandbox::adnetworks::UnitBehaviour b = topon->config().units.at("b1");
     EXPECT_EQ(b.fill, 0.0);
     EXPECT_EQ(b.error, "No fill here");
     EXPECT_EQ(b.errorCode, 4001);
-    EXPECT_EQ(b.latencyMs, (platform::adnetworks::MsRange{100, 200}));
-    EXPECT_EQ(b.outcome, (platform::adnetworks::OutcomeWeights{0, 1, 0}));
+    EXPECT_EQ(b.latencyMs, (Mivo::sandbox::adnetworks::MsRange{100, 200}));
+    EXPECT_EQ(b.outcome, (Mivo::sandbox::adnetworks::OutcomeWeights{0, 1, 0}));
     EXPECT_EQ(b.click, 0.5);
 
     // What the sandbox refuses is a faulty line, and changes nothing.
@@ -131,15 +131,15 @@ TEST_F(ConsoleTest, UnitWordsAreLaidOverWhatTheUnitDoes) {
 
 TEST_F(ConsoleTest, TheClocksMoveTogetherAcrossRestarts) {
     make();
-    const platform::Ticks start = [&] {
+    const Mivo::platform::Ticks start = [&] {
         m_console->process();
-        return platform::services().clock->now();
+        return Mivo::platform::services().clock->now();
     }();
     ASSERT_TRUE(run({"step 3"}));
-    EXPECT_EQ(platform::services().clock->now() - start, 3 * console::Console::kFrameTicks);
+    EXPECT_EQ(Mivo::platform::services().clock->now() - start, 3 * console::Console::kFrameTicks);
     EXPECT_EQ(m_console->process().networks().clock()->nowMs(), 3 * console::Console::kFrameTicks / 10'000);
     ASSERT_TRUE(run({"advance 0.5", "wait 1", "start", "restart"}));
-    const platform::Ticks moved = platform::services().clock->now() - start;
+    const Mivo::platform::Ticks moved = Mivo::platform::services().clock->now() - start;
     EXPECT_EQ(moved, (3 + 60) * console::Console::kFrameTicks + 5'000'000);
     EXPECT_EQ(m_console->process().networks().clock()->nowMs(), moved / 10'000);
 }
@@ -279,7 +279,7 @@ TEST_F(ConsoleTest, RefreshesRunAgainstTheGivenServer) {
     ASSERT_TRUE(m_console->runLine(downloadLine));
     EXPECT_EQ(c.failed(), 0u) << output();
     EXPECT_EQ(c.passed(), 9u) << output();  // the three tasks finished, and six expectations
-    EXPECT_EQ(platform::readWholeFile(file), "downloaded");
+    EXPECT_EQ(Mivo::platform::readWholeFile(file), "downloaded");
     EXPECT_EQ(server.receivedCount(), 4u);
 
     // Back on the system's certificates the test server is refused.

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include <mivo/MIVOLocalization.h>
-#include "platform/core/Services.h"
+#include <mivo/platform/core/Services.h>
 #include "sdk/testing/ResetProcessState.h"
 #include "tests/support/TestServices.h"
 
@@ -17,7 +17,7 @@ protected:
         std::ofstream(m_dir / name, std::ios::binary) << text;
         return m_dir / name;
     }
-    void use(const platform::AppConfig& config) {
+    void use(const Mivo::platform::AppConfig& config) {
         services().resources = apps::withLocalizationTables(services().resources, config);
         Mivo::testing::resetProcessState();
     }
@@ -30,7 +30,7 @@ TEST_F(LocalizationTablesTest, TablesComeFromTheFilesTheSettingsName) {
     m_resources->set("localizations/string", "appname | Built In | 内置\n");
     const auto game = write("game.txt", "appname | From File | 文件\n");
 
-    platform::AppConfig config;
+    Mivo::platform::AppConfig config;
     use(config);
     EXPECT_EQ(services().resources, m_resources) << "no setting: the resources as they are";
     EXPECT_EQ(Mivo::MIVOLocalization::getString("appname"), "Built In");
@@ -47,12 +47,12 @@ TEST_F(LocalizationTablesTest, TablesComeFromTheFilesTheSettingsName) {
     EXPECT_TRUE(log().containsFragment("resource localizations/string: cannot read " + (m_dir / "missing.txt").string() +
                                        "; the built-in one serves"));
 
-    use(platform::AppConfig{});
+    use(Mivo::platform::AppConfig{});
     EXPECT_EQ(services().resources, m_resources) << "no setting any more: the built-in resources again";
 }
 
 TEST(AppSettingsTest, OnlyKnownKeysAreTakenFromACommandLine) {
-    platform::AppConfig config;
+    Mivo::platform::AppConfig config;
     config.set("application_id", "x");
     std::string error;
     EXPECT_TRUE(config.assignKnown("server_host=localhost:8443", &error)) << error;
@@ -76,7 +76,7 @@ TEST(AppSettingsTest, EveryDocumentedKeyIsTakenFromACommandLine) {
         for (std::size_t at = first.find('`'); at != std::string::npos; at = first.find('`', at + 1)) {
             const std::size_t end = first.find('`', at + 1);
             const std::string key = first.substr(at + 1, end - at - 1);
-            platform::AppConfig config;
+            Mivo::platform::AppConfig config;
             std::string error;
             EXPECT_TRUE(config.assignKnown(key + "=1", &error)) << error;
             ++keys;

@@ -2,20 +2,20 @@
 #include <gtest/gtest.h>
 
 #include "game/GameSetup.h"
-#include "platform/core/EmbeddedResources.h"
-#include "sandbox/host/HostCallRecorder.h"
-#include "platform/scene/Engine.h"
-#include "platform/ui/Text.h"
-#include "platform/ui/UiSystem.h"
+#include <mivo/platform/core/EmbeddedResources.h>
+#include <mivo/desktop/HostCallRecorder.h>
+#include <mivo/platform/scene/Engine.h>
+#include <mivo/platform/ui/Text.h>
+#include <mivo/platform/ui/UiSystem.h>
 #include "sdk/testing/ResetProcessState.h"
 #include "tests/support/EngineInput.h"
 #include "tests/support/TestServices.h"
 
 namespace {
 
-using platform::host::HostArg;
-using platform::host::HostCall;
-using platform::host::NullObject;
+using Mivo::platform::host::HostArg;
+using Mivo::platform::host::HostCall;
+using Mivo::platform::host::NullObject;
 using Str = std::optional<std::string>;
 
 using testsupport::kHostClass;
@@ -24,11 +24,11 @@ class AboutPanelTest : public testsupport::ServicesFixture {
 protected:
     void SetUp() override {
         ServicesFixture::SetUp();
-        services().resources = std::make_shared<platform::EmbeddedResources>(platform::embeddedResourceTable());
-        services().config = platform::builtInConfig(platform::embeddedResourceTable());
-        m_app = std::make_shared<platform::HeadlessAppControl>(720, 1280);
+        services().resources = std::make_shared<Mivo::platform::EmbeddedResources>(Mivo::platform::embeddedResourceTable());
+        services().config = Mivo::platform::builtInConfig(Mivo::platform::embeddedResourceTable());
+        m_app = std::make_shared<Mivo::platform::HeadlessAppControl>(720, 1280);
         services().app = m_app;
-        m_engine = std::make_unique<platform::scene::Engine>();
+        m_engine = std::make_unique<Mivo::platform::scene::Engine>();
         m_engine->setScreenSize(720, 1280);
         game::setUpEngine(*m_engine);
     }
@@ -40,7 +40,7 @@ protected:
     void frames(int count) { testsupport::runFrames(*m_engine, count); }
     void click(const std::string& name) { testsupport::clickNamed(*m_engine, name); }
     void openMenu() {
-        ASSERT_TRUE(m_engine->loadSceneNow("Menu")) << testing::PrintToString(log().lines());
+        ASSERT_TRUE(m_engine->loadSceneNow("Menu")) << ::testing::PrintToString(log().lines());
         frames(1);
     }
     void openAbout() {
@@ -49,22 +49,22 @@ protected:
     }
     void pressBack() {
         m_engine->input().beginFrame();
-        m_engine->input().keyEvent(platform::scene::Key::Escape, true);
+        m_engine->input().keyEvent(Mivo::platform::scene::Key::Escape, true);
         m_engine->frame(1.0 / 60.0);
         m_engine->input().beginFrame();
-        m_engine->input().keyEvent(platform::scene::Key::Escape, false);
+        m_engine->input().keyEvent(Mivo::platform::scene::Key::Escape, false);
         m_engine->frame(1.0 / 60.0);
     }
     bool panelShown() const { return m_engine->find("AboutPanel")->activeInHierarchy(); }
     std::string textOf(const std::string& path) const {
         auto* o = m_engine->find(path);
         if (o == nullptr) return "(no object " + path + ")";
-        auto* t = o->getComponent<platform::ui::Text>();
+        auto* t = o->getComponent<Mivo::platform::ui::Text>();
         return t ? t->text() : "(no text)";
     }
 
-    std::shared_ptr<platform::HeadlessAppControl> m_app;
-    std::unique_ptr<platform::scene::Engine> m_engine;
+    std::shared_ptr<Mivo::platform::HeadlessAppControl> m_app;
+    std::unique_ptr<Mivo::platform::scene::Engine> m_engine;
 };
 
 TEST_F(AboutPanelTest, AboutOpensThePanelOverTheMenuAndCloseReturnsToIt) {
@@ -159,7 +159,7 @@ TEST_F(AboutPanelTest, PanelShowsItsTextsAndItsButtonsReachTheHostInTheDevicesLa
 
 TEST_F(AboutPanelTest, TheDesktopRecorderKeepsWhatThePanelSentToTheHost) {
     const auto file = m_dir / "data" / "host_calls.jsonl";
-    services().host = std::make_shared<platform::host::HostCallRecorder>(file);
+    services().host = std::make_shared<Mivo::desktop::HostCallRecorder>(file);
     openMenu();
     openAbout();
     click("AboutPanel/Card/ShareButton");
@@ -168,7 +168,7 @@ TEST_F(AboutPanelTest, TheDesktopRecorderKeepsWhatThePanelSentToTheHost) {
     const HostCall shared{kHostClass, "shareString",
                           {NullObject{}, Str("Thirsty Tree"),
                            Str("Help the thirsty tree grow! Play Thirsty Tree: https://www.example.com/thirstytree")}};
-    const auto read = platform::host::HostCallRecorder::read(file);
+    const auto read = Mivo::desktop::HostCallRecorder::read(file);
     EXPECT_EQ(read.calls, (std::vector<HostCall>{shared, shared,
                                                  HostCall{kHostClass, "mailString",
                                                           {NullObject{}, Str("feedback@example.com"),

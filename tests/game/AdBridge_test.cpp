@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/Adcontrol.h"
-#include <mivo/advertisement/AdvertManager.h>
-#include <mivo/advertisement/AdvertPlacement.h>
+#include "advertisement/AdvertManager.h"
+#include "advertisement/AdvertPlacement.h"
 #include "sdk/testing/Access.h"
 #include "sdk/testing/ResetProcessState.h"
 #include "tests/game/GameFixture.h"
@@ -13,7 +13,7 @@
 namespace {
 
 using Mivo::advertisement::AdvertManager;
-using platform::LogLevel;
+using Mivo::platform::LogLevel;
 using testsupport::FakeController;
 
 class AdBridgeTest : public gametest::GameFixture {
@@ -99,7 +99,7 @@ TEST_F(AdBridgeTest, EachOperationAsksForItsPlacementWithItsListener) {
         SCOPED_TRACE(op.name);
         Mivo::testing::resetProcessState();
         game::Adcontrol::instance = {};
-        m_engine = std::make_unique<platform::scene::Engine>();
+        m_engine = std::make_unique<Mivo::platform::scene::Engine>();
         m_engine->setScreenSize(720, 1280);
         game::setUpEngine(*m_engine);
         game::Adcontrol& b = bridge();

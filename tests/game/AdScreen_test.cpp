@@ -10,36 +10,36 @@
 #include "game/RotatePlatform.h"
 #include "game/TreeLook.h"
 #include "game/TreeWater.h"
-#include "platform/audio/RecordingSoundPlayer.h"
-#include "platform/adnetworks/AdNetworkClients.h"
-#include "sandbox/adnetworks/AdNetworks.h"
-#include "sandbox/adnetworks/OverlayAdPresenter.h"
-#include "platform/core/FileUtil.h"
-#include "platform/ui/Text.h"
-#include "platform/ui/WidgetOverlayHost.h"
+#include <mivo/platform/audio/RecordingSoundPlayer.h>
+#include <mivo/adnetworks/AdNetworkClients.h>
+#include <mivo/sandbox/adnetworks/AdNetworks.h>
+#include <mivo/desktop/OverlayAdPresenter.h>
+#include <mivo/platform/core/FileUtil.h>
+#include <mivo/platform/ui/Text.h>
+#include <mivo/platform/ui/WidgetOverlayHost.h>
 #include <mivo/MIVOManager.h>
 #include "tests/game/GameFixture.h"
 
 namespace {
 
-using platform::adnetworks::AdNetworks;
-using platform::adnetworks::ManualSandboxClock;
-using platform::adnetworks::OverlayAdPresenter;
-using platform::scene::SceneObject;
-using platform::scene::Vec2;
+using Mivo::sandbox::adnetworks::AdNetworks;
+using Mivo::sandbox::adnetworks::ManualSandboxClock;
+using Mivo::desktop::OverlayAdPresenter;
+using Mivo::platform::scene::SceneObject;
+using Mivo::platform::scene::Vec2;
 
 class AdScreenTest : public gametest::GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        m_overlays = std::make_shared<platform::ui::WidgetOverlayHost>(*m_engine);
+        m_overlays = std::make_shared<Mivo::platform::ui::WidgetOverlayHost>(*m_engine);
         services().overlays = m_overlays;
         // A player watches: the networks wait for the overlay's close.
         m_presenter = std::make_shared<OverlayAdPresenter>(OverlayAdPresenter::Options{true, m_clock, services().mainQueue});
         m_networks = std::make_shared<AdNetworks>(AdNetworks::Options{m_clock, m_presenter, services().mainQueue});
-        platform::adnetworks::wireAdNetworks(m_networks);
+        Mivo::adnetworks::wireAdNetworks(m_networks);
         const auto assets = std::filesystem::path(WATERTREE_SOURCE_DIR) / "assets";
-        writeAsset("gbcfg.json", platform::readWholeFile(assets / "gbcfg.json").value_or(""));
+        writeAsset("gbcfg.json", Mivo::platform::readWholeFile(assets / "gbcfg.json").value_or(""));
         writeAsset("adcfg.json", R"({"vendorList":[{"name":"Admob","appid":"admob"}],"placeList":[
             {"name":"levelend_it","type":"Interstitial","playModel":"Priority","launchTime":0,"show":true,
              "adList":[{"source":"Admob","adid":"levelend-unit","loadSecond":0,"showTimes":0}]},
@@ -68,9 +68,9 @@ protected:
         ASSERT_TRUE(Mivo::MIVOManager::isLoadAdvertment("levelend_it"));
         ASSERT_TRUE(Mivo::MIVOManager::isLoadAdvertment("gethint_rv"));
     }
-    platform::OverlayId adOnScreen() const { return m_overlays->topFullScreen(); }
+    Mivo::platform::OverlayId adOnScreen() const { return m_overlays->topFullScreen(); }
     game::HintButton& hint() { return *m_engine->find("HintButton")->getComponent<game::HintButton>(); }
-    std::string hintLabel() { return m_engine->find("HintButton/Label")->getComponent<platform::ui::Text>()->text(); }
+    std::string hintLabel() { return m_engine->find("HintButton/Label")->getComponent<Mivo::platform::ui::Text>()->text(); }
     void tapHint() {
         click("HintButton");
         play(5);
@@ -79,7 +79,7 @@ protected:
     std::shared_ptr<ManualSandboxClock> m_clock = std::make_shared<ManualSandboxClock>();
     std::shared_ptr<OverlayAdPresenter> m_presenter;
     std::shared_ptr<AdNetworks> m_networks;
-    std::shared_ptr<platform::ui::WidgetOverlayHost> m_overlays;
+    std::shared_ptr<Mivo::platform::ui::WidgetOverlayHost> m_overlays;
 };
 
 TEST_F(AdScreenTest, AnInterstitialTakesEveryInputAndBackClosesItWithoutLeavingTheLevel) {
@@ -110,8 +110,8 @@ TEST_F(AdScreenTest, AnInterstitialTakesEveryInputAndBackClosesItWithoutLeavingT
 }
 
 TEST_F(AdScreenTest, TheWinsCelebrationWaitsForTheLevelEndAdToGo) {
-    auto sound = std::make_shared<platform::audio::RecordingSoundPlayer>();
-    platform::audio::wireSoundPlayer(sound);
+    auto sound = std::make_shared<Mivo::platform::audio::RecordingSoundPlayer>();
+    Mivo::platform::audio::wireSoundPlayer(sound);
     open("Level1");
     SceneObject& tree = *m_engine->find("Tree");
     for (int n = 0; n < 80; ++n) m_engine->dispatchContact2D(tree, m_engine->createObject("Drop"));

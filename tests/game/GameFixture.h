@@ -6,9 +6,9 @@
 #include <string>
 
 #include "game/GameSetup.h"
-#include "platform/core/EmbeddedResources.h"
-#include "platform/scene/Engine.h"
-#include "platform/ui/UiSystem.h"
+#include <mivo/platform/core/EmbeddedResources.h>
+#include <mivo/platform/scene/Engine.h>
+#include <mivo/platform/ui/UiSystem.h>
 #include "tests/support/EngineInput.h"
 #include "tests/support/TestServices.h"
 
@@ -22,10 +22,10 @@ protected:
 
     void SetUp() override {
         ServicesFixture::SetUp();
-        services().resources = std::make_shared<platform::EmbeddedResources>(platform::embeddedResourceTable());
-        m_app = std::make_shared<platform::HeadlessAppControl>(720, 1280);
+        services().resources = std::make_shared<Mivo::platform::EmbeddedResources>(Mivo::platform::embeddedResourceTable());
+        m_app = std::make_shared<Mivo::platform::HeadlessAppControl>(720, 1280);
         services().app = m_app;
-        m_engine = std::make_unique<platform::scene::Engine>();
+        m_engine = std::make_unique<Mivo::platform::scene::Engine>();
         m_engine->setScreenSize(720, 1280);
         game::setUpEngine(*m_engine);
     }
@@ -36,21 +36,21 @@ protected:
 
     void frames(int count, double seconds = kFrame) { testsupport::runFrames(*m_engine, count, seconds); }
     // Holds the pointer at a screen point for `count` frames.
-    void hold(platform::scene::Vec2 at, int count, double seconds = kFrame) {
+    void hold(Mivo::platform::scene::Vec2 at, int count, double seconds = kFrame) {
         for (int i = 0; i < count; ++i) {
             m_engine->input().beginFrame();
             m_engine->input().pointerEvent(true, at);
             m_engine->frame(seconds);
         }
     }
-    void letGo(platform::scene::Vec2 at) {
+    void letGo(Mivo::platform::scene::Vec2 at) {
         m_engine->input().beginFrame();
         m_engine->input().pointerEvent(false, at);
         m_engine->frame(kFrame);
     }
     // Presses and releases the pointer on the centre of a named control.
     void click(const std::string& name) {
-        auto at = platform::ui::UiSystem::centerOf(*m_engine, name);
+        auto at = Mivo::platform::ui::UiSystem::centerOf(*m_engine, name);
         ASSERT_TRUE(at) << name;
         hold(*at, 1);
         letGo(*at);
@@ -58,15 +58,15 @@ protected:
     // The back key (Escape on the desktop), pressed and released.
     void pressBack() {
         m_engine->input().beginFrame();
-        m_engine->input().keyEvent(platform::scene::Key::Escape, true);
+        m_engine->input().keyEvent(Mivo::platform::scene::Key::Escape, true);
         m_engine->frame(kFrame);
         m_engine->input().beginFrame();
-        m_engine->input().keyEvent(platform::scene::Key::Escape, false);
+        m_engine->input().keyEvent(Mivo::platform::scene::Key::Escape, false);
         m_engine->frame(kFrame);
     }
 
-    std::shared_ptr<platform::HeadlessAppControl> m_app;
-    std::unique_ptr<platform::scene::Engine> m_engine;
+    std::shared_ptr<Mivo::platform::HeadlessAppControl> m_app;
+    std::unique_ptr<Mivo::platform::scene::Engine> m_engine;
 };
 
 }  // namespace gametest

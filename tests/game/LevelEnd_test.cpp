@@ -14,30 +14,30 @@
 #include "game/StillWater.h"
 #include "game/TreeLook.h"
 #include "game/TreeWater.h"
-#include "platform/audio/RecordingSoundPlayer.h"
-#include "platform/core/FileOverrideResources.h"
-#include "platform/core/SettingsStore.h"
-#include "platform/scene/Engine.h"
-#include "platform/ui/Text.h"
-#include "platform/ui/UiSystem.h"
-#include "platform/water/WaterKit.h"
-#include "platform/world/PhysicsSystem.h"
-#include "platform/world/WaterSpawner.h"
+#include <mivo/platform/audio/RecordingSoundPlayer.h>
+#include <mivo/platform/core/FileOverrideResources.h>
+#include <mivo/platform/core/SettingsStore.h>
+#include <mivo/platform/scene/Engine.h>
+#include <mivo/platform/ui/Text.h>
+#include <mivo/platform/ui/UiSystem.h>
+#include <mivo/platform/water/WaterKit.h>
+#include <mivo/platform/world/PhysicsSystem.h>
+#include <mivo/platform/world/WaterSpawner.h>
 #include "tests/game/GameFixture.h"
 
 namespace {
 
-using platform::scene::SceneObject;
-using platform::scene::Vec2;
+using Mivo::platform::scene::SceneObject;
+using Mivo::platform::scene::Vec2;
 
 class LevelEndTest : public gametest::GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        platform::audio::wireSoundPlayer(m_sound);
+        Mivo::platform::audio::wireSoundPlayer(m_sound);
     }
     void openLevel(int n) {
-        ASSERT_TRUE(m_engine->loadSceneNow("Level" + std::to_string(n))) << testing::PrintToString(log().lines());
+        ASSERT_TRUE(m_engine->loadSceneNow("Level" + std::to_string(n))) << ::testing::PrintToString(log().lines());
         frames(1);
     }
     game::TreeWater& tree() { return *m_engine->find("Tree")->getComponent<game::TreeWater>(); }
@@ -45,11 +45,11 @@ protected:
     SceneObject& failPanel() { return *m_engine->find("FailPanel"); }
     std::string textOf(const std::string& path) {
         SceneObject* o = m_engine->find(path);
-        auto* t = o ? o->getComponent<platform::ui::Text>() : nullptr;
+        auto* t = o ? o->getComponent<Mivo::platform::ui::Text>() : nullptr;
         return t ? t->text() : "(no text at " + path + ")";
     }
     float fastestDrop() {
-        const auto* kit = platform::world::WaterSpawner::instance()->kit();
+        const auto* kit = Mivo::platform::world::WaterSpawner::instance()->kit();
         float fastest = 0;
         for (auto d : kit->activeDrops()) fastest = std::max(fastest, kit->velocity(d).length());
         return fastest;
@@ -64,10 +64,10 @@ protected:
         scene.replace(at, scene.find_first_of(",\n}", at) - at, "\"storeSize\": " + std::to_string(store));
         const auto file = m_dir.path() / ("Level" + std::to_string(n) + ".json");
         std::ofstream(file) << scene;
-        services().resources = std::make_shared<platform::FileOverrideResources>(
+        services().resources = std::make_shared<Mivo::platform::FileOverrideResources>(
             base, std::map<std::string, std::filesystem::path, std::less<>>{{name, file}});
         openLevel(n);
-        ASSERT_EQ(platform::world::WaterSpawner::instance()->kit()->storeSize(), store);
+        ASSERT_EQ(Mivo::platform::world::WaterSpawner::instance()->kit()->storeSize(), store);
     }
     // Holds for `holdFrames` away from every control, lets the water go, and plays until the
     // failure screen shows, the level is won and `afterWin` more seconds passed, or `limit`.
@@ -96,7 +96,7 @@ protected:
         return n;
     }
 
-    std::shared_ptr<platform::audio::RecordingSoundPlayer> m_sound = std::make_shared<platform::audio::RecordingSoundPlayer>();
+    std::shared_ptr<Mivo::platform::audio::RecordingSoundPlayer> m_sound = std::make_shared<Mivo::platform::audio::RecordingSoundPlayer>();
 };
 
 TEST(StillWaterTest, TheWaterIsDoneAtRestForASecondOrGoingNowhereForThreeWhileTheTreeDrinksNothing) {
@@ -178,7 +178,7 @@ TEST_F(LevelEndTest, AMissShowsTheFailureScreenWithTheCountOnceTheWaterIsAtRest)
 
 TEST_F(LevelEndTest, TheFailureScreenWaitsForDropsInTheStoreAndForEveryDropThatStillMoves) {
     openLevel(2);
-    auto* spawner = platform::world::WaterSpawner::instance();
+    auto* spawner = Mivo::platform::world::WaterSpawner::instance();
     const int store = spawner->kit()->storeSize();
     spawner->setDefaultDropCount(store - 6);  // six drops stay in the store
     click("ReleaseButton");
@@ -200,7 +200,7 @@ TEST_F(LevelEndTest, TheFailureScreenWaitsForDropsInTheStoreAndForEveryDropThatS
         EXPECT_FALSE(failPanel().activeSelf()) << n;
     }
     EXPECT_GT(movingFrames, 100) << "the drops fell";
-    EXPECT_EQ(spawner->kit()->countIn(platform::water::DropState::Waiting), 0);
+    EXPECT_EQ(spawner->kit()->countIn(Mivo::platform::water::DropState::Waiting), 0);
     int shownAfter = -1;
     for (int n = 0; n < 60 * 10 && shownAfter < 0; ++n) {
         frames(1);
@@ -211,7 +211,7 @@ TEST_F(LevelEndTest, TheFailureScreenWaitsForDropsInTheStoreAndForEveryDropThatS
 
 TEST_F(LevelEndTest, ADropFallingOutOfTheWorldDoesNotKeepTheLevelOpen) {
     openLevel(2);
-    auto* spawner = platform::world::WaterSpawner::instance();
+    auto* spawner = Mivo::platform::world::WaterSpawner::instance();
     auto* kit = spawner->kit();
     spawner->setDefaultDropCount(kit->storeSize() - 1);
     click("ReleaseButton");
@@ -232,11 +232,11 @@ TEST_F(LevelEndTest, DropsTremblingForEverDoNotKeepAMissOpen) {
         SCOPED_TRACE(std::to_string(drunkBefore) + " drunk before the release");
         openLevel(5);
         for (int n = 0; n < drunkBefore; ++n) m_engine->dispatchContact2D(*tree().object(), m_engine->createObject("Drop"));
-        auto* physics = m_engine->findSystem<platform::world::PhysicsSystem>();
+        auto* physics = m_engine->findSystem<Mivo::platform::world::PhysicsSystem>();
         ASSERT_NE(physics, nullptr);
         ASSERT_NE(physics->world(), nullptr);
-        using namespace platform::physics;
-        const platform::physics::Vec2 rest{-3.2f, -5.76f};
+        using namespace Mivo::platform::physics;
+        const Mivo::platform::physics::Vec2 rest{-3.2f, -5.76f};
         PhysicsBody slab = physics->world()->createBody(BodyDesc::of(BodyType::Kinematic, rest, 0.0f));
         slab.addCollider(ColliderDesc::box(0.3f, 0.05f));
         click("ReleaseButton");
@@ -271,7 +271,7 @@ TEST_F(LevelEndTest, EveryLevelsMissEndsInTheFailureScreenWithinItsBoundOfGameTi
 }
 
 // The device's language is read as the SDK starts: one start a language.
-class NearMissTest : public LevelEndTest, public testing::WithParamInterface<std::pair<const char*, const char*>> {};
+class NearMissTest : public LevelEndTest, public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
 
 TEST_P(NearMissTest, ANearMissSaysSoCloseInTheDevicesLanguage) {
     setLanguage(GetParam().first);
@@ -288,7 +288,7 @@ TEST_P(NearMissTest, ANearMissSaysSoCloseInTheDevicesLanguage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, NearMissTest,
-                         testing::Values(std::pair{"en_US.UTF-8", "So close!"}, std::pair{"zh_CN.UTF-8", "差一点！"}),
+                         ::testing::Values(std::pair{"en_US.UTF-8", "So close!"}, std::pair{"zh_CN.UTF-8", "差一点！"}),
                          [](const auto& language) { return std::string(language.param.first).substr(0, 2); });
 
 TEST_F(LevelEndTest, AWonLevelNeverShowsTheFailureScreenAndTheTreeCelebrates) {
@@ -341,7 +341,7 @@ TEST_F(LevelEndTest, WaterAtTheRootsIsDrunkInEveryLevelAtAnyHeightOfTheTree) {
         t.object()->setPosition(Vec2{root.x, root.y + 120.0f / 60.0f});
         frames(1);
         // A drop resting on the ground beside the trunk, where the tree stood at the start.
-        auto* spawner = platform::world::WaterSpawner::instance();
+        auto* spawner = Mivo::platform::world::WaterSpawner::instance();
         auto* kit = spawner->kit();
         kit->setSpawnerPosition({root.x + 0.22f, root.y + 0.12f});
         kit->setLaunchVelocity({-0.5f, 0.0f});
@@ -354,7 +354,7 @@ TEST_F(LevelEndTest, WaterAtTheRootsIsDrunkInEveryLevelAtAnyHeightOfTheTree) {
 
 TEST_F(LevelEndTest, TheMenuLoopsQuietlyAndTheMuteChoiceSurvivesARestart) {
     const auto file = m_dir.path() / "settings.db";
-    services().settings = platform::SettingsStore::open(file);
+    services().settings = Mivo::platform::SettingsStore::open(file);
     ASSERT_TRUE(m_engine->loadSceneNow("Menu"));
     frames(1);
     EXPECT_EQ(m_sound->loop(), "menu");
@@ -370,10 +370,10 @@ TEST_F(LevelEndTest, TheMenuLoopsQuietlyAndTheMuteChoiceSurvivesARestart) {
     // The app starts again: a new process, its store opened from the same file.
     m_engine.reset();
     services().settings.reset();
-    auto fresh = std::make_shared<platform::audio::RecordingSoundPlayer>();
-    platform::audio::wireSoundPlayer(fresh);
-    services().settings = platform::SettingsStore::open(file);
-    m_engine = std::make_unique<platform::scene::Engine>();
+    auto fresh = std::make_shared<Mivo::platform::audio::RecordingSoundPlayer>();
+    Mivo::platform::audio::wireSoundPlayer(fresh);
+    services().settings = Mivo::platform::SettingsStore::open(file);
+    m_engine = std::make_unique<Mivo::platform::scene::Engine>();
     m_engine->setScreenSize(720, 1280);
     game::setUpEngine(*m_engine);
     ASSERT_TRUE(m_engine->loadSceneNow("Menu"));

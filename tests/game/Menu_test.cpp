@@ -3,19 +3,19 @@
 
 #include "game/GameSetup.h"
 #include "game/MenuManager.h"
-#include "platform/core/EmbeddedResources.h"
-#include "platform/scene/Engine.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Text.h"
-#include "platform/water/WaterKit.h"
-#include "platform/world/WaterSpawner.h"
-#include "platform/ui/UiSystem.h"
+#include <mivo/platform/core/EmbeddedResources.h>
+#include <mivo/platform/scene/Engine.h>
+#include <mivo/platform/ui/Button.h>
+#include <mivo/platform/ui/Text.h>
+#include <mivo/platform/water/WaterKit.h>
+#include <mivo/platform/world/WaterSpawner.h>
+#include <mivo/platform/ui/UiSystem.h>
 #include "tests/game/GameFixture.h"
 #include "tests/support/TestServices.h"
 
 namespace {
 
-using platform::scene::Engine;
+using Mivo::platform::scene::Engine;
 
 class GameTest : public gametest::GameFixture {
 protected:
@@ -28,7 +28,7 @@ protected:
     std::string textOf(const std::string& object) {
         auto* o = m_engine->find(object);
         if (o == nullptr) return "(no object " + object + ")";
-        auto* t = o->getComponent<platform::ui::Text>();
+        auto* t = o->getComponent<Mivo::platform::ui::Text>();
         return t ? t->text() : "(no text)";
     }
 
@@ -43,7 +43,7 @@ TEST_F(GameTest, BuildListHasTheSplashTheTenLevelsAndThenTheMenu) {
     // Every scene of the game loads cleanly.
     for (const auto& name : list) {
         log().clear();
-        EXPECT_TRUE(m_engine->loadSceneNow(name)) << name << ": " << testing::PrintToString(log().lines());
+        EXPECT_TRUE(m_engine->loadSceneNow(name)) << name << ": " << ::testing::PrintToString(log().lines());
         frames(1);
     }
 }
@@ -74,7 +74,7 @@ TEST_F(GameTest, StoredLevelDecidesTheLabelAndWhetherStartingLoads) {
         EXPECT_EQ(menu.LevelNum, c.stored);
         EXPECT_EQ(textOf("LevelBadge/Label"), c.label);
         // With no level left the play button shows it cannot be pressed.
-        EXPECT_EQ(m_engine->find("StartButton")->getComponent<platform::ui::Button>()->interactable, c.loadsIndex > 0);
+        EXPECT_EQ(m_engine->find("StartButton")->getComponent<Mivo::platform::ui::Button>()->interactable, c.loadsIndex > 0);
         menu.StartGame();
         frames(1);
         EXPECT_EQ(m_engine->activeSceneBuildIndex(), c.loadsIndex < 0 ? 11 : c.loadsIndex);
@@ -91,8 +91,8 @@ TEST_F(GameTest, MenuTextsFollowTheDeviceLanguage) {
 
 TEST_F(GameTest, TheWateringCanPoursOnlyWhileTheWaterComesOut) {
     openMenu();
-    const platform::scene::SceneObject* can = m_engine->find("WateringCan");
-    const auto* water = platform::world::WaterSpawner::instance();
+    const Mivo::platform::scene::SceneObject* can = m_engine->find("WateringCan");
+    const auto* water = Mivo::platform::world::WaterSpawner::instance();
     ASSERT_NE(water, nullptr);
     const float pouring = can->rotation();
     frames(60);

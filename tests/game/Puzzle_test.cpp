@@ -12,28 +12,28 @@
 #include "game/RotatePlatform.h"
 #include "game/SpawnWater.h"
 #include "game/TreeWater.h"
-#include "platform/core/EmbeddedResources.h"
-#include "platform/scene/Engine.h"
-#include "platform/ui/Slider.h"
-#include "platform/ui/Text.h"
-#include "platform/ui/UiSystem.h"
-#include "platform/water/WaterKit.h"
-#include "platform/world/Collider2D.h"
-#include "platform/world/RigidBody2D.h"
-#include "platform/world/WaterSpawner.h"
+#include <mivo/platform/core/EmbeddedResources.h>
+#include <mivo/platform/scene/Engine.h>
+#include <mivo/platform/ui/Slider.h>
+#include <mivo/platform/ui/Text.h>
+#include <mivo/platform/ui/UiSystem.h>
+#include <mivo/platform/water/WaterKit.h>
+#include <mivo/platform/world/Collider2D.h>
+#include <mivo/platform/world/RigidBody2D.h>
+#include <mivo/platform/world/WaterSpawner.h>
 #include "tests/game/GameFixture.h"
 #include "tests/support/TestServices.h"
 
 namespace {
 
-using platform::scene::Engine;
-using platform::scene::SceneObject;
-using platform::scene::Vec2;
-using platform::world::WaterSpawner;
+using Mivo::platform::scene::Engine;
+using Mivo::platform::scene::SceneObject;
+using Mivo::platform::scene::Vec2;
+using Mivo::platform::world::WaterSpawner;
 
 
 // Whatever 2D contacts its object is told of.
-class Toucher : public platform::scene::Component {
+class Toucher : public Mivo::platform::scene::Component {
 public:
     int touches = 0;
     void onContactBegin2D(SceneObject&) override { ++touches; }
@@ -43,7 +43,7 @@ class PuzzleTest : public gametest::GameFixture {
 protected:
     // Loads a level by its build index, with its first frame run.
     void openLevel(int n) {
-        ASSERT_TRUE(m_engine->loadSceneNow("Level" + std::to_string(n))) << testing::PrintToString(log().lines());
+        ASSERT_TRUE(m_engine->loadSceneNow("Level" + std::to_string(n))) << ::testing::PrintToString(log().lines());
         frames(1);
         ASSERT_NE(tree(), nullptr);
     }
@@ -65,10 +65,10 @@ protected:
     SceneObject& body(const std::string& name) { return m_engine->createObject(name); }
     std::string textOf(const std::string& path) {
         SceneObject* o = m_engine->find(path);
-        auto* t = o ? o->getComponent<platform::ui::Text>() : nullptr;
+        auto* t = o ? o->getComponent<Mivo::platform::ui::Text>() : nullptr;
         return t ? t->text() : "(no text at " + path + ")";
     }
-    platform::ui::Slider& progress() { return *m_engine->find("Progress")->getComponent<platform::ui::Slider>(); }
+    Mivo::platform::ui::Slider& progress() { return *m_engine->find("Progress")->getComponent<Mivo::platform::ui::Slider>(); }
     void placeBridge() {
         SceneObject& o = m_engine->createObject("AdBridge");
         o.addComponent<game::Adcontrol>();
@@ -91,7 +91,7 @@ TEST_F(PuzzleTest, PlatformsTurnOnlyWhileHeldAwayFromControlsAndNeverAfterTheRel
     EXPECT_EQ(o1.rotation(), a1) << "not held";
 
     // Held over a control (and let go away from it, so nothing is clicked).
-    const Vec2 restart = *platform::ui::UiSystem::centerOf(*m_engine, "RestartButton");
+    const Vec2 restart = *Mivo::platform::ui::UiSystem::centerOf(*m_engine, "RestartButton");
     hold(restart, 30);
     letGo(freePoint());
     EXPECT_EQ(o1.rotation(), a1);
@@ -123,7 +123,7 @@ TEST_F(PuzzleTest, ASpeedOfNinetyTurnsNinetyDegreesInOneSecondOfHolding) {
             EXPECT_NEAR(p->object()->rotation() - before, speed, 1e-3f);
             // The platform's body turns with it at the next step.
             letGo(freePoint());
-            const float body = p->object()->getComponent<platform::world::RigidBody2D>()->body().angle();
+            const float body = p->object()->getComponent<Mivo::platform::world::RigidBody2D>()->body().angle();
             EXPECT_NEAR(body * 180.0f / 3.14159265f, p->object()->rotation(), 1e-3f);
         }
     }
@@ -170,7 +170,7 @@ TEST_F(PuzzleTest, AWinWithoutTheBridgeIsLoggedAndPlaysOn) {
     for (int n = 1; n <= 80; ++n) m_engine->dispatchContact2D(*t.object(), body("Thing"));
     EXPECT_TRUE(t.Win->activeSelf());
     EXPECT_EQ(storedLevel(), 2);
-    EXPECT_TRUE(log().contains(platform::LogLevel::Error, "Adcontrol instance missing, no interstitial"));
+    EXPECT_TRUE(log().contains(Mivo::platform::LogLevel::Error, "Adcontrol instance missing, no interstitial"));
     frames(5);
     EXPECT_EQ(m_engine->activeSceneName(), "Level2");
 }
@@ -179,7 +179,7 @@ TEST_F(PuzzleTest, TheTreeRisesByTheFrameTimeOrByItsOffsetWhenTheFrameIsLonger) 
     openLevel(1);
     game::TreeWater& t = *tree();
     SceneObject& o = *t.object();
-    o.setPosition(platform::scene::Vec3{o.position().x, o.position().y, 0.7f});
+    o.setPosition(Mivo::platform::scene::Vec3{o.position().x, o.position().y, 0.7f});
     frames(1, 0.25);  // a long frame: the rise is capped by pos, 0.1 then 0.2
     const float y0 = o.position().y;
     m_engine->dispatchContact2D(o, body("A"));
@@ -197,14 +197,14 @@ TEST_F(PuzzleTest, AnyBodyThatTouchesTheTreeIsDrunk) {
     const Vec2 top = t.object()->position().xy();
     SceneObject& ball = body("Ball");
     ball.setPosition(Vec2{top.x, top.y + 4.0f});
-    ball.addComponent<platform::world::RigidBody2D>();
-    ball.addComponent<platform::world::Collider2D>();  // a circle of radius 0.5
+    ball.addComponent<Mivo::platform::world::RigidBody2D>();
+    ball.addComponent<Mivo::platform::world::Collider2D>();  // a circle of radius 0.5
     for (int i = 0; i < 120 && ball.activeSelf(); ++i) frames(1);
     EXPECT_FALSE(ball.activeSelf());
     EXPECT_EQ(t.WaterDrops, 1);
     EXPECT_FLOAT_EQ(game::SpawnWater::instance->waterDrop, 1.0f);
     EXPECT_NEAR(t.object()->position().y - top.y, kFrame, 1e-5) << "a contact in a fixed step: 1/60";
-    EXPECT_FALSE(ball.getComponent<platform::world::RigidBody2D>()->simulated());
+    EXPECT_FALSE(ball.getComponent<Mivo::platform::world::RigidBody2D>()->simulated());
     const float restsAt = ball.position().y;
     frames(30);
     EXPECT_EQ(ball.position().y, restsAt) << "out of play, it stays where it was drunk";
@@ -220,7 +220,7 @@ TEST_F(PuzzleTest, RestartLoadsTheLevelAnewFromItsStart) {
     click("ReleaseButton");
     frames(90);
     for (int n = 0; n < 5; ++n) m_engine->dispatchContact2D(*tree()->object(), body("Thing"));
-    ASSERT_GT(WaterSpawner::instance()->kit()->countIn(platform::water::DropState::Flowing), 0);
+    ASSERT_GT(WaterSpawner::instance()->kit()->countIn(Mivo::platform::water::DropState::Flowing), 0);
     ASSERT_GE(tree()->WaterDrops, 5);
 
     click("RestartButton");
@@ -233,7 +233,7 @@ TEST_F(PuzzleTest, RestartLoadsTheLevelAnewFromItsStart) {
     EXPECT_FALSE(game::SpawnWater::instance->WaterSpawned);
     EXPECT_EQ(platform(1)->object()->rotation(), angle);
     const auto* kit = WaterSpawner::instance()->kit();
-    EXPECT_EQ(kit->countIn(platform::water::DropState::Waiting), kit->storeSize());
+    EXPECT_EQ(kit->countIn(Mivo::platform::water::DropState::Waiting), kit->storeSize());
     EXPECT_TRUE(m_engine->find("ReleaseButton")->activeSelf());
     EXPECT_FLOAT_EQ(progress().value(), 0.0f);
 }
@@ -296,15 +296,15 @@ TEST_F(PuzzleTest, TheReleaseLetsTheWholeStoreGoAndHidesTheReleaseControl) {
     openLevel(1);
     const auto* kit = WaterSpawner::instance()->kit();
     ASSERT_GE(kit->storeSize(), 80);
-    EXPECT_EQ(kit->countIn(platform::water::DropState::Waiting), kit->storeSize());
+    EXPECT_EQ(kit->countIn(Mivo::platform::water::DropState::Waiting), kit->storeSize());
     click("ReleaseButton");
     EXPECT_TRUE(game::SpawnWater::instance->WaterSpawned);
-    EXPECT_EQ(kit->countIn(platform::water::DropState::Flowing), kit->storeSize());
+    EXPECT_EQ(kit->countIn(Mivo::platform::water::DropState::Flowing), kit->storeSize());
     EXPECT_FALSE(m_engine->find("ReleaseButton")->activeSelf());
     EXPECT_FALSE(m_engine->find("TankWater")->activeSelf());
     // A second release lets go only drops still waiting: none.
     game::SpawnWater::instance->SpawnReady();
-    EXPECT_EQ(kit->countIn(platform::water::DropState::Flowing), kit->storeSize());
+    EXPECT_EQ(kit->countIn(Mivo::platform::water::DropState::Flowing), kit->storeSize());
 }
 
 TEST_F(PuzzleTest, OneSpawnWaterPerLevelAndAnOldOneDoesNotStandInTheWay) {
@@ -327,7 +327,7 @@ TEST_F(PuzzleTest, BoundryRemovesWhatBeginsA3DContactAndTheDropsNeverReachIt) {
     SceneObject& edge = m_engine->createObject("Edge");
     const Vec2 tank = m_engine->find("Tank")->position().xy();
     edge.setPosition(Vec2{tank.x, tank.y - 1.0f});
-    auto& wall = edge.addComponent<platform::world::Collider2D>();
+    auto& wall = edge.addComponent<Mivo::platform::world::Collider2D>();
     (void)wall;
     edge.addComponent<game::Boundry>();
     auto& toucher = edge.addComponent<Toucher>();
@@ -337,7 +337,7 @@ TEST_F(PuzzleTest, BoundryRemovesWhatBeginsA3DContactAndTheDropsNeverReachIt) {
     const auto* kit = WaterSpawner::instance()->kit();
     int dropObjects = 0;
     for (int d = 0; d < kit->storeSize(); ++d)
-        dropObjects += WaterSpawner::instance()->dropObject(static_cast<platform::water::DropId>(d)) ? 1 : 0;
+        dropObjects += WaterSpawner::instance()->dropObject(static_cast<Mivo::platform::water::DropId>(d)) ? 1 : 0;
     EXPECT_EQ(dropObjects, kit->storeSize()) << "no drop was removed";
 
     SceneObject& thing = body("Thing");
@@ -353,7 +353,7 @@ TEST_F(PuzzleTest, TheMenuPoursDecorativeWater) {
     ASSERT_NE(water, nullptr);
     const auto* kit = water->kit();
     EXPECT_TRUE(kit->streaming());
-    const int flowing = kit->countIn(platform::water::DropState::Flowing);
+    const int flowing = kit->countIn(Mivo::platform::water::DropState::Flowing);
     EXPECT_GT(flowing, 10);
     EXPECT_LT(flowing, kit->storeSize()) << "a stream, one drop after another";
 }

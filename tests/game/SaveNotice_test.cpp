@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "game/GameSetup.h"
-#include "platform/core/SettingsStore.h"
-#include "platform/ui/Text.h"
+#include <mivo/platform/core/SettingsStore.h>
+#include <mivo/platform/ui/Text.h>
 #include "sdk/testing/ResetProcessState.h"
 #include "tests/game/GameFixture.h"
 
@@ -17,7 +17,7 @@ namespace {
 
 class SaveNoticeTest : public gametest::GameFixture {
 protected:
-    std::string shown() { return m_engine->find("SaveNotice")->getComponent<platform::ui::Text>()->text(); }
+    std::string shown() { return m_engine->find("SaveNotice")->getComponent<Mivo::platform::ui::Text>()->text(); }
 };
 
 // The player hears once a run that progress could not be kept, in whatever scene it
@@ -25,19 +25,19 @@ protected:
 TEST_F(SaveNoticeTest, OnceARunWhenProgressCouldNotBeKept) {
     struct Case {
         const char* what;
-        std::function<std::shared_ptr<platform::SettingsStore>()> store;
+        std::function<std::shared_ptr<Mivo::platform::SettingsStore>()> store;
         std::string notice;  // empty: none
     };
     const auto damaged = [this] {
         std::ofstream(m_dir / "settings.db", std::ios::binary) << "not a database at all";
-        return std::shared_ptr<platform::SettingsStore>(platform::SettingsStore::open(m_dir / "settings.db"));
+        return std::shared_ptr<Mivo::platform::SettingsStore>(Mivo::platform::SettingsStore::open(m_dir / "settings.db"));
     };
     const auto noFolder = [this] {
         std::ofstream(m_dir / "file") << "where the data folder should be";
-        return std::shared_ptr<platform::SettingsStore>(platform::SettingsStore::open(m_dir / "file" / "settings.db"));
+        return std::shared_ptr<Mivo::platform::SettingsStore>(Mivo::platform::SettingsStore::open(m_dir / "file" / "settings.db"));
     };
     const std::vector<Case> cases = {
-        {"a sound store", [] { return platform::SettingsStore::inMemory(); }, ""},
+        {"a sound store", [] { return Mivo::platform::SettingsStore::inMemory(); }, ""},
         {"writes that fail", noFolder, "Your progress could not be saved on this device."},
         {"a damaged store moved aside", damaged, "Saved progress was damaged and has been reset."},
     };
@@ -56,7 +56,7 @@ TEST_F(SaveNoticeTest, OnceARunWhenProgressCouldNotBeKept) {
         frames(2);
         EXPECT_EQ(shown(), "");
         EXPECT_EQ(game::SaveNotice::shownThisRun(), !c.notice.empty());
-        m_engine = std::make_unique<platform::scene::Engine>();
+        m_engine = std::make_unique<Mivo::platform::scene::Engine>();
         m_engine->setScreenSize(720, 1280);
         game::setUpEngine(*m_engine);
         Mivo::testing::resetProcessState();

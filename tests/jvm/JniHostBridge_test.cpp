@@ -1,6 +1,6 @@
 // The JNI host bridge against a real JVM (started here through the invocation API)
 // and the test's own com.quillo.tarvel.QLOInterfManager, which records what arrives.
-#include "platform/host/JniHostBridge.h"
+#include <mivo/platform/host/JniHostBridge.h>
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <mutex>
 #include <utility>
 
-#include "MIVOHostCalls.h"
+#include "host/MIVOHostCalls.h"
 #include <mivo/MIVOManager.h>
-#include <mivo/MIVOReport.h>
+#include "report/MIVOReport.h"
 #include "tests/support/TestServices.h"
 
 namespace {
@@ -22,10 +22,10 @@ using Mivo::MIVOEventParams;
 using Mivo::MIVOHostCalls;
 using Mivo::MIVOManager;
 using Mivo::MIVOReport;
-using platform::LogLevel;
-using platform::host::HostArg;
-using platform::host::JniHostBridge;
-using platform::host::NullObject;
+using Mivo::platform::LogLevel;
+using Mivo::platform::host::HostArg;
+using Mivo::platform::host::JniHostBridge;
+using Mivo::platform::host::NullObject;
 using Str = std::optional<std::string>;
 
 const std::string kHost = "com.quillo.tarvel.QLOInterfManager";
@@ -168,7 +168,7 @@ TEST_F(JniHostBridgeTest, EveryHostCallArrivesWithItsArguments) {
                   R"(Quit(""))",
                   R"(Quit("\u{fffd}x\u{fffd}\u{fffd}\u{fffd}"))",
               }));
-    EXPECT_TRUE(errorLines().empty()) << testing::PrintToString(errorLines());
+    EXPECT_TRUE(errorLines().empty()) << ::testing::PrintToString(errorLines());
 }
 
 TEST_F(JniHostBridgeTest, AThrowingHostMethodLeavesAnErrorLineAndTheSdkRunning) {
@@ -211,7 +211,7 @@ TEST_F(JniHostBridgeTest, AMissingClassOrMethodIsAnErrorLineNotACrash) {
         "host method " + kHost + ".noSuchMethod()V not found: java.lang.NoSuchMethodError: ",
     };
     const auto lines = errorLines();
-    ASSERT_EQ(lines.size(), expected.size()) << testing::PrintToString(lines);
+    ASSERT_EQ(lines.size(), expected.size()) << ::testing::PrintToString(lines);
     for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_TRUE(lines[i].starts_with(expected[i])) << lines[i];
 
     MIVOManager::CallQuit("still here");

@@ -10,15 +10,15 @@
 #include <tuple>
 
 #include "game/GameSetup.h"
-#include "sandbox/adnetworks/AdNetworks.h"
-#include "sandbox/adnetworks/OverlayAdPresenter.h"
-#include "platform/core/EmbeddedResources.h"
-#include "platform/render/GameRunner.h"
-#include "platform/scene/Engine.h"
-#include "platform/ui/Text.h"
-#include "platform/ui/WidgetOverlayHost.h"
-#include <mivo/advertisement/AdvertControllerFactory.h>
-#include <mivo/advertisement/AdvertManager.h>
+#include <mivo/sandbox/adnetworks/AdNetworks.h>
+#include <mivo/desktop/OverlayAdPresenter.h>
+#include <mivo/platform/core/EmbeddedResources.h>
+#include <mivo/platform/render/GameRunner.h>
+#include <mivo/platform/scene/Engine.h>
+#include <mivo/platform/ui/Text.h>
+#include <mivo/platform/ui/WidgetOverlayHost.h>
+#include "advertisement/AdvertControllerFactory.h"
+#include "advertisement/AdvertManager.h"
 #include "tests/support/TestServices.h"
 
 namespace {
@@ -78,21 +78,21 @@ class AdOverlayTest : public testsupport::ServicesFixture {
 protected:
     void SetUp() override {
         ServicesFixture::SetUp();
-        services().resources = std::make_shared<platform::EmbeddedResources>(platform::embeddedResourceTable());
+        services().resources = std::make_shared<Mivo::platform::EmbeddedResources>(Mivo::platform::embeddedResourceTable());
         game::setUpEngine(m_engine);
         // As the app wires them: the ads' overlays are drawn in the engine's frames.
-        services().overlays = std::make_shared<platform::ui::WidgetOverlayHost>(m_engine);
+        services().overlays = std::make_shared<Mivo::platform::ui::WidgetOverlayHost>(m_engine);
         // As the app runs: three seconds of splash and menu, headless.
-        platform::render::RunOptions o;
+        Mivo::platform::render::RunOptions o;
         o.headless = true;
         o.seconds = 3.0;
-        ASSERT_EQ(platform::render::runGame(m_engine, o), platform::render::kExitOk);
+        ASSERT_EQ(Mivo::platform::render::runGame(m_engine, o), Mivo::platform::render::kExitOk);
         ASSERT_EQ(m_engine.activeSceneName(), "Menu");
-        m_presenter = std::make_shared<platform::adnetworks::OverlayAdPresenter>(
-            platform::adnetworks::OverlayAdPresenter::Options{true, m_clock, services().mainQueue});
-        m_networks = std::make_shared<platform::adnetworks::AdNetworks>(
-            platform::adnetworks::AdNetworks::Options{m_clock, m_presenter, services().mainQueue});
-        platform::adnetworks::wireAdNetworks(m_networks);
+        m_presenter = std::make_shared<Mivo::desktop::OverlayAdPresenter>(
+            Mivo::desktop::OverlayAdPresenter::Options{true, m_clock, services().mainQueue});
+        m_networks = std::make_shared<Mivo::sandbox::adnetworks::AdNetworks>(
+            Mivo::sandbox::adnetworks::AdNetworks::Options{m_clock, m_presenter, services().mainQueue});
+        Mivo::adnetworks::wireAdNetworks(m_networks);
         m_networks->topon().initSDK("a1", "k1");
     }
     void TearDown() override {
@@ -108,11 +108,11 @@ protected:
         m_presenter->update();
     }
 
-    platform::scene::Engine m_engine;
-    std::shared_ptr<platform::adnetworks::ManualSandboxClock> m_clock =
-        std::make_shared<platform::adnetworks::ManualSandboxClock>();
-    std::shared_ptr<platform::adnetworks::OverlayAdPresenter> m_presenter;
-    std::shared_ptr<platform::adnetworks::AdNetworks> m_networks;
+    Mivo::platform::scene::Engine m_engine;
+    std::shared_ptr<Mivo::sandbox::adnetworks::ManualSandboxClock> m_clock =
+        std::make_shared<Mivo::sandbox::adnetworks::ManualSandboxClock>();
+    std::shared_ptr<Mivo::desktop::OverlayAdPresenter> m_presenter;
+    std::shared_ptr<Mivo::sandbox::adnetworks::AdNetworks> m_networks;
     std::shared_ptr<RecordingPlacement> m_placement = std::make_shared<RecordingPlacement>();
 };
 
@@ -126,15 +126,15 @@ TEST_F(AdOverlayTest, AnInterstitialShownOverTheMenuIsAnAdCardThePlayerCloses) {
     ASSERT_TRUE(c->show(nullptr, m_placement));
     for (int i = 0; i < 70; ++i) frame();  // a second on screen: the countdown has moved
 
-    auto* overlays = dynamic_cast<platform::ui::WidgetOverlayHost*>(services().overlays.get());
+    auto* overlays = dynamic_cast<Mivo::platform::ui::WidgetOverlayHost*>(services().overlays.get());
     ASSERT_NE(overlays, nullptr);
     ASSERT_EQ(overlays->shown().size(), 1u);
     auto* message = overlays->root(overlays->shown()[0])->findChild("Body/Message");
     ASSERT_NE(message, nullptr);
-    EXPECT_EQ(message->getComponent<platform::ui::Text>()->text(), "TopOn\nInterstitial\nlevelend-unit\n\nAd ends in 2 s");
+    EXPECT_EQ(message->getComponent<Mivo::platform::ui::Text>()->text(), "TopOn\nInterstitial\nlevelend-unit\n\nAd ends in 2 s");
     const auto file = std::filesystem::path(TEST_OUTPUT_DIR) / "ad-interstitial.png";
     std::filesystem::create_directories(file.parent_path());
-    ASSERT_TRUE(platform::render::renderToPng(m_engine, 540, 960, 1, file.string()));
+    ASSERT_TRUE(Mivo::platform::render::renderToPng(m_engine, 540, 960, 1, file.string()));
     Picture png(file);
     ASSERT_TRUE(png.ok());
     // The menu's blue sky is dimmed at the top left; the card in the middle is white

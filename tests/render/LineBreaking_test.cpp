@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/FontSet.h"
-#include "platform/render/LineBreaking.h"
+#include <mivo/platform/render/FontSet.h>
+#include <mivo/platform/render/LineBreaking.h>
 
 namespace {
 
-using platform::render::breakLines;
+using Mivo::platform::render::breakLines;
 
 int tenPixelsACharacter(const std::string& text) {
-    return static_cast<int>(platform::render::decodeUtf8(text).size()) * 10;
+    return static_cast<int>(Mivo::platform::render::decodeUtf8(text).size()) * 10;
 }
 
 TEST(LineBreakingTest, TextsBreakWhereALineMayEnd) {

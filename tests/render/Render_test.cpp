@@ -10,15 +10,15 @@
 #include <tuple>
 
 #include "game/GameSetup.h"
-#include "platform/core/EmbeddedResources.h"
-#include "platform/render/FontSet.h"
-#include "platform/render/GameRunner.h"
-#include "platform/scene/Engine.h"
+#include <mivo/platform/core/EmbeddedResources.h>
+#include <mivo/platform/render/FontSet.h>
+#include <mivo/platform/render/GameRunner.h>
+#include <mivo/platform/scene/Engine.h>
 #include "tests/support/TestServices.h"
 
 namespace {
 
-using platform::scene::Engine;
+using Mivo::platform::scene::Engine;
 
 struct Pixel {
     int r, g, b;
@@ -67,14 +67,14 @@ class RenderTest : public testsupport::ServicesFixture {
 protected:
     void SetUp() override {
         ServicesFixture::SetUp();
-        services().resources = std::make_shared<platform::EmbeddedResources>(platform::embeddedResourceTable());
+        services().resources = std::make_shared<Mivo::platform::EmbeddedResources>(Mivo::platform::embeddedResourceTable());
         game::setUpEngine(m_engine);
     }
     Engine m_engine;
 };
 
 TEST_F(RenderTest, FontsCoverLatinAndChineseInRunsOfTheirOwn) {
-    platform::render::FontSet fonts(services().config);
+    Mivo::platform::render::FontSet fonts(services().config);
     ASSERT_TRUE(fonts.usable());
     EXPECT_FALSE(fonts.latinPath().empty());
     EXPECT_FALSE(fonts.cjkPath().empty());
@@ -84,23 +84,23 @@ TEST_F(RenderTest, FontsCoverLatinAndChineseInRunsOfTheirOwn) {
     EXPECT_EQ(runs.back().text.back(), '0');
     EXPECT_GT(fonts.measure("Level 10", 32, true), fonts.measure("Level", 32, true));
     // Broken UTF-8 reads as replacement characters, never past its end.
-    EXPECT_EQ(platform::render::decodeUtf8("a\xE5\xB1"), (std::vector<std::uint32_t>{'a', 0xFFFD, 0xFFFD}));
+    EXPECT_EQ(Mivo::platform::render::decodeUtf8("a\xE5\xB1"), (std::vector<std::uint32_t>{'a', 0xFFFD, 0xFFFD}));
 }
 
 TEST_F(RenderTest, AMissingFontSettingFallsBackToTheSystemFonts) {
     services().config.set("font_cjk", "/nonexistent/font.ttc");
-    platform::render::FontSet fonts(services().config);
+    Mivo::platform::render::FontSet fonts(services().config);
     EXPECT_FALSE(fonts.cjkPath().empty());
     EXPECT_NE(fonts.cjkPath(), "/nonexistent/font.ttc");
 }
 
 TEST_F(RenderTest, HeadlessRunOfThreeSecondsEndsOnTheMenuAndWritesItsPicture) {
     const auto file = m_dir / "menu.png";
-    platform::render::RunOptions o;
+    Mivo::platform::render::RunOptions o;
     o.headless = true;
     o.seconds = 3.0;
     o.screenshot = file.string();
-    EXPECT_EQ(platform::render::runGame(m_engine, o), platform::render::kExitOk);
+    EXPECT_EQ(Mivo::platform::render::runGame(m_engine, o), Mivo::platform::render::kExitOk);
     EXPECT_EQ(m_engine.activeSceneName(), "Menu");
     EXPECT_EQ(m_engine.time().frameCount(), 180);
     Png png(file);
@@ -118,14 +118,14 @@ TEST_F(RenderTest, HeadlessRunOfThreeSecondsEndsOnTheMenuAndWritesItsPicture) {
 
 TEST_F(RenderTest, TheWaterShowsInHeadlessScreenshotsAsOneBodyOfWater) {
     const auto file = m_dir / "water.png";
-    platform::render::RunOptions o;
+    Mivo::platform::render::RunOptions o;
     o.headless = true;
     o.seconds = 3.8;
     o.screenshot = file.string();
     std::string error;
     ASSERT_TRUE(o.script.addLine("click 2.5 StartButton", &error)) << error;
     ASSERT_TRUE(o.script.addLine("click 3.0 ReleaseButton", &error)) << error;
-    EXPECT_EQ(platform::render::runGame(m_engine, o), platform::render::kExitOk);
+    EXPECT_EQ(Mivo::platform::render::runGame(m_engine, o), Mivo::platform::render::kExitOk);
     EXPECT_EQ(m_engine.activeSceneName(), "Level1");
     Png png(file);
     ASSERT_TRUE(png.ok());
@@ -142,12 +142,12 @@ TEST_F(RenderTest, TheWaterShowsInHeadlessScreenshotsAsOneBodyOfWater) {
 }
 
 TEST_F(RenderTest, SpaceHeldCapturesTheScreenAtTwiceItsSize) {
-    platform::render::RunOptions o;
+    Mivo::platform::render::RunOptions o;
     o.headless = true;
     o.frames = 10;
     std::string error;
     ASSERT_TRUE(o.script.addLine("key 0.05 Space", &error));
-    EXPECT_EQ(platform::render::runGame(m_engine, o), platform::render::kExitOk);
+    EXPECT_EQ(Mivo::platform::render::runGame(m_engine, o), Mivo::platform::render::kExitOk);
     std::vector<std::filesystem::path> shots;
     for (const auto& e : std::filesystem::directory_iterator(m_dir / "data")) {
         if (e.path().filename().string().rfind("shot_", 0) == 0) shots.push_back(e.path());
@@ -163,11 +163,11 @@ TEST_F(RenderTest, SpaceHeldCapturesTheScreenAtTwiceItsSize) {
 TEST_F(RenderTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
     std::filesystem::create_directories(m_dir / "data");
     { std::ofstream(m_dir / "data" / "blocker") << "x"; }
-    platform::render::RunOptions o;
+    Mivo::platform::render::RunOptions o;
     o.headless = true;
     o.frames = 1;
     o.screenshot = (m_dir / "data" / "blocker" / "x.png").string();  // under a file, not a folder
-    EXPECT_EQ(platform::render::runGame(m_engine, o), platform::render::kExitScreenshotFailed);
+    EXPECT_EQ(Mivo::platform::render::runGame(m_engine, o), Mivo::platform::render::kExitScreenshotFailed);
     EXPECT_TRUE(log().containsFragment("cannot be written"));
 }
 

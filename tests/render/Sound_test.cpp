@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "platform/audio/MixerSoundPlayer.h"
+#include <mivo/platform/audio/MixerSoundPlayer.h>
 #include "tests/support/TestServices.h"
 
 namespace {
@@ -14,15 +14,15 @@ class SoundTest : public testsupport::ServicesFixture {
 protected:
     std::size_t errors() const {
         std::size_t n = 0;
-        for (const auto& e : m_log->entries()) n += e.level == platform::LogLevel::Error ? 1 : 0;
+        for (const auto& e : m_log->entries()) n += e.level == Mivo::platform::LogLevel::Error ? 1 : 0;
         return n;
     }
 };
 
 TEST_F(SoundTest, TheBuildsSoundsAreSmallAndPlayOnTheDummyDriver) {
     const std::filesystem::path folder = WATERTREE_SOUND_DIR;
-    auto player = platform::audio::MixerSoundPlayer::open(folder, true);
-    auto* mixer = dynamic_cast<platform::audio::MixerSoundPlayer*>(player.get());
+    auto player = Mivo::platform::audio::MixerSoundPlayer::open(folder, true);
+    auto* mixer = dynamic_cast<Mivo::platform::audio::MixerSoundPlayer*>(player.get());
     ASSERT_NE(mixer, nullptr) << "the dummy driver is always there";
     EXPECT_TRUE(log().containsFragment("sound: audio driver dummy"));
 
@@ -34,7 +34,7 @@ TEST_F(SoundTest, TheBuildsSoundsAreSmallAndPlayOnTheDummyDriver) {
     player->playLoop("menu");
     EXPECT_EQ(mixer->loadedCount(), 6);
     EXPECT_LT(std::filesystem::file_size(folder / "menu.wav"), 200u * 1024u);
-    EXPECT_EQ(errors(), 0u) << testing::PrintToString(log().lines());
+    EXPECT_EQ(errors(), 0u) << ::testing::PrintToString(log().lines());
     EXPECT_TRUE(mixer->loopPlaying());
 
     player->setMuted(true);
@@ -54,10 +54,10 @@ TEST_F(SoundTest, TheBuildsSoundsAreSmallAndPlayOnTheDummyDriver) {
 
 TEST_F(SoundTest, AMachineWithoutAudioPlaysSilentlyAfterOneInformationLine) {
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "no-such-driver");
-    auto player = platform::audio::MixerSoundPlayer::open(WATERTREE_SOUND_DIR, false);
+    auto player = Mivo::platform::audio::MixerSoundPlayer::open(WATERTREE_SOUND_DIR, false);
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-    EXPECT_EQ(dynamic_cast<platform::audio::MixerSoundPlayer*>(player.get()), nullptr);
-    ASSERT_EQ(log().lines().size(), 1u) << testing::PrintToString(log().lines());
+    EXPECT_EQ(dynamic_cast<Mivo::platform::audio::MixerSoundPlayer*>(player.get()), nullptr);
+    ASSERT_EQ(log().lines().size(), 1u) << ::testing::PrintToString(log().lines());
     EXPECT_TRUE(log().containsFragment("sound: no audio device ("));
     EXPECT_TRUE(log().containsFragment("), playing silently"));
     EXPECT_EQ(errors(), 0u);

@@ -12,25 +12,25 @@
 #include "game/GameSetup.h"
 #include "game/HintButton.h"
 #include "game/SaveNotice.h"
-#include "platform/core/EmbeddedResources.h"
-#include "platform/core/SettingsStore.h"
-#include "platform/render/FontSet.h"
-#include "platform/render/LineBreaking.h"
-#include "platform/scene/Engine.h"
-#include "platform/ui/Text.h"
-#include "platform/ui/UiSystem.h"
-#include "platform/ui/WidgetOverlayHost.h"
-#include "sandbox/adnetworks/OverlayAdPresenter.h"
+#include <mivo/platform/core/EmbeddedResources.h>
+#include <mivo/platform/core/SettingsStore.h>
+#include <mivo/platform/render/FontSet.h>
+#include <mivo/platform/render/LineBreaking.h>
+#include <mivo/platform/scene/Engine.h>
+#include <mivo/platform/ui/Text.h>
+#include <mivo/platform/ui/UiSystem.h>
+#include <mivo/platform/ui/WidgetOverlayHost.h>
+#include <mivo/desktop/OverlayAdPresenter.h>
 #include "tests/support/EngineInput.h"
 #include "tests/support/TestServices.h"
 #include <mivo/MIVOLocalization.h>
-#include <mivo/MIVOTableText.h>
+#include "localization/MIVOTableText.h"
 
 namespace {
 
-using platform::render::FontSet;
-using platform::scene::RectF;
-using platform::scene::TextStyle;
+using Mivo::platform::render::FontSet;
+using Mivo::platform::scene::RectF;
+using Mivo::platform::scene::TextStyle;
 
 // A text as the scene drew it: where, in which box, with which style.
 struct DrawnText {
@@ -41,22 +41,22 @@ struct DrawnText {
 };
 
 // Records the texts drawn; shapes and images are of no interest here.
-class TextRecordingCanvas final : public platform::scene::Canvas {
+class TextRecordingCanvas final : public Mivo::platform::scene::Canvas {
 public:
     TextRecordingCanvas(int width, int height) : m_width(width), m_height(height) {}
     int width() const override { return m_width; }
     int height() const override { return m_height; }
-    void clear(platform::scene::Color) override {}
-    void fillRect(const RectF&, platform::scene::Color) override {}
-    void fillGradient(const RectF&, platform::scene::Color, platform::scene::Color) override {}
-    void fillRoundedRect(const RectF&, float, platform::scene::Color) override {}
-    void fillRoundedGradient(const RectF&, float, platform::scene::Color, platform::scene::Color) override {}
-    void fillCircle(platform::scene::Vec2, float, platform::scene::Color) override {}
-    void fillPolygon(std::span<const platform::scene::Vec2>, platform::scene::Color) override {}
+    void clear(Mivo::platform::scene::Color) override {}
+    void fillRect(const RectF&, Mivo::platform::scene::Color) override {}
+    void fillGradient(const RectF&, Mivo::platform::scene::Color, Mivo::platform::scene::Color) override {}
+    void fillRoundedRect(const RectF&, float, Mivo::platform::scene::Color) override {}
+    void fillRoundedGradient(const RectF&, float, Mivo::platform::scene::Color, Mivo::platform::scene::Color) override {}
+    void fillCircle(Mivo::platform::scene::Vec2, float, Mivo::platform::scene::Color) override {}
+    void fillPolygon(std::span<const Mivo::platform::scene::Vec2>, Mivo::platform::scene::Color) override {}
     void drawText(std::string_view utf8, const RectF& box, const TextStyle& style) override {
         drawn.push_back({"", std::string(utf8), box, style});
     }
-    void drawImage(const platform::scene::ImagePixels&, const RectF&) override {}
+    void drawImage(const Mivo::platform::scene::ImagePixels&, const RectF&) override {}
 
     std::vector<DrawnText> drawn;
 
@@ -76,14 +76,14 @@ constexpr Screen kScreens[] = {{540, 960}, {540, 1170}, {768, 1024}};
 class GameTextFixture : public testsupport::ServicesFixture {
 protected:
     void startIn(const char* locale) {
-        services().resources = std::make_shared<platform::EmbeddedResources>(platform::embeddedResourceTable());
-        services().config = platform::builtInConfig(platform::embeddedResourceTable());
-        services().app = std::make_shared<platform::HeadlessAppControl>(kScreens[0].width, kScreens[0].height);
+        services().resources = std::make_shared<Mivo::platform::EmbeddedResources>(Mivo::platform::embeddedResourceTable());
+        services().config = Mivo::platform::builtInConfig(Mivo::platform::embeddedResourceTable());
+        services().app = std::make_shared<Mivo::platform::HeadlessAppControl>(kScreens[0].width, kScreens[0].height);
         setLanguage(locale);
-        m_engine = std::make_unique<platform::scene::Engine>();
+        m_engine = std::make_unique<Mivo::platform::scene::Engine>();
         m_engine->setScreenSize(kScreens[0].width, kScreens[0].height);
         game::setUpEngine(*m_engine);
-        m_overlays = std::make_shared<platform::ui::WidgetOverlayHost>(*m_engine);
+        m_overlays = std::make_shared<Mivo::platform::ui::WidgetOverlayHost>(*m_engine);
         services().overlays = m_overlays;
         m_fonts = std::make_unique<FontSet>(services().config);
     }
@@ -97,13 +97,13 @@ protected:
     void click(const std::string& name) { testsupport::clickNamed(*m_engine, name); }
     void open(const std::string& scene, int storedLevel) {
         services().settings->setInt("Level", storedLevel);
-        ASSERT_TRUE(m_engine->loadSceneNow(scene)) << testing::PrintToString(log().lines());
+        ASSERT_TRUE(m_engine->loadSceneNow(scene)) << ::testing::PrintToString(log().lines());
         frames(2);
     }
     void setText(const std::string& path, const std::string& text) {
         auto* o = m_engine->find(path);
         ASSERT_NE(o, nullptr) << path;
-        o->getComponent<platform::ui::Text>()->setText(text);
+        o->getComponent<Mivo::platform::ui::Text>()->setText(text);
     }
     // What the screen shows now, drawn on each screen shape.
     void capture(const std::string& state) {
@@ -123,7 +123,7 @@ protected:
     std::string misfit(const DrawnText& d) {
         const int px = std::max(1, static_cast<int>(std::lround(d.style.size)));
         const bool bold = d.style.bold;
-        const auto lines = platform::render::breakLines(
+        const auto lines = Mivo::platform::render::breakLines(
             d.text, d.box.w, [&](const std::string& piece) { return m_fonts->measure(piece, px, bold); });
         int widest = 0;
         for (const auto& line : lines) widest = std::max(widest, m_fonts->measure(line, px, bold));
@@ -141,13 +141,13 @@ protected:
         return why.str();
     }
 
-    std::unique_ptr<platform::scene::Engine> m_engine;
-    std::shared_ptr<platform::ui::WidgetOverlayHost> m_overlays;
+    std::unique_ptr<Mivo::platform::scene::Engine> m_engine;
+    std::shared_ptr<Mivo::platform::ui::WidgetOverlayHost> m_overlays;
     std::unique_ptr<FontSet> m_fonts;
     std::vector<DrawnText> m_drawn;
 };
 
-class TextFitTest : public GameTextFixture, public testing::WithParamInterface<const char*> {
+class TextFitTest : public GameTextFixture, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override {
         GameTextFixture::SetUp();
@@ -199,15 +199,15 @@ TEST_P(TextFitTest, EveryTextShownFitsItsBoxAtItsOwnSize) {
 
     // The sandbox's ad cards over the menu: a banner at each edge, an interstitial, a rewarded video.
     open("Menu", 1);
-    using platform::adnetworks::AdFormat;
-    using platform::adnetworks::AdPresentation;
-    using platform::adnetworks::OverlayAdPresenter;
+    using Mivo::sandbox::adnetworks::AdFormat;
+    using Mivo::sandbox::adnetworks::AdPresentation;
+    using Mivo::desktop::OverlayAdPresenter;
     AdPresentation banner;
     banner.network = "TopOn";
     banner.unitId = "b62b3c4d5e6f7a8";
     banner.format = AdFormat::Banner;
     banner.testAd = true;
-    for (auto edge : {platform::adnetworks::ScreenEdge::Top, platform::adnetworks::ScreenEdge::Bottom}) {
+    for (auto edge : {Mivo::sandbox::adnetworks::ScreenEdge::Top, Mivo::sandbox::adnetworks::ScreenEdge::Bottom}) {
         banner.edge = edge;
         const auto id = m_overlays->show(OverlayAdPresenter::contentFor(banner));
         capture("banner card");
@@ -235,7 +235,7 @@ TEST_P(TextFitTest, EveryTextShownFitsItsBoxAtItsOwnSize) {
         if (std::string why = misfit(d); !why.empty()) misfits.push_back(why);
     }
     EXPECT_GT(checked, 100u);
-    EXPECT_TRUE(misfits.empty()) << misfits.size() << " texts do not fit:\n" << testing::PrintToString(misfits);
+    EXPECT_TRUE(misfits.empty()) << misfits.size() << " texts do not fit:\n" << ::testing::PrintToString(misfits);
 }
 
 // Every Chinese text of the game's and the SDK's tables, broken at every width from one
@@ -268,12 +268,12 @@ TEST_F(ChineseLinesTest, NoLineStartsWithClosingOrEndsWithOpeningPunctuation) {
     std::size_t punctuated = 0;
     for (const std::string& id : ids) {
         const std::string text = Mivo::MIVOLocalization::getString(id);
-        const auto points = platform::render::decodeUtf8(text);
+        const auto points = Mivo::platform::render::decodeUtf8(text);
         if (std::any_of(points.begin(), points.end(), [&](char32_t c) { return closing.find(c) != std::u32string::npos; }))
             ++punctuated;
         for (int width = kPx; width <= measure(text) + kPx; width += kPx / 3) {
-            for (const std::string& line : platform::render::breakLines(text, static_cast<float>(width), measure)) {
-                const auto cps = platform::render::decodeUtf8(line);
+            for (const std::string& line : Mivo::platform::render::breakLines(text, static_cast<float>(width), measure)) {
+                const auto cps = Mivo::platform::render::decodeUtf8(line);
                 if (cps.empty()) continue;
                 if (closing.find(static_cast<char32_t>(cps.front())) != std::u32string::npos ||
                     opening.find(static_cast<char32_t>(cps.back())) != std::u32string::npos)
@@ -282,10 +282,10 @@ TEST_F(ChineseLinesTest, NoLineStartsWithClosingOrEndsWithOpeningPunctuation) {
         }
     }
     EXPECT_GE(punctuated, 5u) << "the tables' Chinese texts carry punctuation to try the rule on";
-    EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, TextFitTest, testing::Values("en_US.UTF-8", "zh_CN.UTF-8"),
+INSTANTIATE_TEST_SUITE_P(Languages, TextFitTest, ::testing::Values("en_US.UTF-8", "zh_CN.UTF-8"),
                          [](const auto& language) { return std::string(language.param).substr(0, 2); });
 
 }  // namespace

@@ -2,18 +2,18 @@
 // the level-end interstitial is preloaded, shown, and its events come back in order.
 #include <gtest/gtest.h>
 
-#include "sandbox/adnetworks/AdNetworks.h"
-#include "platform/core/FileUtil.h"
+#include <mivo/sandbox/adnetworks/AdNetworks.h>
+#include <mivo/platform/core/FileUtil.h>
 #include <mivo/MIVOManager.h>
-#include <mivo/advertisement/AdvertManager.h>
+#include "advertisement/AdvertManager.h"
 #include "tests/support/FakeController.h"
 #include "tests/support/TestServices.h"
 
 namespace {
 
 using Mivo::MIVOManager;
-using platform::adnetworks::AdNetworks;
-using platform::adnetworks::ManualSandboxClock;
+using Mivo::sandbox::adnetworks::AdNetworks;
+using Mivo::sandbox::adnetworks::ManualSandboxClock;
 
 class AdRoadTest : public testsupport::ServicesFixture {
 protected:
@@ -23,25 +23,25 @@ protected:
         AdNetworks::Options options;
         options.clock = m_sandboxClock;
         options.mainQueue = services().mainQueue;
-        platform::adnetworks::wireAdNetworks(std::make_shared<AdNetworks>(options));
+        Mivo::adnetworks::wireAdNetworks(std::make_shared<AdNetworks>(options));
         const auto assets = std::filesystem::path(WATERTREE_SOURCE_DIR) / "assets";
-        writeAsset("gbcfg.json", platform::readWholeFile(assets / "gbcfg.json").value_or(""));
+        writeAsset("gbcfg.json", Mivo::platform::readWholeFile(assets / "gbcfg.json").value_or(""));
         // One unit serves the interstitial, so the road is one controller's.
         writeAsset("adcfg.json", R"({"vendorList":[{"name":"Admob","appid":"admob"}],"placeList":[
             {"name":"levelend_it","type":"Interstitial","playModel":"Rotate","launchTime":1,"show":true,
              "adList":[{"source":"Admob","adid":"levelend-unit","loadSecond":0,"showTimes":1}]}]})");
     }
     void TearDown() override {
-        platform::adnetworks::wiredSandbox()->shutdown();
+        Mivo::sandbox::adnetworks::wiredSandbox()->shutdown();
         ServicesFixture::TearDown();
     }
     // One frame of the app: the networks' time moves, their answers reach the main thread.
     void frames(int n, int msEach = 100) {
         for (int i = 0; i < n; ++i) {
             m_sandboxClock->advance(msEach);
-            platform::adnetworks::wiredSandbox()->settle();
+            Mivo::sandbox::adnetworks::wiredSandbox()->settle();
             services().mainQueue->runPending();
-            platform::adnetworks::wiredSandbox()->update();
+            Mivo::sandbox::adnetworks::wiredSandbox()->update();
         }
     }
     std::vector<std::string> events() const {
@@ -78,7 +78,7 @@ TEST_F(AdRoadTest, PreloadShowAndTheEventsComeBackInOrder) {
     EXPECT_EQ(listener->heard, (std::vector<std::string>{"loaded 3 levelend_it", "showed 3 levelend_it",
                                                         "loaded 3 levelend_it", "finished 3 levelend_it"}));
     EXPECT_EQ(e.back(), "Admob-Interstitial reporter,unity|ad-id,levelend-unit|event-name,onAdClosed|event-value,AdClosed");
-    EXPECT_EQ(platform::adnetworks::wiredSandbox()->admob().callTexts().empty(), false);
+    EXPECT_EQ(Mivo::sandbox::adnetworks::wiredSandbox()->admob().callTexts().empty(), false);
 }
 
 }  // namespace

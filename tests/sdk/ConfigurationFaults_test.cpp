@@ -4,23 +4,23 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/SettingsStore.h"
-#include "sandbox/adnetworks/AdNetworks.h"
+#include <mivo/platform/core/SettingsStore.h>
+#include <mivo/sandbox/adnetworks/AdNetworks.h>
 #include "sdk/testing/Access.h"
 #include "sdk/testing/ResetProcessState.h"
 #include "tests/support/FakeController.h"
 #include "tests/support/TestServices.h"
 #include <mivo/MIVOManager.h>
 #include <mivo/MIVOUtil.h>
-#include <mivo/advertisement/AdvertManager.h>
-#include <mivo/advertisement/AdvertPlacement.h>
+#include "advertisement/AdvertManager.h"
+#include "advertisement/AdvertPlacement.h"
 
 namespace {
 
 using Mivo::MIVOManager;
 using Mivo::MIVOUtil;
 using Mivo::advertisement::AdvertManager;
-using platform::LogLevel;
+using Mivo::platform::LogLevel;
 using testsupport::kAdvertManagerTag;
 using testsupport::kManagerTag;
 
@@ -31,8 +31,8 @@ protected:
                const std::string& adAsset = kAds) {
         Mivo::testing::resetProcessState();
         Mivo::testing::Access::setControllerMaker(&testsupport::FakeController::make);
-        services().settings = platform::SettingsStore::inMemory();
-        platform::adnetworks::wireAdNetworks(std::make_shared<platform::adnetworks::AdNetworks>());
+        services().settings = Mivo::platform::SettingsStore::inMemory();
+        Mivo::adnetworks::wireAdNetworks(std::make_shared<Mivo::sandbox::adnetworks::AdNetworks>());
         if (stored) MIVOUtil::setPreferenceString("gbconfig", *stored);
         writeAsset("gbcfg.json", asset);
         writeAsset("adcfg.json", adAsset);

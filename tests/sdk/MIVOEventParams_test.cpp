@@ -1,4 +1,4 @@
-#include <mivo/MIVOEventParams.h>
+#include "report/MIVOEventParams.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "MIVOHostCalls.h"
+#include "host/MIVOHostCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@ namespace {
 
 using Mivo::MIVOHostCalls;
 using Mivo::MIVOManager;
-using platform::host::HostArg;
-using platform::host::HostCall;
-using platform::host::NullObject;
+using Mivo::platform::host::HostArg;
+using Mivo::platform::host::HostCall;
+using Mivo::platform::host::NullObject;
 using Str = std::optional<std::string>;
 
 using testsupport::kHostClass;

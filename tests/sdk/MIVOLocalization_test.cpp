@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/EmbeddedResources.h"
+#include <mivo/platform/core/EmbeddedResources.h>
 #include "sdk/testing/ResetProcessState.h"
 #include "tests/support/TestServices.h"
 #include <mivo/JsonField.h>
@@ -11,7 +11,7 @@ namespace {
 
 using Mivo::MIVOLocalization;
 using Mivo::Json;
-using platform::LogLevel;
+using Mivo::platform::LogLevel;
 
 const std::string kPrefix = "MIVOMSG MIVOLocalization adver ";
 
@@ -124,7 +124,7 @@ TEST_F(MIVOLocalizationTest, TheLanguageIsChosenOnceAtTheFirstLookup) {
 
 // The shipped tables hold every id the screens look up, in both languages.
 TEST_F(MIVOLocalizationTest, TheShippedTablesCoverEveryIdInBothLanguages) {
-    services().resources = std::make_shared<platform::EmbeddedResources>(platform::embeddedResourceTable());
+    services().resources = std::make_shared<Mivo::platform::EmbeddedResources>(Mivo::platform::embeddedResourceTable());
     const std::vector<std::string> ids = {"appname", "level", "comesoon", "title",
                                           "success", "fail",  "Privacy",  "Feedback"};
     std::map<std::string, std::string> english;

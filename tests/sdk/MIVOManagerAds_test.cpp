@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "sandbox/adnetworks/AdNetworks.h"
-#include "platform/scene/Engine.h"
+#include <mivo/sandbox/adnetworks/AdNetworks.h>
+#include <mivo/platform/scene/Engine.h>
 #include <mivo/MIVOManager.h>
-#include <mivo/advertisement/AdvertManager.h>
-#include <mivo/advertisement/AdvertPlacement.h>
+#include "advertisement/AdvertManager.h"
+#include "advertisement/AdvertPlacement.h"
 #include "sdk/testing/Access.h"
 #include "tests/support/FakeController.h"
 #include "tests/support/TestServices.h"
@@ -14,19 +14,19 @@ namespace {
 using Mivo::MIVOManager;
 using Mivo::advertisement::AdvertManager;
 using Mivo::advertisement::AdvertPlacement;
-using platform::LogLevel;
+using Mivo::platform::LogLevel;
 using testsupport::FakeController;
 
 using testsupport::kManagerTag;
 
 // A component of the caller's scene object that hears the placement.
-class ListeningComponent final : public platform::scene::Component, public testsupport::RecordingAdvertListener {};
+class ListeningComponent final : public Mivo::platform::scene::Component, public testsupport::RecordingAdvertListener {};
 
 class FacadeTest : public testsupport::ServicesFixture {
 protected:
     void start() {
         Mivo::testing::Access::setControllerMaker(&FakeController::make);
-        platform::adnetworks::wireAdNetworks(std::make_shared<platform::adnetworks::AdNetworks>());
+        Mivo::adnetworks::wireAdNetworks(std::make_shared<Mivo::sandbox::adnetworks::AdNetworks>());
         writeAsset("adcfg.json", R"({"vendorList":[{"name":"Unity","appid":"1","notinit":true}],"placeList":[
             {"name":"levelend_it","type":"Interstitial","launchTime":0,"show":true,
              "adList":[{"source":"Unity","adid":"video","loadSecond":0,"showTimes":0}]}]})");
@@ -126,7 +126,7 @@ TEST_F(FacadeTest, LoadIfNot) {
 
 TEST_F(FacadeTest, TheFirstFamilyFindsTheListenerOnTheSceneObject) {
     start();
-    platform::scene::Engine engine;
+    Mivo::platform::scene::Engine engine;
     auto& plain = engine.createObject("plain");
     auto& listening = engine.createObject("listening");
     auto* component = &listening.addComponent<ListeningComponent>();

@@ -8,7 +8,7 @@ namespace {
 
 using Mivo::MIVOManager;
 using Mivo::testing::Access;
-using platform::LogLevel;
+using Mivo::platform::LogLevel;
 
 using testsupport::kManagerTag;
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "sandbox/adnetworks/AdNetworks.h"
+#include <mivo/sandbox/adnetworks/AdNetworks.h>
 #include <mivo/MIVOManager.h>
 #include <mivo/MIVOUtil.h>
-#include <mivo/advertisement/AdvertManager.h>
+#include "advertisement/AdvertManager.h"
 #include "sdk/testing/Access.h"
 #include "tests/support/FakeController.h"
-#include "platform/core/FileUtil.h"
+#include <mivo/platform/core/FileUtil.h>
 #include "tests/support/TestServices.h"
 
 namespace {
@@ -14,7 +14,7 @@ namespace {
 using Mivo::MIVOManager;
 using Mivo::MIVOUtil;
 using Mivo::advertisement::AdvertManager;
-using platform::LogLevel;
+using Mivo::platform::LogLevel;
 
 using testsupport::kManagerTag;
 
@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         ServicesFixture::SetUp();
         Mivo::testing::Access::setControllerMaker(&testsupport::FakeController::make);
-        platform::adnetworks::wireAdNetworks(std::make_shared<platform::adnetworks::AdNetworks>());
+        Mivo::adnetworks::wireAdNetworks(std::make_shared<Mivo::sandbox::adnetworks::AdNetworks>());
     }
     std::vector<std::string> lines() const {
         std::vector<std::string> out;
@@ -99,7 +99,7 @@ TEST_F(InitTest, TheStoredCopyAgainstTheAsset) {
         SCOPED_TRACE(c.name);
         Mivo::testing::resetProcessState();
         Mivo::testing::Access::setControllerMaker(&testsupport::FakeController::make);
-        services().settings = platform::SettingsStore::inMemory();
+        services().settings = Mivo::platform::SettingsStore::inMemory();
         if (c.stored) MIVOUtil::setPreferenceString("gbconfig", *c.stored);
         writeAsset("gbcfg.json", c.asset);
         log().clear();
@@ -131,7 +131,7 @@ TEST_F(InitTest, NothingToReadStillStartsTheAdManager) {
 TEST_F(InitTest, TheShippedDefaultsStartCleanly) {
     const auto assets = std::filesystem::path(WATERTREE_SOURCE_DIR) / "assets";
     for (const char* name : {"gbcfg.json", "adcfg.json"})
-        writeAsset(name, platform::readWholeFile(assets / name).value_or(""));
+        writeAsset(name, Mivo::platform::readWholeFile(assets / name).value_or(""));
     // The real network controllers, as the app makes them.
     Mivo::testing::Access::setControllerMaker(&Mivo::advertisement::AdvertControllerFactory::make);
     EXPECT_TRUE(MIVOManager::init());

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "sandbox/adnetworks/AdNetworks.h"
+#include <mivo/sandbox/adnetworks/AdNetworks.h>
 #include <mivo/MIVOManager.h>
 #include <mivo/MIVOUtil.h>
-#include <mivo/advertisement/AdvertManager.h>
-#include <mivo/advertisement/AdvertPlacement.h>
+#include "advertisement/AdvertManager.h"
+#include "advertisement/AdvertPlacement.h"
 #include "sdk/testing/Access.h"
 #include "sdk/testing/ResetProcessState.h"
 #include "tests/support/FakeController.h"
@@ -16,8 +16,8 @@ using Mivo::MIVOManager;
 using Mivo::MIVOUtil;
 using Mivo::testing::Access;
 using Mivo::advertisement::AdvertManager;
-using platform::kTicksPerSecond;
-using platform::LogLevel;
+using Mivo::platform::kTicksPerSecond;
+using Mivo::platform::LogLevel;
 using testsupport::FakeController;
 
 using testsupport::kManagerTag;
@@ -34,7 +34,7 @@ protected:
             {"name":"levelend_it","type":"Interstitial","launchTime":0,"show":true,
              "adList":[{"source":"Unity","adid":"video","loadSecond":0,"showTimes":0}]}]})");
         Access::setControllerMaker(&FakeController::make);
-        platform::adnetworks::wireAdNetworks(std::make_shared<platform::adnetworks::AdNetworks>());
+        Mivo::adnetworks::wireAdNetworks(std::make_shared<Mivo::sandbox::adnetworks::AdNetworks>());
         ASSERT_TRUE(MIVOManager::init());
         log().clear();
         host().clear();
@@ -176,7 +176,7 @@ TEST_F(LevelTest, CoolingSixtySecondsIsStrictlyMoreThanSixtyWholeSeconds) {
     unit().networkLoaded();
     EXPECT_TRUE(winLevel(1)) << "the first check passes";
     EXPECT_TRUE(log().contains(kManagerTag + "ifAdvertShowCooled first check return true levelend_it"));
-    const platform::Ticks t = m_clock->now();
+    const Mivo::platform::Ticks t = m_clock->now();
     EXPECT_TRUE(
         log().contains(kManagerTag + "setAdvertShowCoolingTime " + std::to_string(t) + " placement levelend_it"));
     EXPECT_EQ(Access::advertCoolingTimeTable()->at("levelend_it"), t);
@@ -215,7 +215,7 @@ TEST_F(LevelTest, LevelTextAndDurationOfALevelEnd) {
     MIVOManager::levelStart(nullptr, "forest", 3, "u7");
     EXPECT_EQ(lastLevelReport(), "reporter,unity|game_level,forest|game_status,0|game_duration,0|game_user_level,u7");
     EXPECT_TRUE(reported("levelforest_enter"));
-    m_clock->advance(1'500 * platform::kTicksPerMillisecond + 9'999);  // truncated to whole milliseconds
+    m_clock->advance(1'500 * Mivo::platform::kTicksPerMillisecond + 9'999);  // truncated to whole milliseconds
 
     struct Case {
         std::optional<std::string> level;
@@ -347,7 +347,7 @@ TEST_F(LevelTest, BeforeInitEachOperationSaysSoAndLeavesEverythingAsItWas) {
 
     // After init the configuration's parameters pace as usual.
     Access::setControllerMaker(&FakeController::make);
-    platform::adnetworks::wireAdNetworks(std::make_shared<platform::adnetworks::AdNetworks>());
+    Mivo::adnetworks::wireAdNetworks(std::make_shared<Mivo::sandbox::adnetworks::AdNetworks>());
     writeAsset("adcfg.json", R"({"vendorList":[{"name":"Unity","appid":"1","notinit":true}],"placeList":[
         {"name":"levelend_it","type":"Interstitial","launchTime":0,"show":true,
          "adList":[{"source":"Unity","adid":"video","loadSecond":0,"showTimes":0}]}]})");

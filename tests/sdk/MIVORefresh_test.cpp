@@ -6,14 +6,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "sandbox/adnetworks/AdNetworks.h"
-#include "platform/core/FileUtil.h"
-#include "platform/http/HttpClient.h"
+#include <mivo/sandbox/adnetworks/AdNetworks.h>
+#include <mivo/platform/core/FileUtil.h>
+#include <mivo/platform/http/HttpClient.h>
 #include <mivo/MIVOManager.h>
-#include <mivo/MIVONetRequest.h>
+#include "server/MIVONetRequest.h"
 #include <mivo/MIVOUtil.h>
-#include <mivo/advertisement/AdvertManager.h>
-#include <mivo/advertisement/AdvertPlacement.h>
+#include "advertisement/AdvertManager.h"
+#include "advertisement/AdvertPlacement.h"
 #include "sdk/testing/Access.h"
 #include "tests/support/FakeController.h"
 #include "tests/support/LoopbackHttpsServer.h"
@@ -25,7 +25,7 @@ using Mivo::MIVOManager;
 using Mivo::MIVONetRequest;
 using Mivo::MIVOUtil;
 using Mivo::advertisement::AdvertManager;
-using platform::LogLevel;
+using Mivo::platform::LogLevel;
 using testsupport::LoopbackHttpsServer;
 
 const std::string kGbPath = "/appserver/index.php/GetGBConfig";
@@ -47,7 +47,7 @@ std::string adcfg(const std::string& placement, const std::string& topOnKey = ""
            R"("adList":[{"source":"Admob","adid":"unit-)" + placement + R"(","loadSecond":0,"showTimes":0}]}]})";
 }
 
-std::string readFile(const std::filesystem::path& p) { return platform::readWholeFile(p).value_or("<no file>"); }
+std::string readFile(const std::filesystem::path& p) { return Mivo::platform::readWholeFile(p).value_or("<no file>"); }
 
 class RefreshTest : public testsupport::ServicesFixture {
 protected:
@@ -61,14 +61,14 @@ protected:
     void freshProcess() {
         Mivo::testing::resetProcessState();
         Mivo::testing::Access::setControllerMaker(&testsupport::FakeController::make);
-        platform::adnetworks::wireAdNetworks(std::make_shared<platform::adnetworks::AdNetworks>());
+        Mivo::adnetworks::wireAdNetworks(std::make_shared<Mivo::sandbox::adnetworks::AdNetworks>());
         m_server.clearReceived();
         m_log->clear();
     }
 
     void useServer(const std::string& hostAndPort, const std::optional<std::string>& caBundle) {
         services().config.set("server_host", hostAndPort);
-        platform::http::wireHttpClient(platform::http::makeCurlClient(platform::http::ClientOptions{caBundle}));
+        Mivo::platform::http::wireHttpClient(Mivo::platform::http::makeCurlClient(Mivo::platform::http::ClientOptions{caBundle}));
     }
 
     void startSdk(const std::string& gbAsset = gbcfg("gp"), const std::string& adAsset = adcfg("asset_it")) {
@@ -81,13 +81,13 @@ protected:
 
     // Runs the task frame by frame until it has finished; the loopback server answers
     // within milliseconds, the bound only keeps a broken test from hanging.
-    void run(const std::shared_ptr<platform::StepTask>& task) {
+    void run(const std::shared_ptr<Mivo::platform::StepTask>& task) {
         auto& tasks = *services().tasks;
         tasks.start(task);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         double gameTime = 0;
         while (tasks.runningCount() > 0 && std::chrono::steady_clock::now() < deadline) {
-            platform::http::httpClient().wait(std::chrono::milliseconds(20));
+            Mivo::platform::http::httpClient().wait(std::chrono::milliseconds(20));
             gameTime += 1.0 / 60;
             tasks.step(gameTime);
         }
@@ -144,8 +144,8 @@ TEST_F(RefreshTest, DeviceFormNamesThePackageByTheConfigurationOrTheApp) {
         if (c.config) {
             ASSERT_TRUE(Mivo::testing::Access::readGbConfig(*c.config));
         }
-        const platform::http::Form form = MIVOUtil::getWebRequestParam(std::string("gp"));
-        const platform::http::Form expected = {{"did", "0123456789abcdef0123456789abcdef"},
+        const Mivo::platform::http::Form form = MIVOUtil::getWebRequestParam(std::string("gp"));
+        const Mivo::platform::http::Form expected = {{"did", "0123456789abcdef0123456789abcdef"},
                                                {"package_name", c.packageName},
                                                {"channel", "gp"},
                                                {"os", "Android"}};
@@ -179,10 +179,10 @@ TEST_F(RefreshTest, RefreshPostsTheDeviceFormEncoded) {
 
 // Hands every call on to the test's host and, at the host's "setGBConfig", notes what the
 // SDK had done by then: the configuration in use and the stored copy.
-class WatchingHost final : public platform::host::HostBridge {
+class WatchingHost final : public Mivo::platform::host::HostBridge {
 public:
-    explicit WatchingHost(std::shared_ptr<platform::host::HostBridge> inner) : m_inner(std::move(inner)) {}
-    std::shared_ptr<platform::host::HostClass> findClass(const std::string& fullName) override {
+    explicit WatchingHost(std::shared_ptr<Mivo::platform::host::HostBridge> inner) : m_inner(std::move(inner)) {}
+    std::shared_ptr<Mivo::platform::host::HostClass> findClass(const std::string& fullName) override {
         return std::make_shared<Class>(m_inner->findClass(fullName), m_seen);
     }
     struct Seen {
@@ -192,22 +192,22 @@ public:
     std::vector<Seen>& seen() { return *m_seen; }
 
 private:
-    class Class final : public platform::host::HostClass {
+    class Class final : public Mivo::platform::host::HostClass {
     public:
-        Class(std::shared_ptr<platform::host::HostClass> inner, std::shared_ptr<std::vector<Seen>> seen)
+        Class(std::shared_ptr<Mivo::platform::host::HostClass> inner, std::shared_ptr<std::vector<Seen>> seen)
             : m_inner(std::move(inner)), m_seen(std::move(seen)) {}
         const std::string& name() const override { return m_inner->name(); }
-        void callStatic(const std::string& method, const std::vector<platform::host::HostArg>& args) override {
+        void callStatic(const std::string& method, const std::vector<Mivo::platform::host::HostArg>& args) override {
             if (method == "setGBConfig")
                 m_seen->push_back({MIVOManager::channel(), MIVOUtil::getPreferenceString("gbconfig")});
             m_inner->callStatic(method, args);
         }
 
     private:
-        std::shared_ptr<platform::host::HostClass> m_inner;
+        std::shared_ptr<Mivo::platform::host::HostClass> m_inner;
         std::shared_ptr<std::vector<Seen>> m_seen;
     };
-    std::shared_ptr<platform::host::HostBridge> m_inner;
+    std::shared_ptr<Mivo::platform::host::HostBridge> m_inner;
     std::shared_ptr<std::vector<Seen>> m_seen = std::make_shared<std::vector<Seen>>();
 };
 
@@ -307,7 +307,7 @@ TEST_F(RefreshTest, GlobalBodiesThatAreRefusedOrMistypedAndTheAdRefreshAfterThem
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body.substr(0, 60));
         freshProcess();
-        services().settings = platform::SettingsStore::inMemory();
+        services().settings = Mivo::platform::SettingsStore::inMemory();
         startSdk(gbcfg("gp"));
         m_server.answer("POST", kGbPath, 200, c.body);
         run(MIVOManager::updateRemoteConfig());
@@ -416,7 +416,7 @@ TEST_F(RefreshTest, DownloadWritesTheBodyAndReplacesAnEarlierFile) {
     // Stepping a finished task does nothing; restarting it is refused.
     m_log->clear();
     EXPECT_FALSE(task->step());
-    EXPECT_EQ(task->reset(), platform::TaskStatus::NotSupported);
+    EXPECT_EQ(task->reset(), Mivo::platform::TaskStatus::NotSupported);
     EXPECT_EQ(lines(kUtil).size(), 0u);
 
     // An empty body writes an empty file in place of the first.

@@ -1,4 +1,4 @@
-#include <mivo/MIVOReport.h>
+#include "report/MIVOReport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@ namespace {
 
 using Mivo::MIVOEventParams;
 using Mivo::MIVOReport;
-using platform::LogLevel;
-using platform::host::HostCall;
-using platform::host::NullObject;
+using Mivo::platform::LogLevel;
+using Mivo::platform::host::HostCall;
+using Mivo::platform::host::NullObject;
 using Str = std::optional<std::string>;
 
 using testsupport::kHostClass;
@@ -166,7 +166,7 @@ TEST_F(MIVOReportTest, ASetThatHoldsRunCountIsSentAsTheCallerBuiltIt) {
     EXPECT_EQ(set, before) << "never replaced, never doubled";
     EXPECT_EQ(hostCalls(), std::vector<HostCall>{reportEventCall("x", "reporter,unity|RunCount,9|b,2")});
     EXPECT_EQ(log().entries(),
-              (std::vector<platform::CaptureLogSink::Entry>{
+              (std::vector<Mivo::platform::CaptureLogSink::Entry>{
                   {LogLevel::Error,
                    "MIVOMSG MIVOUnityReport reportEventWithRunCount name x param already holds RunCount 9, run count 3 "
                    "not added"},

@@ -1,4 +1,4 @@
-#include <mivo/MIVOSecrets.h>
+#include "config/MIVOSecrets.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 namespace {
 
 using Mivo::MIVOUtil;
-using platform::LogLevel;
+using Mivo::platform::LogLevel;
 
 class MIVOUtilTest : public testsupport::ServicesFixture {};
 
@@ -58,11 +58,11 @@ TEST_F(MIVOUtilTest, RunCountReadsZeroForNothingOrNegative) {
 
 TEST_F(MIVOUtilTest, PreferencesSurviveARestartOfTheStore) {
     const auto file = m_dir / "data" / "settings.db";
-    services().settings = platform::SettingsStore::open(file);
+    services().settings = Mivo::platform::SettingsStore::open(file);
     MIVOUtil::setPreferenceInt("Level", 9);
     MIVOUtil::setPreferenceString("adconfig", "{\"a\":1}");
     MIVOUtil::delPreference("adconfig");
-    services().settings = platform::SettingsStore::open(file);  // as a new process would
+    services().settings = Mivo::platform::SettingsStore::open(file);  // as a new process would
     EXPECT_EQ(MIVOUtil::getPreferenceInt("Level"), 9);
     EXPECT_FALSE(MIVOUtil::getPreferenceString("adconfig")) << "a delete is durable like a write";
 }
@@ -96,9 +96,9 @@ TEST_F(MIVOUtilTest, SetStringFillsTextsInOrderAndShowsUnknownIds) {
     MIVOUtil::setString(nullptr);
     EXPECT_TRUE(log().entries().empty());
 
-    platform::ui::Text title;
-    platform::ui::Text label;
-    platform::ui::Text unknown;
+    Mivo::platform::ui::Text title;
+    Mivo::platform::ui::Text label;
+    Mivo::platform::ui::Text unknown;
     const MIVOUtil::TextIdMap map = {{&title, "appname"}, {&label, "level"}, {&unknown, "nosuchid"}};
     MIVOUtil::setString(&map);
     EXPECT_EQ(title.text(), "Thirsty Tree");

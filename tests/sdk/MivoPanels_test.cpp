@@ -2,8 +2,8 @@
 // share and mail calls, read back from the capturing host.
 #include <gtest/gtest.h>
 
-#include "platform/scene/Engine.h"
-#include "platform/ui/Text.h"
+#include <mivo/platform/scene/Engine.h>
+#include <mivo/platform/ui/Text.h>
 #include <mivo/MIVOManager.h>
 #include <mivo/MivoAbout.h>
 #include <mivo/MivoShare.h>
@@ -15,9 +15,9 @@ namespace {
 using Mivo::MIVOManager;
 using Mivo::MivoAbout;
 using Mivo::MivoShare;
-using platform::host::HostArg;
-using platform::host::HostCall;
-using platform::host::NullObject;
+using Mivo::platform::host::HostArg;
+using Mivo::platform::host::HostCall;
+using Mivo::platform::host::NullObject;
 using Str = std::optional<std::string>;
 
 using testsupport::kHostClass;
@@ -87,7 +87,7 @@ protected:
 
     MivoAbout& load(const std::string& json = kPanelScene) {
         setScene("Panel", json);
-        EXPECT_TRUE(m_engine->start()) << testing::PrintToString(log().lines());
+        EXPECT_TRUE(m_engine->start()) << ::testing::PrintToString(log().lines());
         frames(1);
         return *m_engine->find("About")->getComponent<MivoAbout>();
     }
@@ -97,10 +97,10 @@ protected:
     }
     bool shown(const std::string& path) const { return m_engine->find(path)->activeInHierarchy(); }
     std::string text(const std::string& path) const {
-        return m_engine->find(path)->getComponent<platform::ui::Text>()->text();
+        return m_engine->find(path)->getComponent<Mivo::platform::ui::Text>()->text();
     }
-    std::shared_ptr<platform::HeadlessAppControl> app() {
-        return std::static_pointer_cast<platform::HeadlessAppControl>(services().app);
+    std::shared_ptr<Mivo::platform::HeadlessAppControl> app() {
+        return std::static_pointer_cast<Mivo::platform::HeadlessAppControl>(services().app);
     }
 };
 
@@ -142,13 +142,13 @@ TEST_F(MivoAboutTest, FeedbackWithNoAddressSetStillOffersTheMailAndSaysWhy) {
         SCOPED_TRACE(value ? "empty" : "not set");
         host().clear();
         log().clear();
-        services().config = platform::AppConfig();
+        services().config = Mivo::platform::AppConfig();
         if (value) services().config.set("feedback_address", *value);
         load();
         open();
         click("About/Feedback");
         EXPECT_EQ(hostCalls(), (std::vector<HostCall>{mail(Str(), "Feedback", Str())}));
-        EXPECT_TRUE(log().contains(platform::LogLevel::Error,
+        EXPECT_TRUE(log().contains(Mivo::platform::LogLevel::Error,
                                    "MIVOMSG MivoAbout the app's setting feedback_address is not set: the mail goes "
                                    "without an address"));
     }
@@ -271,7 +271,7 @@ TEST_F(MivoAboutTest, MisplacedPanelsAreRefusedWithALineEach) {
         log().clear();
         setScene("Panel", c.json);
         EXPECT_FALSE(m_engine->start());
-        EXPECT_TRUE(log().contains(platform::LogLevel::Error, c.line)) << testing::PrintToString(log().lines());
+        EXPECT_TRUE(log().contains(Mivo::platform::LogLevel::Error, c.line)) << ::testing::PrintToString(log().lines());
     }
 }
 

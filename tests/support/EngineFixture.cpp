@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
-#include "platform/ui/UiSystem.h"
+#include <mivo/platform/ui/UiSystem.h>
 #include "tests/support/EngineInput.h"
 
 namespace testsupport {
 
 void EngineFixture::SetUp() {
     ServicesFixture::SetUp();
-    services().app = std::make_shared<platform::HeadlessAppControl>(720, 1280);
-    m_engine = std::make_unique<platform::scene::Engine>();
+    services().app = std::make_shared<Mivo::platform::HeadlessAppControl>(720, 1280);
+    m_engine = std::make_unique<Mivo::platform::scene::Engine>();
     m_engine->setScreenSize(720, 1280);
-    platform::ui::registerWidgets(m_engine->registry());
-    m_engine->addSystem(std::make_shared<platform::ui::UiSystem>());
+    Mivo::platform::ui::registerWidgets(m_engine->registry());
+    m_engine->addSystem(std::make_shared<Mivo::platform::ui::UiSystem>());
 }
 
 void EngineFixture::TearDown() {
@@ -29,7 +29,7 @@ void EngineFixture::setScene(const std::string& name, const std::string& json) {
 
 void EngineFixture::frames(int count, double seconds) { runFrames(*m_engine, count, seconds); }
 
-void EngineFixture::clickAt(platform::scene::Vec2 point) { testsupport::clickAt(*m_engine, point); }
+void EngineFixture::clickAt(Mivo::platform::scene::Vec2 point) { testsupport::clickAt(*m_engine, point); }
 
 void EngineFixture::click(const std::string& name) { clickNamed(*m_engine, name); }
 

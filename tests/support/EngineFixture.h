@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/scene/Engine.h"
+#include <mivo/platform/scene/Engine.h>
 #include "tests/support/TestServices.h"
 
 namespace testsupport {
@@ -20,11 +20,11 @@ protected:
     // Runs frames of `seconds` each.
     void frames(int count, double seconds = 1.0 / 60.0);
     // Presses and releases the pointer at a point, over two frames.
-    void clickAt(platform::scene::Vec2 point);
+    void clickAt(Mivo::platform::scene::Vec2 point);
     // Clicks the centre of a named object.
     void click(const std::string& name);
 
-    std::unique_ptr<platform::scene::Engine> m_engine;
+    std::unique_ptr<Mivo::platform::scene::Engine> m_engine;
     std::vector<std::string> m_buildList;
 };
 

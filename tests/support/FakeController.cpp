@@ -1,6 +1,6 @@
 #include "tests/support/FakeController.h"
 
-#include <mivo/advertisement/AdvertManager.h>
+#include "advertisement/AdvertManager.h"
 
 namespace testsupport {
 

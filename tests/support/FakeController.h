@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include <mivo/advertisement/AdvertBaseController.h>
-#include <mivo/advertisement/AdvertControllerFactory.h>
+#include "advertisement/AdvertBaseController.h"
+#include "advertisement/AdvertControllerFactory.h"
 #include <mivo/advertisement/AdvertListener.h>
 
 namespace testsupport {

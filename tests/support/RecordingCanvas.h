@@ -3,47 +3,47 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene/Canvas.h"
+#include <mivo/platform/scene/Canvas.h>
 
 namespace testsupport {
 
 // A canvas that records what is drawn: one entry per call, texts with their words.
-class RecordingCanvas final : public platform::scene::Canvas {
+class RecordingCanvas final : public Mivo::platform::scene::Canvas {
 public:
     struct Call {
         std::string kind;  // "clear", "rect", "gradient", "rounded", "circle", "polygon", "text", "image"
-        platform::scene::RectF rect;
-        platform::scene::Color color;
+        Mivo::platform::scene::RectF rect;
+        Mivo::platform::scene::Color color;
         std::string text;
     };
 
     RecordingCanvas(int width = 720, int height = 1280) : m_width(width), m_height(height) {}
     int width() const override { return m_width; }
     int height() const override { return m_height; }
-    void clear(platform::scene::Color c) override { m_calls.push_back({"clear", {}, c, {}}); }
-    void fillRect(const platform::scene::RectF& r, platform::scene::Color c) override {
+    void clear(Mivo::platform::scene::Color c) override { m_calls.push_back({"clear", {}, c, {}}); }
+    void fillRect(const Mivo::platform::scene::RectF& r, Mivo::platform::scene::Color c) override {
         m_calls.push_back({"rect", r, c, {}});
     }
-    void fillGradient(const platform::scene::RectF& r, platform::scene::Color top, platform::scene::Color) override {
+    void fillGradient(const Mivo::platform::scene::RectF& r, Mivo::platform::scene::Color top, Mivo::platform::scene::Color) override {
         m_calls.push_back({"gradient", r, top, {}});
     }
-    void fillRoundedRect(const platform::scene::RectF& r, float, platform::scene::Color c) override {
+    void fillRoundedRect(const Mivo::platform::scene::RectF& r, float, Mivo::platform::scene::Color c) override {
         m_calls.push_back({"rounded", r, c, {}});
     }
-    void fillRoundedGradient(const platform::scene::RectF& r, float, platform::scene::Color top,
-                             platform::scene::Color) override {
+    void fillRoundedGradient(const Mivo::platform::scene::RectF& r, float, Mivo::platform::scene::Color top,
+                             Mivo::platform::scene::Color) override {
         m_calls.push_back({"rounded", r, top, {}});
     }
-    void fillCircle(platform::scene::Vec2 c, float radius, platform::scene::Color color) override {
+    void fillCircle(Mivo::platform::scene::Vec2 c, float radius, Mivo::platform::scene::Color color) override {
         m_calls.push_back({"circle", {c.x - radius, c.y - radius, 2 * radius, 2 * radius}, color, {}});
     }
-    void fillPolygon(std::span<const platform::scene::Vec2>, platform::scene::Color c) override {
+    void fillPolygon(std::span<const Mivo::platform::scene::Vec2>, Mivo::platform::scene::Color c) override {
         m_calls.push_back({"polygon", {}, c, {}});
     }
-    void drawText(std::string_view utf8, const platform::scene::RectF& box, const platform::scene::TextStyle& s) override {
+    void drawText(std::string_view utf8, const Mivo::platform::scene::RectF& box, const Mivo::platform::scene::TextStyle& s) override {
         m_calls.push_back({"text", box, s.color, std::string(utf8)});
     }
-    void drawImage(const platform::scene::ImagePixels&, const platform::scene::RectF& box) override {
+    void drawImage(const Mivo::platform::scene::ImagePixels&, const Mivo::platform::scene::RectF& box) override {
         m_calls.push_back({"image", box, {}, {}});
     }
 

@@ -6,8 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "platform/core/Services.h"
-#include "sandbox/host/CapturingHostBridge.h"
+#include <mivo/platform/core/Services.h>
+#include <mivo/sandbox/host/CapturingHostBridge.h>
 #include "tests/support/TempDir.h"
 
 namespace testsupport {
@@ -34,21 +34,21 @@ protected:
     void setLanguage(const std::string& locale);
     void writeAsset(const std::string& name, const std::string& text);
 
-    platform::Services& services() { return platform::services(); }
-    platform::CaptureLogSink& log() { return *m_log; }
-    platform::host::CapturingHostBridge& host() { return *m_host; }
-    const std::vector<platform::host::HostCall>& hostCalls() const { return m_host->calls(); }
+    Mivo::platform::Services& services() { return Mivo::platform::services(); }
+    Mivo::platform::CaptureLogSink& log() { return *m_log; }
+    Mivo::sandbox::host::CapturingHostBridge& host() { return *m_host; }
+    const std::vector<Mivo::platform::host::HostCall>& hostCalls() const { return m_host->calls(); }
 
     TempDir m_dir;
-    std::shared_ptr<platform::CaptureLogSink> m_log;
-    std::shared_ptr<platform::MapResources> m_resources;
-    std::shared_ptr<platform::ManualClock> m_clock;
-    std::shared_ptr<platform::host::CapturingHostBridge> m_host;
+    std::shared_ptr<Mivo::platform::CaptureLogSink> m_log;
+    std::shared_ptr<Mivo::platform::MapResources> m_resources;
+    std::shared_ptr<Mivo::platform::ManualClock> m_clock;
+    std::shared_ptr<Mivo::sandbox::host::CapturingHostBridge> m_host;
 };
 
 }  // namespace testsupport
 
-namespace platform::host {
+namespace Mivo::platform::host {
 // Test failures show a host call as the host log line does.
 inline void PrintTo(const HostCall& call, std::ostream* os) { *os << describeCall(call); }
-}  // namespace platform::host
+}  // namespace Mivo::platform::host

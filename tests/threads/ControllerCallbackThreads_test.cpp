@@ -10,9 +10,9 @@
 #include <mutex>
 #include <thread>
 
-#include "sandbox/adnetworks/AdNetworks.h"
-#include <mivo/advertisement/AdvertControllerFactory.h>
-#include <mivo/advertisement/AdvertManager.h>
+#include <mivo/sandbox/adnetworks/AdNetworks.h>
+#include "advertisement/AdvertControllerFactory.h"
+#include "advertisement/AdvertManager.h"
 #include "advertisement/topon/AdvertTopOnBannerController.h"
 #include "advertisement/topon/AdvertTopOnInterstitialController.h"
 #include "advertisement/topon/AdvertTopOnRewardedVideoController.h"
@@ -23,9 +23,9 @@ namespace {
 using namespace Mivo::advertisement;
 
 // Every line with the thread that wrote it.
-class ThreadedLog final : public platform::LogSink {
+class ThreadedLog final : public Mivo::platform::LogSink {
 public:
-    void write(platform::LogLevel, std::string_view line) override {
+    void write(Mivo::platform::LogLevel, std::string_view line) override {
         std::lock_guard lock(m_mutex);
         m_lines.emplace_back(std::this_thread::get_id(), std::string(line));
     }
@@ -64,22 +64,22 @@ protected:
         if (m_networks) m_networks->shutdown();
         ServicesFixture::TearDown();
     }
-    void wireNetworks(std::shared_ptr<platform::adnetworks::SandboxClock> clock) {
-        m_networks = std::make_shared<platform::adnetworks::AdNetworks>(
-            platform::adnetworks::AdNetworks::Options{std::move(clock), nullptr, services().mainQueue});
-        platform::adnetworks::wireAdNetworks(m_networks);
+    void wireNetworks(std::shared_ptr<Mivo::sandbox::adnetworks::SandboxClock> clock) {
+        m_networks = std::make_shared<Mivo::sandbox::adnetworks::AdNetworks>(
+            Mivo::sandbox::adnetworks::AdNetworks::Options{std::move(clock), nullptr, services().mainQueue});
+        Mivo::adnetworks::wireAdNetworks(m_networks);
         m_networks->topon().initSDK("a1", "k1");
     }
     std::shared_ptr<ThreadedLog> m_threadedLog;
-    std::shared_ptr<platform::adnetworks::AdNetworks> m_networks;
+    std::shared_ptr<Mivo::sandbox::adnetworks::AdNetworks> m_networks;
 };
 
 // 9,000 callbacks from three threads of their own, as the network's Java layer
 // may call from any thread, and 1,000 from the network's worker, all at once.
 TEST_F(ControllerCallbackThreadsTest, TenThousandCallbacksFromSeveralThreadsArriveOnTheMainThreadInOrder) {
-    auto clock = std::make_shared<platform::adnetworks::ManualSandboxClock>();
+    auto clock = std::make_shared<Mivo::sandbox::adnetworks::ManualSandboxClock>();
     wireNetworks(clock);
-    platform::adnetworks::UnitBehaviour refreshing;
+    Mivo::sandbox::adnetworks::UnitBehaviour refreshing;
     refreshing.latencyMs = {0, 0};
     refreshing.refreshMs = 1;
     m_networks->topon().setUnit("b1", refreshing);
@@ -96,7 +96,7 @@ TEST_F(ControllerCallbackThreadsTest, TenThousandCallbacksFromSeveralThreadsArri
 
     constexpr int kPerThread = 3000;
     constexpr int kRefreshes = 1000;
-    const platform::adnetworks::topon::AdInfo info;
+    const Mivo::adnetworks::topon::AdInfo info;
     std::atomic<int> running{3};
     std::vector<std::thread> threads;
     threads.emplace_back([&] {
@@ -160,8 +160,8 @@ TEST_F(ControllerCallbackThreadsTest, TenThousandCallbacksFromSeveralThreadsArri
 // Controllers made, loading and destroyed while the TopOn and AdMob workers
 // deliver on a real clock: nothing is heard from a controller once it has gone.
 TEST_F(ControllerCallbackThreadsTest, ControllersThatGoWhileTheirNetworksDeliverAreNeverCalledAgain) {
-    wireNetworks(std::make_shared<platform::adnetworks::SteadySandboxClock>());
-    platform::adnetworks::SandboxConfig busy;
+    wireNetworks(std::make_shared<Mivo::sandbox::adnetworks::SteadySandboxClock>());
+    Mivo::sandbox::adnetworks::SandboxConfig busy;
     busy.seed = 3;
     busy.defaults.latencyMs = {0, 1};
     busy.defaults.displayMs = {0, 1};

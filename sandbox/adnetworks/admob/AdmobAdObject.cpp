@@ -1,8 +1,9 @@
-#include "sandbox/adnetworks/admob/AdmobAdObject.h"
+#include <mivo/sandbox/adnetworks/admob/AdmobAdObject.h>
 
-#include "sandbox/adnetworks/admob/AdmobText.h"
+#include <mivo/sandbox/adnetworks/admob/AdmobText.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks::admob {
+namespace Mivo::sandbox::adnetworks::admob {
 
 // The failure of a request without a unit id, as AdMob numbers it.
 constexpr int kInvalidRequestCode = 1;
@@ -90,4 +91,4 @@ bool AdmobAdObject::markDestroyed() {
     return true;
 }
 
-}  // namespace platform::adnetworks::admob
+}  // namespace Mivo::sandbox::adnetworks::admob

@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "sandbox/adnetworks/SandboxCore.h"
-#include "platform/adnetworks/admob/AdEvent.h"
-#include "platform/adnetworks/admob/AdRequest.h"
-#include "platform/adnetworks/admob/AdmobTypes.h"
+#include <mivo/sandbox/adnetworks/SandboxCore.h>
+#include <mivo/adnetworks/admob/AdEvent.h>
+#include <mivo/adnetworks/admob/AdRequest.h>
+#include <mivo/adnetworks/admob/AdmobTypes.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks::admob {
+namespace Mivo::sandbox::adnetworks::admob {
 
 // What the three AdMob ad objects share: their unit, their load state and the
 // rule for destroyed objects.
@@ -81,4 +82,4 @@ private:
     std::string m_label;
 };
 
-}  // namespace platform::adnetworks::admob
+}  // namespace Mivo::sandbox::adnetworks::admob

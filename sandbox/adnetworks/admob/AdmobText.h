@@ -2,12 +2,13 @@
 
 #include <string>
 
-#include "sandbox/adnetworks/CallRecorder.h"
-#include "platform/adnetworks/admob/AdRequest.h"
-#include "platform/adnetworks/admob/AdmobTypes.h"
+#include <mivo/sandbox/adnetworks/CallRecorder.h>
+#include <mivo/adnetworks/admob/AdRequest.h>
+#include <mivo/adnetworks/admob/AdmobTypes.h>
+#include <mivo/sandbox/Namespaces.h>
 
 // How the AdMob sandbox writes its calls and events into the records.
-namespace platform::adnetworks::admob::text {
+namespace Mivo::sandbox::adnetworks::admob::text {
 
 inline std::string request(const AdRequest& r) {
     if (r.isDefault()) return "default request";
@@ -26,4 +27,4 @@ inline std::string error(const char* event, const AdErrorEventArgs& e) {
     return std::string(event) + "(" + std::to_string(e.code) + ", " + CallRecorder::quote(e.message) + ")";
 }
 
-}  // namespace platform::adnetworks::admob::text
+}  // namespace Mivo::sandbox::adnetworks::admob::text

@@ -1,8 +1,9 @@
-#include "sandbox/adnetworks/admob/SandboxAdmobSdk.h"
+#include <mivo/sandbox/adnetworks/admob/SandboxAdmobSdk.h>
 
-#include "platform/core/Services.h"
+#include <mivo/platform/core/Services.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks::admob {
+namespace Mivo::sandbox::adnetworks::admob {
 namespace {
 std::string q(const std::optional<std::string>& text) { return CallRecorder::quote(text); }
 }
@@ -60,4 +61,4 @@ std::shared_ptr<RewardedAd> SandboxAdmobSdk::createRewardedAd(const std::optiona
     return ad;
 }
 
-}  // namespace platform::adnetworks::admob
+}  // namespace Mivo::sandbox::adnetworks::admob

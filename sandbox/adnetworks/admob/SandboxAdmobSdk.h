@@ -6,14 +6,15 @@
 #include <optional>
 #include <string>
 
-#include "platform/adnetworks/admob/AdmobSdk.h"
-#include "sandbox/adnetworks/SandboxNetwork.h"
-#include "sandbox/adnetworks/admob/SandboxBannerView.h"
-#include "sandbox/adnetworks/admob/SandboxInterstitialAd.h"
-#include "sandbox/adnetworks/admob/SandboxRewardedAd.h"
-#include "platform/core/MainThreadQueue.h"
+#include <mivo/adnetworks/admob/AdmobSdk.h>
+#include <mivo/sandbox/adnetworks/SandboxNetwork.h>
+#include <mivo/sandbox/adnetworks/admob/SandboxBannerView.h>
+#include <mivo/sandbox/adnetworks/admob/SandboxInterstitialAd.h>
+#include <mivo/sandbox/adnetworks/admob/SandboxRewardedAd.h>
+#include <mivo/platform/core/MainThreadQueue.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks::admob {
+namespace Mivo::sandbox::adnetworks::admob {
 
 // The AdMob client SDK's sandbox: its start and its three kinds of ad
 // object. Ad events come from the SDK's own worker thread; the start's
@@ -43,4 +44,4 @@ private:
     std::atomic<bool> m_initialized{false};
 };
 
-}  // namespace platform::adnetworks::admob
+}  // namespace Mivo::sandbox::adnetworks::admob

@@ -1,9 +1,10 @@
-#include "sandbox/adnetworks/admob/SandboxBannerView.h"
+#include <mivo/sandbox/adnetworks/admob/SandboxBannerView.h>
 
-#include "sandbox/adnetworks/admob/SandboxAdmobSdk.h"
-#include "sandbox/adnetworks/admob/AdmobText.h"
+#include <mivo/sandbox/adnetworks/admob/SandboxAdmobSdk.h>
+#include <mivo/sandbox/adnetworks/admob/AdmobText.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks::admob {
+namespace Mivo::sandbox::adnetworks::admob {
 
 SandboxBannerView::~SandboxBannerView() {
     if (!m_onScreen) return;
@@ -80,4 +81,4 @@ void SandboxBannerView::destroy() {
     if (auto c = core()) c->takeDown(run);
 }
 
-}  // namespace platform::adnetworks::admob
+}  // namespace Mivo::sandbox::adnetworks::admob

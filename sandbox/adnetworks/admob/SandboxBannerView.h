@@ -1,11 +1,12 @@
 #pragma once
 
-#include "platform/adnetworks/admob/BannerView.h"
-#include "platform/adnetworks/admob/AdRequest.h"
-#include "sandbox/adnetworks/admob/AdmobAdObject.h"
-#include "platform/adnetworks/admob/AdmobTypes.h"
+#include <mivo/adnetworks/admob/BannerView.h>
+#include <mivo/adnetworks/admob/AdRequest.h>
+#include <mivo/sandbox/adnetworks/admob/AdmobAdObject.h>
+#include <mivo/adnetworks/admob/AdmobTypes.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks::admob {
+namespace Mivo::sandbox::adnetworks::admob {
 
 // An AdMob banner view: it puts itself on screen, at its position, as soon as
 // its ad has loaded. Its events come on the AdMob worker thread.
@@ -50,4 +51,4 @@ private:
     AdEvent<EventArgs> m_onAdLeavingApplication;
 };
 
-}  // namespace platform::adnetworks::admob
+}  // namespace Mivo::sandbox::adnetworks::admob

@@ -1,8 +1,9 @@
-#include "sandbox/adnetworks/admob/SandboxInterstitialAd.h"
+#include <mivo/sandbox/adnetworks/admob/SandboxInterstitialAd.h>
 
-#include "sandbox/adnetworks/admob/SandboxAdmobSdk.h"
+#include <mivo/sandbox/adnetworks/admob/SandboxAdmobSdk.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks::admob {
+namespace Mivo::sandbox::adnetworks::admob {
 
 void SandboxInterstitialAd::loadAd(const AdRequest& request) { loadFullScreen(request, m_onAdLoaded, m_onAdFailedToLoad); }
 
@@ -46,4 +47,4 @@ void SandboxInterstitialAd::destroy() {
     m_onAdLeavingApplication.clear();
 }
 
-}  // namespace platform::adnetworks::admob
+}  // namespace Mivo::sandbox::adnetworks::admob

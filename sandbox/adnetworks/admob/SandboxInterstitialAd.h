@@ -1,11 +1,12 @@
 #pragma once
 
-#include "platform/adnetworks/admob/InterstitialAd.h"
-#include "platform/adnetworks/admob/AdRequest.h"
-#include "sandbox/adnetworks/admob/AdmobAdObject.h"
-#include "platform/adnetworks/admob/AdmobTypes.h"
+#include <mivo/adnetworks/admob/InterstitialAd.h>
+#include <mivo/adnetworks/admob/AdRequest.h>
+#include <mivo/sandbox/adnetworks/admob/AdmobAdObject.h>
+#include <mivo/adnetworks/admob/AdmobTypes.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks::admob {
+namespace Mivo::sandbox::adnetworks::admob {
 
 // An AdMob interstitial ad object. Its events come on the AdMob worker thread.
 // It has no event for a show that fails: such a show raises nothing.
@@ -37,4 +38,4 @@ private:
     AdEvent<EventArgs> m_onAdLeavingApplication;
 };
 
-}  // namespace platform::adnetworks::admob
+}  // namespace Mivo::sandbox::adnetworks::admob

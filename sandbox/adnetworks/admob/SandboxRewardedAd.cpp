@@ -1,9 +1,10 @@
-#include "sandbox/adnetworks/admob/SandboxRewardedAd.h"
+#include <mivo/sandbox/adnetworks/admob/SandboxRewardedAd.h>
 
-#include "sandbox/adnetworks/admob/SandboxAdmobSdk.h"
-#include "sandbox/adnetworks/admob/AdmobText.h"
+#include <mivo/sandbox/adnetworks/admob/SandboxAdmobSdk.h>
+#include <mivo/sandbox/adnetworks/admob/AdmobText.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks::admob {
+namespace Mivo::sandbox::adnetworks::admob {
 namespace {
 // The failure of a show with nothing loaded, as AdMob numbers it.
 constexpr int kNotReadyCode = 1;
@@ -64,4 +65,4 @@ void SandboxRewardedAd::destroy() {
     m_onAdClosed.clear();
 }
 
-}  // namespace platform::adnetworks::admob
+}  // namespace Mivo::sandbox::adnetworks::admob

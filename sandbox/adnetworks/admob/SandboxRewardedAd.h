@@ -1,11 +1,12 @@
 #pragma once
 
-#include "platform/adnetworks/admob/RewardedAd.h"
-#include "platform/adnetworks/admob/AdRequest.h"
-#include "sandbox/adnetworks/admob/AdmobAdObject.h"
-#include "platform/adnetworks/admob/AdmobTypes.h"
+#include <mivo/adnetworks/admob/RewardedAd.h>
+#include <mivo/adnetworks/admob/AdRequest.h>
+#include <mivo/sandbox/adnetworks/admob/AdmobAdObject.h>
+#include <mivo/adnetworks/admob/AdmobTypes.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks::admob {
+namespace Mivo::sandbox::adnetworks::admob {
 
 // An AdMob rewarded ad object. Its events come on the AdMob worker thread; the
 // reward is earned only by a video watched to the end, before it closes.
@@ -39,4 +40,4 @@ private:
     AdEvent<EventArgs> m_onAdClosed;
 };
 
-}  // namespace platform::adnetworks::admob
+}  // namespace Mivo::sandbox::adnetworks::admob

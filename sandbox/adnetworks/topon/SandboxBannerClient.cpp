@@ -1,8 +1,9 @@
-#include "sandbox/adnetworks/topon/SandboxBannerClient.h"
+#include <mivo/sandbox/adnetworks/topon/SandboxBannerClient.h>
 
-#include "sandbox/adnetworks/topon/TopOnSandbox.h"
+#include <mivo/sandbox/adnetworks/topon/TopOnSandbox.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks::topon {
+namespace Mivo::sandbox::adnetworks::topon {
 
 void SandboxBannerClient::setListener(BannerListener* listener) {
     m_sandbox->core().recorder().call("banner.setListener", {listener ? "listener" : "null"});
@@ -21,4 +22,4 @@ void SandboxBannerClient::showBannerAd(const std::optional<std::string>& placeme
 
 void SandboxBannerClient::removeBannerAd(const std::optional<std::string>& placementId) { m_sandbox->removeBanner(placementId); }
 
-}  // namespace platform::adnetworks::topon
+}  // namespace Mivo::sandbox::adnetworks::topon

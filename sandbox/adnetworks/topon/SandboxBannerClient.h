@@ -4,11 +4,12 @@
 #include <optional>
 #include <string>
 
-#include "platform/adnetworks/topon/BannerClient.h"
-#include "platform/adnetworks/topon/BannerListener.h"
-#include "platform/adnetworks/topon/TopOnTypes.h"
+#include <mivo/adnetworks/topon/BannerClient.h>
+#include <mivo/adnetworks/topon/BannerListener.h>
+#include <mivo/adnetworks/topon/TopOnTypes.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks::topon {
+namespace Mivo::sandbox::adnetworks::topon {
 
 class TopOnSandbox;
 
@@ -33,4 +34,4 @@ private:
     std::shared_ptr<TopOnSandbox> m_sandbox;
 };
 
-}  // namespace platform::adnetworks::topon
+}  // namespace Mivo::sandbox::adnetworks::topon

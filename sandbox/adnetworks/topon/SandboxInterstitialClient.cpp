@@ -1,8 +1,9 @@
-#include "sandbox/adnetworks/topon/SandboxInterstitialClient.h"
+#include <mivo/sandbox/adnetworks/topon/SandboxInterstitialClient.h>
 
-#include "sandbox/adnetworks/topon/TopOnSandbox.h"
+#include <mivo/sandbox/adnetworks/topon/TopOnSandbox.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks::topon {
+namespace Mivo::sandbox::adnetworks::topon {
 
 void SandboxInterstitialClient::setListener(InterstitialListener* listener) {
     m_sandbox->core().recorder().call("interstitial.setListener", {listener ? "listener" : "null"});
@@ -21,4 +22,4 @@ void SandboxInterstitialClient::showInterstitialAd(const std::optional<std::stri
     m_sandbox->showInterstitial(placementId);
 }
 
-}  // namespace platform::adnetworks::topon
+}  // namespace Mivo::sandbox::adnetworks::topon

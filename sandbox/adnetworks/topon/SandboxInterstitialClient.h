@@ -4,11 +4,12 @@
 #include <optional>
 #include <string>
 
-#include "platform/adnetworks/topon/InterstitialClient.h"
-#include "platform/adnetworks/topon/InterstitialListener.h"
-#include "platform/adnetworks/topon/TopOnTypes.h"
+#include <mivo/adnetworks/topon/InterstitialClient.h>
+#include <mivo/adnetworks/topon/InterstitialListener.h>
+#include <mivo/adnetworks/topon/TopOnTypes.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks::topon {
+namespace Mivo::sandbox::adnetworks::topon {
 
 class TopOnSandbox;
 
@@ -29,4 +30,4 @@ private:
     std::shared_ptr<TopOnSandbox> m_sandbox;
 };
 
-}  // namespace platform::adnetworks::topon
+}  // namespace Mivo::sandbox::adnetworks::topon

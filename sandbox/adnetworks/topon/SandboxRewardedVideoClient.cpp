@@ -1,8 +1,9 @@
-#include "sandbox/adnetworks/topon/SandboxRewardedVideoClient.h"
+#include <mivo/sandbox/adnetworks/topon/SandboxRewardedVideoClient.h>
 
-#include "sandbox/adnetworks/topon/TopOnSandbox.h"
+#include <mivo/sandbox/adnetworks/topon/TopOnSandbox.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks::topon {
+namespace Mivo::sandbox::adnetworks::topon {
 
 void SandboxRewardedVideoClient::setListener(RewardedVideoListener* listener) {
     m_sandbox->core().recorder().call("rewardedVideo.setListener", {listener ? "listener" : "null"});
@@ -19,4 +20,4 @@ void SandboxRewardedVideoClient::loadVideoAd(const std::optional<std::string>& p
 
 void SandboxRewardedVideoClient::showVideoAd(const std::optional<std::string>& placementId) { m_sandbox->showVideo(placementId); }
 
-}  // namespace platform::adnetworks::topon
+}  // namespace Mivo::sandbox::adnetworks::topon

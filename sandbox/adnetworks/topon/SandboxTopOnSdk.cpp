@@ -1,8 +1,9 @@
-#include "sandbox/adnetworks/topon/SandboxTopOnSdk.h"
+#include <mivo/sandbox/adnetworks/topon/SandboxTopOnSdk.h>
 
-#include "sandbox/adnetworks/topon/TopOnSandbox.h"
+#include <mivo/sandbox/adnetworks/topon/TopOnSandbox.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks::topon {
+namespace Mivo::sandbox::adnetworks::topon {
 namespace {
 std::shared_ptr<SandboxCore> makeCore(std::shared_ptr<SandboxClock> clock, std::shared_ptr<AdPresenter> presenter) {
     return std::make_shared<SandboxCore>(SandboxTopOnSdk::kSourceName, std::move(clock), SandboxScheduler::Delivery::WorkerThread,
@@ -29,4 +30,4 @@ bool SandboxTopOnSdk::started() const { return m_sandbox->started(); }
 std::optional<std::string> SandboxTopOnSdk::channel() const { return m_sandbox->channel(); }
 bool SandboxTopOnSdk::logDebug() const { return m_sandbox->logDebug(); }
 
-}  // namespace platform::adnetworks::topon
+}  // namespace Mivo::sandbox::adnetworks::topon

@@ -4,13 +4,14 @@
 #include <optional>
 #include <string>
 
-#include "platform/adnetworks/topon/TopOnSdk.h"
-#include "sandbox/adnetworks/SandboxNetwork.h"
-#include "sandbox/adnetworks/topon/SandboxBannerClient.h"
-#include "sandbox/adnetworks/topon/SandboxInterstitialClient.h"
-#include "sandbox/adnetworks/topon/SandboxRewardedVideoClient.h"
+#include <mivo/adnetworks/topon/TopOnSdk.h>
+#include <mivo/sandbox/adnetworks/SandboxNetwork.h>
+#include <mivo/sandbox/adnetworks/topon/SandboxBannerClient.h>
+#include <mivo/sandbox/adnetworks/topon/SandboxInterstitialClient.h>
+#include <mivo/sandbox/adnetworks/topon/SandboxRewardedVideoClient.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks::topon {
+namespace Mivo::sandbox::adnetworks::topon {
 
 class TopOnSandbox;
 
@@ -42,4 +43,4 @@ private:
     SandboxRewardedVideoClient m_rewardedVideo;
 };
 
-}  // namespace platform::adnetworks::topon
+}  // namespace Mivo::sandbox::adnetworks::topon

@@ -1,6 +1,7 @@
-#include "sandbox/adnetworks/topon/TopOnSandbox.h"
+#include <mivo/sandbox/adnetworks/topon/TopOnSandbox.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks::topon {
+namespace Mivo::sandbox::adnetworks::topon {
 namespace {
 
 std::string q(const std::optional<std::string>& text) { return CallRecorder::quote(text); }
@@ -417,4 +418,4 @@ void TopOnSandbox::showVideo(const std::optional<std::string>& unitId) {
     m_core->playFullScreen(std::move(p), draw, std::move(hooks));
 }
 
-}  // namespace platform::adnetworks::topon
+}  // namespace Mivo::sandbox::adnetworks::topon

@@ -8,14 +8,15 @@
 #include <string>
 #include <utility>
 
-#include "sandbox/adnetworks/ListenerSlot.h"
-#include "sandbox/adnetworks/SandboxCore.h"
-#include "platform/adnetworks/topon/BannerListener.h"
-#include "platform/adnetworks/topon/InterstitialListener.h"
-#include "platform/adnetworks/topon/RewardedVideoListener.h"
-#include "platform/adnetworks/topon/TopOnTypes.h"
+#include <mivo/sandbox/adnetworks/ListenerSlot.h>
+#include <mivo/sandbox/adnetworks/SandboxCore.h>
+#include <mivo/adnetworks/topon/BannerListener.h>
+#include <mivo/adnetworks/topon/InterstitialListener.h>
+#include <mivo/adnetworks/topon/RewardedVideoListener.h>
+#include <mivo/adnetworks/topon/TopOnTypes.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks::topon {
+namespace Mivo::sandbox::adnetworks::topon {
 
 // The TopOn sandbox behind the SDK object and its three clients: the state of
 // each unit, the listener of each ad kind, and the events it schedules.
@@ -86,4 +87,4 @@ private:
     std::map<std::pair<Kind, std::string>, Unit> m_units;
 };
 
-}  // namespace platform::adnetworks::topon
+}  // namespace Mivo::sandbox::adnetworks::topon

@@ -1,8 +1,9 @@
-#include "sandbox/adnetworks/video/SandboxVideoSdk.h"
+#include <mivo/sandbox/adnetworks/video/SandboxVideoSdk.h>
 
-#include "sandbox/adnetworks/video/VideoSandbox.h"
+#include <mivo/sandbox/adnetworks/video/VideoSandbox.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks::video {
+namespace Mivo::sandbox::adnetworks::video {
 
 SandboxVideoSdk::SandboxVideoSdk(std::shared_ptr<SandboxClock> clock, std::shared_ptr<AdPresenter> presenter)
     : SandboxNetwork(std::make_shared<SandboxCore>(kSourceName, std::move(clock), SandboxScheduler::Delivery::Pumped,
@@ -30,4 +31,4 @@ bool SandboxVideoSdk::testMode() const { return m_sandbox->testMode(); }
 std::optional<std::string> SandboxVideoSdk::gameId() const { return m_sandbox->gameId(); }
 BannerPosition SandboxVideoSdk::bannerPosition() const { return m_sandbox->bannerPosition(); }
 
-}  // namespace platform::adnetworks::video
+}  // namespace Mivo::sandbox::adnetworks::video

@@ -4,12 +4,13 @@
 #include <optional>
 #include <string>
 
-#include "platform/adnetworks/video/VideoSdk.h"
-#include "sandbox/adnetworks/SandboxNetwork.h"
-#include "platform/adnetworks/video/VideoListener.h"
-#include "platform/adnetworks/video/VideoTypes.h"
+#include <mivo/adnetworks/video/VideoSdk.h>
+#include <mivo/sandbox/adnetworks/SandboxNetwork.h>
+#include <mivo/adnetworks/video/VideoListener.h>
+#include <mivo/adnetworks/video/VideoTypes.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks::video {
+namespace Mivo::sandbox::adnetworks::video {
 
 class VideoSandbox;
 
@@ -56,4 +57,4 @@ private:
     std::shared_ptr<VideoSandbox> m_sandbox;
 };
 
-}  // namespace platform::adnetworks::video
+}  // namespace Mivo::sandbox::adnetworks::video

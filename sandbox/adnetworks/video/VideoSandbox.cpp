@@ -1,36 +1,15 @@
-#include "sandbox/adnetworks/video/VideoSandbox.h"
+#include <mivo/sandbox/adnetworks/video/VideoSandbox.h>
 
 #include <algorithm>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks::video {
+namespace Mivo::sandbox::adnetworks::video {
 namespace {
 
 std::string q(const std::optional<std::string>& text) { return CallRecorder::quote(text); }
 bool usable(const std::optional<std::string>& id) { return id && !id->empty(); }
 
 }  // namespace
-
-const char* showResultName(ShowResult result) {
-    switch (result) {
-        case ShowResult::Failed: return "failed";
-        case ShowResult::Skipped: return "skipped";
-        case ShowResult::Finished: return "finished";
-    }
-    return "finished";
-}
-
-const char* bannerPositionName(BannerPosition position) {
-    switch (position) {
-        case BannerPosition::TopLeft: return "top-left";
-        case BannerPosition::TopCenter: return "top-center";
-        case BannerPosition::TopRight: return "top-right";
-        case BannerPosition::BottomLeft: return "bottom-left";
-        case BannerPosition::BottomCenter: return "bottom-center";
-        case BannerPosition::BottomRight: return "bottom-right";
-        case BannerPosition::Center: return "center";
-    }
-    return "bottom-center";
-}
 
 void VideoSandbox::later(std::int64_t delayMs, std::function<void(VideoSandbox&)> work) {
     m_core->scheduler().schedule(delayMs, [weak = weak_from_this(), work = std::move(work)] {
@@ -326,4 +305,4 @@ void VideoSandbox::bannerHide(bool destroy) {
     later(0, [id, hidden](VideoSandbox& s) { s.runCallback("banner.hideCallback(" + q(id) + ")", hidden); });
 }
 
-}  // namespace platform::adnetworks::video
+}  // namespace Mivo::sandbox::adnetworks::video

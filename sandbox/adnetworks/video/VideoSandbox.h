@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "sandbox/adnetworks/SandboxCore.h"
-#include "platform/adnetworks/video/VideoListener.h"
-#include "platform/adnetworks/video/VideoTypes.h"
+#include <mivo/sandbox/adnetworks/SandboxCore.h>
+#include <mivo/adnetworks/video/VideoListener.h>
+#include <mivo/adnetworks/video/VideoTypes.h>
+#include <mivo/sandbox/Namespaces.h>
 
-namespace platform::adnetworks::video {
+namespace Mivo::sandbox::adnetworks::video {
 
 // The video-network sandbox behind the SDK object: its placements, which it
 // loads on its own once started, its one banner, and its listeners.
@@ -64,4 +65,4 @@ private:
     BannerOptions m_bannerOnScreenOptions;
 };
 
-}  // namespace platform::adnetworks::video
+}  // namespace Mivo::sandbox::adnetworks::video

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Clock.h"
-#include "platform/core/StepTask.h"
-#include "platform/host/HostBridge.h"
+#include <mivo/platform/core/Clock.h>
+#include <mivo/platform/core/StepTask.h>
+#include <mivo/platform/host/HostBridge.h>
 #include <mivo/JsonField.h>
 #include <mivo/advertisement/AdvertListener.h>
 #include <mivo/advertisement/SceneObjectRef.h>
@@ -119,7 +119,7 @@ private:
     // ------------------------------------------------------------------ Host SDK
 public:
     // The host SDK's class, found on first use and kept for the life of the process.
-    static platform::host::HostClass& AJClass();
+    static Mivo::platform::host::HostClass& AJClass();
     // Hands the run count to the host's "setAppRunCount"; nothing else, no log line.
     static void setAppRunCount(int appRunCount);
     // Asks the host to quit ("Quit"), naming the scene object that asks; nothing else.
@@ -127,7 +127,7 @@ public:
 
 private:
     static inline const std::string javaClassName = "com.quillo.tarvel.QLOInterfManager";
-    static inline std::shared_ptr<platform::host::HostClass> m_AJClass;
+    static inline std::shared_ptr<Mivo::platform::host::HostClass> m_AJClass;
 
     // ------------------------------------------------------------------ Share
 public:
@@ -176,7 +176,7 @@ public:
     static std::optional<int> collectedAdvertIntParam(const std::string& paramName);
     // The local time in ticks of the placement's last show: 0 once its cooling was
     // tested, before a show; absent while it never was.
-    static std::optional<platform::Ticks> advertLastShowTime(const std::string& placement);
+    static std::optional<Mivo::platform::Ticks> advertLastShowTime(const std::string& placement);
 
 private:
     static bool ifAdvertShowCooled(const std::string& placement);
@@ -205,9 +205,9 @@ private:
     // Every "advertparam..." member of the configuration, as text; made on first use.
     static inline std::optional<std::map<std::string, std::string>> m_advertParam;
     // The local time of each placement's last show in ticks; 0 once tested, before a show.
-    static inline std::optional<std::map<std::string, platform::Ticks>> m_advertCoolingTimeTable;
+    static inline std::optional<std::map<std::string, Mivo::platform::Ticks>> m_advertCoolingTimeTable;
     // When each level was last started, local time in ticks.
-    static inline std::optional<std::map<std::string, platform::Ticks>> m_levelTimeDic;
+    static inline std::optional<std::map<std::string, Mivo::platform::Ticks>> m_levelTimeDic;
     static inline int m_levelNum = 0;
 
     // ------------------------------------------------------------------ Refresh
@@ -218,7 +218,7 @@ public:
     // refresh with the channel then in use and waits for it. An answer that cannot be
     // taken (no answer, an HTTP error, an empty or unchanged body) changes nothing and
     // the advertisement refresh still runs; a body that is refused ends the task.
-    static std::shared_ptr<platform::StepTask> updateRemoteConfig();
+    static std::shared_ptr<Mivo::platform::StepTask> updateRemoteConfig();
 };
 
 }  // namespace Mivo

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/http/HttpClient.h"
-#include "platform/ui/Text.h"
+#include <mivo/platform/http/HttpClient.h>
+#include <mivo/platform/ui/Text.h>
 
 namespace Mivo {
 
@@ -29,7 +29,7 @@ public:
     static inline const std::string PREFERENCE_TAG_APPRUNCOUNT = "appruncount";
 
     // A map from UI text element to string id, in the order its entries were added.
-    using TextIdMap = std::vector<std::pair<platform::ui::Text*, std::string>>;
+    using TextIdMap = std::vector<std::pair<Mivo::platform::ui::Text*, std::string>>;
 
     // Writes "MIVOMSG " + tag + " " + msg: type 3 at error level, 2 at warning
     // level, anything else at information level.
@@ -63,7 +63,7 @@ public:
     // The device form that every configuration request carries, fields in this order:
     // "did", "package_name" (the configuration's "base_application_id", else the app's
     // own identifier), "channel", "os" ("Android"). Writes one line naming them.
-    static platform::http::Form getWebRequestParam(const std::optional<std::string>& channel);
+    static Mivo::platform::http::Form getWebRequestParam(const std::optional<std::string>& channel);
     // What the SDK's requests name themselves with ("Mivo/1.0.0"): the User-Agent that
     // an app hands its HTTP client when it wires it.
     static std::string userAgent();

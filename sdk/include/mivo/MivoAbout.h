@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/scene/Component.h"
-#include "platform/scene/Handle.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Text.h"
+#include <mivo/platform/scene/Component.h>
+#include <mivo/platform/scene/Handle.h>
+#include <mivo/platform/ui/Button.h>
+#include <mivo/platform/ui/Text.h>
 
 namespace Mivo {
 
@@ -22,19 +22,19 @@ namespace Mivo {
 // Registered as "MivoAbout". Scene settings, all required: "shareButton" (a Button
 // with a MivoShare), "privacyButton", "feedbackButton", "closeButton" (Buttons),
 // "appNameText", "appVersionText" (Texts).
-class MivoAbout : public platform::scene::Component {
+class MivoAbout : public Mivo::platform::scene::Component {
 public:
     // The app's setting that holds the feedback mail's address.
     static inline const std::string SETTING_FEEDBACK_ADDRESS = "feedback_address";
 
-    platform::scene::Handle<platform::ui::Button> shareButton;
-    platform::scene::Handle<platform::ui::Button> privacyButton;
-    platform::scene::Handle<platform::ui::Button> feedbackButton;
-    platform::scene::Handle<platform::ui::Button> closeButton;
-    platform::scene::Handle<platform::ui::Text> appNameText;
-    platform::scene::Handle<platform::ui::Text> appVersionText;
+    Mivo::platform::scene::Handle<Mivo::platform::ui::Button> shareButton;
+    Mivo::platform::scene::Handle<Mivo::platform::ui::Button> privacyButton;
+    Mivo::platform::scene::Handle<Mivo::platform::ui::Button> feedbackButton;
+    Mivo::platform::scene::Handle<Mivo::platform::ui::Button> closeButton;
+    Mivo::platform::scene::Handle<Mivo::platform::ui::Text> appNameText;
+    Mivo::platform::scene::Handle<Mivo::platform::ui::Text> appVersionText;
 
-    void configure(platform::scene::ComponentSettings& settings) override;
+    void configure(Mivo::platform::scene::ComponentSettings& settings) override;
     void start() override;
 
     // May come before or after the first frame. A present shareSubject goes to the
@@ -56,7 +56,7 @@ private:
     void onPrivacy();
     void onFeedback();
     void onClose();
-    void connect(const platform::scene::Handle<platform::ui::Button>& button, void (MivoAbout::*handler)());
+    void connect(const Mivo::platform::scene::Handle<Mivo::platform::ui::Button>& button, void (MivoAbout::*handler)());
 
     std::optional<std::string> m_privacy;
     std::optional<std::string> m_bbs;  // kept for the game; nothing here reads it

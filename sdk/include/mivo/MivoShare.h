@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/scene/Component.h"
+#include <mivo/platform/scene/Component.h>
 
 namespace Mivo {
 
@@ -13,9 +13,9 @@ namespace Mivo {
 // included). The game sets the text with setShareInfo, or the about panel does.
 //
 // Registered as "MivoShare", with the operation "onClick"; no scene settings.
-class MivoShare : public platform::scene::Component {
+class MivoShare : public Mivo::platform::scene::Component {
 public:
-    void configure(platform::scene::ComponentSettings& settings) override;
+    void configure(Mivo::platform::scene::ComponentSettings& settings) override;
     void start() override;
 
     // Absent values are taken too: they clear what was set.

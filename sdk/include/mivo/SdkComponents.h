@@ -1,6 +1,6 @@
 #pragma once
 
-namespace platform::scene {
+namespace Mivo::platform::scene {
 class ComponentRegistry;
 }
 
@@ -8,6 +8,6 @@ namespace Mivo {
 
 // Registers the SDK's components for scene files: "MivoAbout" and "MivoShare"
 // (with its operation "onClick").
-void registerComponents(platform::scene::ComponentRegistry& registry);
+void registerComponents(Mivo::platform::scene::ComponentRegistry& registry);
 
 }  // namespace Mivo

@@ -1,10 +1,10 @@
-#include <mivo/advertisement/AdvertBaseController.h>
+#include "advertisement/AdvertBaseController.h"
 
-#include "platform/core/Services.h"
-#include <mivo/MIVOEventParams.h>
-#include <mivo/MIVOReport.h>
+#include <mivo/platform/core/Services.h>
+#include "report/MIVOEventParams.h"
+#include "report/MIVOReport.h"
 #include <mivo/MIVOUtil.h>
-#include <mivo/advertisement/AdvertManager.h>
+#include "advertisement/AdvertManager.h"
 
 namespace Mivo::advertisement {
 
@@ -56,7 +56,7 @@ bool AdvertBaseController::expireLoadedAd() {
     if (m_state != STATE_LOADED || m_validLoadSeconds <= 0) return false;
     if (m_type == AdvertManager::ADTYPE_SPLASH || m_type == AdvertManager::ADTYPE_BANNER) return false;
     // One tenth of a millisecond past the limit: Loaded() counts age in those units.
-    m_loadDate = platform::services().clock->now() - (static_cast<platform::Ticks>(m_validLoadSeconds) + 1) * 1000;
+    m_loadDate = Mivo::platform::services().clock->now() - (static_cast<Mivo::platform::Ticks>(m_validLoadSeconds) + 1) * 1000;
     return true;
 }
 
@@ -65,7 +65,7 @@ bool AdvertBaseController::Loaded() {
     if (m_type == AdvertManager::ADTYPE_SPLASH || m_type == AdvertManager::ADTYPE_BANNER) return true;
     if (m_validLoadSeconds <= 0) return true;
     // The age in tenths of a millisecond (1,000 ticks), as the configurations expect.
-    const platform::Ticks age = (platform::services().clock->now() - m_loadDate) / 1000;
+    const Mivo::platform::Ticks age = (Mivo::platform::services().clock->now() - m_loadDate) / 1000;
     if (age <= m_validLoadSeconds) return true;
     log(MIVOUtil::LOG_TYPE_ERROR, " CacheTime touch, reload");
     load(m_sceneObject, m_listener);
@@ -104,7 +104,7 @@ void AdvertBaseController::baseOnRequest() {
 
 void AdvertBaseController::baseOnLoaded() {
     log(MIVOUtil::LOG_TYPE_DEBUG, " baseOnLoaded ");
-    m_loadDate = platform::services().clock->now();
+    m_loadDate = Mivo::platform::services().clock->now();
     m_showTimes = 0;
     m_state = STATE_LOADED;
     if (auto l = listener()) l->onAdLoaded(this);

@@ -1,6 +1,6 @@
-#include <mivo/advertisement/AdvertControllerFactory.h>
+#include "advertisement/AdvertControllerFactory.h"
 
-#include <mivo/advertisement/AdvertManager.h>
+#include "advertisement/AdvertManager.h"
 #include "advertisement/admob/AdvertAdmobBannerController.h"
 #include "advertisement/admob/AdvertAdmobInterstitialController.h"
 #include "advertisement/admob/AdvertAdmobRewardedVideoController.h"

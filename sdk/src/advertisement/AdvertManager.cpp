@@ -1,4 +1,4 @@
-#include <mivo/advertisement/AdvertManager.h>
+#include "advertisement/AdvertManager.h"
 
 namespace Mivo::advertisement {
 
@@ -32,14 +32,14 @@ int AdvertManager::getPlayModelByConfig(const std::string& model) {
 // ---------------------------------------------------------------------------
 // The instance, the vendor registry and the placements.
 
-#include "platform/adnetworks/AdNetworkClients.h"
-#include "platform/core/Services.h"
+#include <mivo/adnetworks/AdNetworkClients.h>
+#include <mivo/platform/core/Services.h>
 #include <mivo/MIVOManager.h>
-#include <mivo/MIVOSecrets.h>
+#include "config/MIVOSecrets.h"
 #include <mivo/MIVOUtil.h>
-#include "MIVOConfigText.h"
+#include "config/MIVOConfigText.h"
 #include "advertisement/AdvertManagerLog.h"
-#include <mivo/advertisement/AdvertPlacement.h>
+#include "advertisement/AdvertPlacement.h"
 
 namespace Mivo::advertisement {
 namespace {
@@ -61,7 +61,7 @@ std::vector<std::string> splitBars(const std::string& text) {
 
 AdvertManager::AdvertManager(const std::optional<std::string>& appName, const std::optional<std::string>& appDesc,
                              bool ifDebug)
-    : m_localPath(platform::services().device.dataFolder / LOCALPATHNAME),
+    : m_localPath(Mivo::platform::services().device.dataFolder / LOCALPATHNAME),
       m_appName(appName),
       m_appDesc(appDesc),
       m_ifDebug(ifDebug) {
@@ -160,7 +160,7 @@ void AdvertManager::initVendorByAppID(const std::optional<std::string>& source, 
         return;
     }
     if (!notinit) {
-        const auto wired = platform::adnetworks::wiredAdNetworks();
+        const auto wired = Mivo::adnetworks::wiredAdNetworks();
         auto& networks = *wired;
         if (*source == ADSOURCE_TOPON && appId.value_or("").find('|') == std::string::npos) {
             // TopOn starts with an app id and an app key; without both it cannot start, and
@@ -188,7 +188,7 @@ void AdvertManager::initVendorByAppID(const std::optional<std::string>& source, 
             networks.video().initialize(appId, m_ifDebug);
         } else if (*source == ADSOURCE_ADMOB) {
             // One completion callback serves every AdMob start of the process.
-            static const auto onAdmobStarted = [](const platform::adnetworks::admob::InitializationStatus& status) {
+            static const auto onAdmobStarted = [](const Mivo::adnetworks::admob::InitializationStatus& status) {
                 advertManagerLog(MIVOUtil::LOG_TYPE_DEBUG, "initVendor init admob status " + status.toString());
             };
             networks.admob().initialize(onAdmobStarted);

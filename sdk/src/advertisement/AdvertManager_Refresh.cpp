@@ -1,24 +1,24 @@
-#include "platform/core/StepTask.h"
-#include "platform/http/HttpClient.h"
-#include "MIVOServer.h"
+#include <mivo/platform/core/StepTask.h>
+#include <mivo/platform/http/HttpClient.h>
+#include "server/MIVOServer.h"
 #include <mivo/MIVOUtil.h>
-#include <mivo/advertisement/AdvertManager.h>
+#include "advertisement/AdvertManager.h"
 
 namespace Mivo::advertisement {
 
-std::shared_ptr<platform::StepTask> AdvertManager::updateRemoteConfig(const std::optional<std::string>& channel) {
+std::shared_ptr<Mivo::platform::StepTask> AdvertManager::updateRemoteConfig(const std::optional<std::string>& channel) {
     struct State {
-        std::shared_ptr<platform::http::Request> request;
+        std::shared_ptr<Mivo::platform::http::Request> request;
     };
     auto state = std::make_shared<State>();
-    auto step = [state, channel](platform::FunctionTask& task) -> bool {
+    auto step = [state, channel](Mivo::platform::FunctionTask& task) -> bool {
         if (task.stepIndex() == 0) {
             state->request = MIVOServer::postDeviceForm(MIVOServer::PATH_ADCONFIG, channel, TAG);
-            task.yield(platform::WaitUntil{[request = state->request] { return request->done(); }});
+            task.yield(Mivo::platform::WaitUntil{[request = state->request] { return request->done(); }});
             return true;
         }
         if (task.stepIndex() != 1) return false;
-        const platform::http::Response& response = state->request->response();
+        const Mivo::platform::http::Response& response = state->request->response();
         if (MIVOServer::classify(response, MIVOUtil::PREFERENCE_TAG_ADCONFIG, TAG) != MIVOServer::Answer::New) {
             return false;
         }
@@ -33,7 +33,7 @@ std::shared_ptr<platform::StepTask> AdvertManager::updateRemoteConfig(const std:
         if (manager != nullptr && manager->libInitByJConfig(&*config)) MIVOUtil::setPreferenceString(MIVOUtil::PREFERENCE_TAG_ADCONFIG, response.body);
         return false;
     };
-    return std::make_shared<platform::FunctionTask>(step, "AdvertManager.updateRemoteConfig");
+    return std::make_shared<Mivo::platform::FunctionTask>(step, "AdvertManager.updateRemoteConfig");
 }
 
 }  // namespace Mivo::advertisement

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <climits>
 
-#include "platform/core/StepTask.h"
+#include <mivo/platform/core/StepTask.h>
 #include <mivo/MIVOUtil.h>
-#include <mivo/advertisement/AdvertManager.h>
+#include "advertisement/AdvertManager.h"
 #include "advertisement/AdvertManagerLog.h"
-#include <mivo/advertisement/AdvertPlacement.h>
+#include "advertisement/AdvertPlacement.h"
 
 namespace Mivo::advertisement {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 // One load-and-show of a fixed placement: created (0), suspended a frame after asking
 // the placement (1), finished (-1). What follows the ask lives in the placement and
 // its controllers and reaches the caller through the listener.
-class LoadAndShowTask final : public platform::StepTask {
+class LoadAndShowTask final : public Mivo::platform::StepTask {
 public:
     LoadAndShowTask(std::string taskName, std::string position, std::string missingMessage,
                     const SceneObjectRef& sceneObject, const AdvertManager::ListenerRef& listener)
@@ -65,19 +65,19 @@ bool closePlacement(const std::string& position, const std::string& missingMessa
 
 }  // namespace
 
-std::shared_ptr<platform::StepTask> AdvertManager::LoadAndShowSplash(const SceneObjectRef& sceneObject,
+std::shared_ptr<Mivo::platform::StepTask> AdvertManager::LoadAndShowSplash(const SceneObjectRef& sceneObject,
                                                                      const ListenerRef& listener) {
     return std::make_shared<LoadAndShowTask>("LoadAndShowSplash", ADPOSITION_DEFSPLASH,
                                              "LoadAndShowSplash can not find placement", sceneObject, listener);
 }
 
-std::shared_ptr<platform::StepTask> AdvertManager::LoadSetupBanner(const SceneObjectRef& sceneObject,
+std::shared_ptr<Mivo::platform::StepTask> AdvertManager::LoadSetupBanner(const SceneObjectRef& sceneObject,
                                                                    const ListenerRef& listener) {
     return std::make_shared<LoadAndShowTask>("LoadSetupBanner", ADPOSITION_DEFSETUPBANNER,
                                              "LoadBanner can not find placement", sceneObject, listener);
 }
 
-std::shared_ptr<platform::StepTask> AdvertManager::LoadSetupInterstitial(const SceneObjectRef& sceneObject,
+std::shared_ptr<Mivo::platform::StepTask> AdvertManager::LoadSetupInterstitial(const SceneObjectRef& sceneObject,
                                                                          const ListenerRef& listener) {
     return std::make_shared<LoadAndShowTask>("LoadSetupInterstitial", ADPOSITION_DEFSETUPRETINTERSTITIAL,
                                              "LoadSetupInterstitial can not find placement", sceneObject, listener);

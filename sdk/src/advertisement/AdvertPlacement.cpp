@@ -1,9 +1,9 @@
-#include <mivo/advertisement/AdvertPlacement.h>
+#include "advertisement/AdvertPlacement.h"
 
-#include "platform/core/Services.h"
+#include <mivo/platform/core/Services.h>
 #include <mivo/MIVOUtil.h>
-#include <mivo/advertisement/AdvertControllerFactory.h>
-#include <mivo/advertisement/AdvertManager.h>
+#include "advertisement/AdvertControllerFactory.h"
+#include "advertisement/AdvertManager.h"
 
 namespace Mivo::advertisement {
 
@@ -101,7 +101,7 @@ int AdvertPlacement::getNextControllerIndex(int currentIndex) const {
 
 int AdvertPlacement::CurrentShowIndexByShowType() {
     const int count = static_cast<int>(m_controllerList.size());
-    if (m_showType == SHOWTYPE_RANDOM) return platform::services().random->below(count);
+    if (m_showType == SHOWTYPE_RANDOM) return Mivo::platform::services().random->below(count);
     if (m_showType == SHOWTYPE_ROTATE) {
         const std::string key = MIVOUtil::PREFERENCE_TAG_LASTSHOWINDEX + m_position;
         int current = MIVOUtil::getPreferenceInt(key);

@@ -1,6 +1,6 @@
 #include "advertisement/MainThreadRelay.h"
 
-#include "platform/core/Services.h"
+#include <mivo/platform/core/Services.h>
 
 namespace Mivo::advertisement {
 
@@ -19,9 +19,9 @@ void MainThreadRelay::Stream::close() const {
 
 bool MainThreadRelay::Stream::open() const { return m_open && *m_open && !m_owner.expired(); }
 
-MainThreadRelay::MainThreadRelay() : MainThreadRelay(platform::services().mainQueue) {}
+MainThreadRelay::MainThreadRelay() : MainThreadRelay(Mivo::platform::services().mainQueue) {}
 
-MainThreadRelay::MainThreadRelay(std::shared_ptr<platform::MainThreadQueue> queue)
+MainThreadRelay::MainThreadRelay(std::shared_ptr<Mivo::platform::MainThreadQueue> queue)
     : m_queue(std::move(queue)), m_owner(std::make_shared<int>(0)), m_stream(newStream()) {}
 
 MainThreadRelay::Stream MainThreadRelay::newStream() const {

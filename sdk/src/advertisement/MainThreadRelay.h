@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/core/MainThreadQueue.h"
+#include <mivo/platform/core/MainThreadQueue.h>
 
 namespace Mivo::advertisement {
 
@@ -40,7 +40,7 @@ public:
 
     private:
         friend class MainThreadRelay;
-        std::shared_ptr<platform::MainThreadQueue> m_queue;
+        std::shared_ptr<Mivo::platform::MainThreadQueue> m_queue;
         std::weak_ptr<const void> m_owner;
         // Read and written on the main thread only: the queue runs there, and so does close.
         std::shared_ptr<bool> m_open;
@@ -48,7 +48,7 @@ public:
 
     // On the main thread, with the wired main-thread queue.
     MainThreadRelay();
-    explicit MainThreadRelay(std::shared_ptr<platform::MainThreadQueue> queue);
+    explicit MainThreadRelay(std::shared_ptr<Mivo::platform::MainThreadQueue> queue);
     MainThreadRelay(const MainThreadRelay&) = delete;
     MainThreadRelay& operator=(const MainThreadRelay&) = delete;
 
@@ -59,7 +59,7 @@ public:
     Stream newStream() const;
 
 private:
-    std::shared_ptr<platform::MainThreadQueue> m_queue;
+    std::shared_ptr<Mivo::platform::MainThreadQueue> m_queue;
     std::shared_ptr<const void> m_owner;
     Stream m_stream;
 };

@@ -1,12 +1,12 @@
-#include "platform/core/AppControl.h"
+#include <mivo/platform/core/AppControl.h>
 
 #include <gtest/gtest.h>
 
-#include "platform/core/Services.h"
+#include <mivo/platform/core/Services.h>
 
 namespace {
 
-using namespace platform;
+using namespace Mivo::platform;
 
 TEST(AppControlTest, OnlyWebMailAndStoreLinksAreHandedOver) {
     auto log = std::make_shared<CaptureLogSink>();

@@ -1,19 +1,19 @@
-#include "platform/core/DeviceFacts.h"
+#include <mivo/platform/core/DeviceFacts.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <ctime>
 
-#include "platform/core/AppConfig.h"
-#include "platform/core/Clock.h"
-#include "platform/core/FileUtil.h"
-#include "platform/core/SystemLanguage.h"
+#include <mivo/platform/core/AppConfig.h>
+#include <mivo/platform/core/Clock.h>
+#include <mivo/platform/core/FileUtil.h>
+#include <mivo/platform/core/SystemLanguage.h>
 #include "tests/support/TempDir.h"
 
 namespace {
 
-using platform::SystemLanguage;
+using Mivo::platform::SystemLanguage;
 
 TEST(SystemLanguageTest, LocaleNames) {
     const std::vector<std::pair<std::string, SystemLanguage>> cases = {
@@ -35,43 +35,43 @@ TEST(SystemLanguageTest, LocaleNames) {
         {"12_34", SystemLanguage::Unknown},
     };
     for (const auto& [locale, expected] : cases) {
-        EXPECT_EQ(platform::systemLanguageFromLocale(locale), expected) << locale;
+        EXPECT_EQ(Mivo::platform::systemLanguageFromLocale(locale), expected) << locale;
     }
-    EXPECT_TRUE(platform::isChinese(SystemLanguage::ChineseTraditional));
-    EXPECT_FALSE(platform::isChinese(SystemLanguage::English));
+    EXPECT_TRUE(Mivo::platform::isChinese(SystemLanguage::ChineseTraditional));
+    EXPECT_FALSE(Mivo::platform::isChinese(SystemLanguage::English));
 }
 
 TEST(DeviceFactsTest, TheDeviceIdIsMadeOnceAndKept) {
     testsupport::TempDir dir;
-    platform::AppConfig config;
+    Mivo::platform::AppConfig config;
     config.set("application_id", "com.example.app");
     config.set("version_name", "2.3");
     config.set("system_language", "zh_CN.UTF-8");
-    const auto first = platform::DeviceFacts::load(config, dir / "data");
+    const auto first = Mivo::platform::DeviceFacts::load(config, dir / "data");
     EXPECT_EQ(first.deviceId.size(), 32u);
     EXPECT_EQ(first.applicationId, "com.example.app");
     EXPECT_EQ(first.versionName, "2.3");
     EXPECT_EQ(first.language, SystemLanguage::ChineseSimplified);
-    EXPECT_EQ(platform::DeviceFacts::load(config, dir / "data").deviceId, first.deviceId);
+    EXPECT_EQ(Mivo::platform::DeviceFacts::load(config, dir / "data").deviceId, first.deviceId);
 
     // A damaged id file gets a new, valid id.
-    ASSERT_TRUE(platform::writeFileAtomically(dir / "data" / "device_id", "nonsense"));
-    const auto renewed = platform::loadOrCreateDeviceId(dir / "data");
+    ASSERT_TRUE(Mivo::platform::writeFileAtomically(dir / "data" / "device_id", "nonsense"));
+    const auto renewed = Mivo::platform::loadOrCreateDeviceId(dir / "data");
     EXPECT_EQ(renewed.size(), 32u);
     EXPECT_NE(renewed, first.deviceId);
-    EXPECT_EQ(platform::loadOrCreateDeviceId(dir / "data"), renewed);
+    EXPECT_EQ(Mivo::platform::loadOrCreateDeviceId(dir / "data"), renewed);
 }
 
 TEST(ClockTest, SystemClockCountsLocalTicksSinceYearOne) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    const platform::Ticks expected =
-        platform::kUnixEpochTicks + (static_cast<platform::Ticks>(now) + local.tm_gmtoff) * platform::kTicksPerSecond;
-    const platform::Ticks got = platform::SystemClock().now();
-    EXPECT_NEAR(static_cast<double>(got - expected), 0.0, 5.0 * platform::kTicksPerSecond);
+    const Mivo::platform::Ticks expected =
+        Mivo::platform::kUnixEpochTicks + (static_cast<Mivo::platform::Ticks>(now) + local.tm_gmtoff) * Mivo::platform::kTicksPerSecond;
+    const Mivo::platform::Ticks got = Mivo::platform::SystemClock().now();
+    EXPECT_NEAR(static_cast<double>(got - expected), 0.0, 5.0 * Mivo::platform::kTicksPerSecond);
 
-    platform::ManualClock manual(1000);
+    Mivo::platform::ManualClock manual(1000);
     manual.advanceSeconds(30);
     EXPECT_EQ(manual.now(), 1000 + 300'000'000);
 }
@@ -79,14 +79,14 @@ TEST(ClockTest, SystemClockCountsLocalTicksSinceYearOne) {
 TEST(FileUtilTest, AtomicWriteReplacesWholeOrLeavesTheOldFile) {
     testsupport::TempDir dir;
     const auto file = dir / "config.json";
-    ASSERT_TRUE(platform::writeFileAtomically(file, "first"));
-    ASSERT_TRUE(platform::writeFileAtomically(file, "second, longer"));
-    EXPECT_EQ(platform::readWholeFile(file), "second, longer");
+    ASSERT_TRUE(Mivo::platform::writeFileAtomically(file, "first"));
+    ASSERT_TRUE(Mivo::platform::writeFileAtomically(file, "second, longer"));
+    EXPECT_EQ(Mivo::platform::readWholeFile(file), "second, longer");
     std::string error;
-    EXPECT_FALSE(platform::writeFileAtomically(dir / "missing" / "x", "y", &error));
+    EXPECT_FALSE(Mivo::platform::writeFileAtomically(dir / "missing" / "x", "y", &error));
     EXPECT_NE(error.find("cannot create"), std::string::npos);
-    EXPECT_FALSE(platform::readWholeFile(dir / "missing" / "x"));
-    EXPECT_FALSE(platform::readWholeFile(dir.path())) << "a folder is not a file";
+    EXPECT_FALSE(Mivo::platform::readWholeFile(dir / "missing" / "x"));
+    EXPECT_FALSE(Mivo::platform::readWholeFile(dir.path())) << "a folder is not a file";
     // Nothing is left beside the file.
     int files = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;

@@ -1,14 +1,14 @@
-#include "platform/core/EmbeddedResources.h"
+#include <mivo/platform/core/EmbeddedResources.h>
 
 #include <gtest/gtest.h>
 
-#include "platform/core/AppConfig.h"
-#include "platform/core/Services.h"
+#include <mivo/platform/core/AppConfig.h>
+#include <mivo/platform/core/Services.h>
 
 namespace {
 
 TEST(EmbeddedResourcesTest, TheBuiltInResourcesAreFoundByPathWithoutExtension) {
-    platform::EmbeddedResources resources(platform::embeddedResourceTable());
+    Mivo::platform::EmbeddedResources resources(Mivo::platform::embeddedResourceTable());
     const auto table = resources.load("localizations/string");
     ASSERT_TRUE(table);
     EXPECT_NE(table->find("appname"), std::string::npos);
@@ -20,7 +20,7 @@ TEST(EmbeddedResourcesTest, TheBuiltInResourcesAreFoundByPathWithoutExtension) {
 }
 
 TEST(AppConfigTest, BuiltInSettingsAndOverrides) {
-    platform::AppConfig config = platform::builtInConfig(platform::embeddedResourceTable());
+    Mivo::platform::AppConfig config = Mivo::platform::builtInConfig(Mivo::platform::embeddedResourceTable());
     EXPECT_EQ(config.get("application_id"), "com.example.thirstytree");
     EXPECT_TRUE(config.assign("server_host=localhost:8443"));
     EXPECT_EQ(config.get("server_host"), "localhost:8443");
@@ -29,7 +29,7 @@ TEST(AppConfigTest, BuiltInSettingsAndOverrides) {
     EXPECT_FALSE(config.assign("=x"));
     EXPECT_FALSE(config.assign("novalue"));
 
-    platform::AppConfig bad;
+    Mivo::platform::AppConfig bad;
     std::string error;
     EXPECT_FALSE(bad.load("[1,2]", &error));
     EXPECT_FALSE(bad.load("{\"a\": {\"nested\": 1}}", &error));

@@ -19,7 +19,7 @@ TEST_F(LogThreadsTest, LinesFromManyThreadsAllArriveWhole) {
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([t] {
             for (int i = 0; i < kPerThread; ++i)
-                platform::log(platform::LogLevel::Info, "thread " + std::to_string(t) + " line " + std::to_string(i));
+                Mivo::platform::log(Mivo::platform::LogLevel::Info, "thread " + std::to_string(t) + " line " + std::to_string(i));
         });
     }
     for (auto& th : threads) th.join();

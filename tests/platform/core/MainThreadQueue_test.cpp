@@ -1,4 +1,4 @@
-#include "platform/core/MainThreadQueue.h"
+#include <mivo/platform/core/MainThreadQueue.h>
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 namespace {
 
 TEST(MainThreadQueueTest, RunsWorkFromManyThreadsInPostingOrderOnTheCallingThread) {
-    platform::MainThreadQueue queue;
+    Mivo::platform::MainThreadQueue queue;
     constexpr int kThreads = 4;
     constexpr int kPerThread = 2000;
     std::vector<std::vector<int>> seen(kThreads);
@@ -37,7 +37,7 @@ TEST(MainThreadQueueTest, RunsWorkFromManyThreadsInPostingOrderOnTheCallingThrea
 }
 
 TEST(MainThreadQueueTest, WorkPostedWhileRunningWaitsForTheNextFrame) {
-    platform::MainThreadQueue queue;
+    Mivo::platform::MainThreadQueue queue;
     std::vector<int> order;
     queue.post([&] {
         order.push_back(1);

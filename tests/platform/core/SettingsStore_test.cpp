@@ -1,4 +1,4 @@
-#include "platform/core/SettingsStore.h"
+#include <mivo/platform/core/SettingsStore.h>
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,32 +12,32 @@
 #include <functional>
 #include <optional>
 
-#include "platform/core/Services.h"
+#include <mivo/platform/core/Services.h>
 #include "tests/support/TempDir.h"
 
 namespace {
 
-using platform::SettingsStore;
+using Mivo::platform::SettingsStore;
 
 class SettingsStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_log = std::make_shared<platform::CaptureLogSink>();
-        platform::Services s;
+        m_log = std::make_shared<Mivo::platform::CaptureLogSink>();
+        Mivo::platform::Services s;
         s.log = m_log;
-        platform::wire(std::move(s));
+        Mivo::platform::wire(std::move(s));
     }
-    void TearDown() override { platform::wire(platform::Services{}); }
+    void TearDown() override { Mivo::platform::wire(Mivo::platform::Services{}); }
 
     std::filesystem::path file() const { return m_dir / "settings.db"; }
     bool errorLogged(const std::string& fragment) const {
         for (const auto& e : m_log->entries())
-            if (e.level == platform::LogLevel::Error && e.line.find(fragment) != std::string::npos) return true;
+            if (e.level == Mivo::platform::LogLevel::Error && e.line.find(fragment) != std::string::npos) return true;
         return false;
     }
 
     testsupport::TempDir m_dir;
-    std::shared_ptr<platform::CaptureLogSink> m_log;
+    std::shared_ptr<Mivo::platform::CaptureLogSink> m_log;
 };
 
 TEST_F(SettingsStoreTest, IntsAndStringsShareOneNameSpace) {
@@ -292,7 +292,7 @@ TEST_F(SettingsStoreTest, AReadOnlyDataFolderServesTheStoredValues) {
 }
 
 // The disk as the store asks it, written down; it can say the file cannot be written.
-class RecordingFiles final : public platform::SettingsFiles {
+class RecordingFiles final : public Mivo::platform::SettingsFiles {
 public:
     bool canWrite = true;
     mutable std::vector<std::string> asked;
@@ -300,20 +300,20 @@ public:
     const char* vfs() const override { return nullptr; }
     bool exists(const std::filesystem::path& file) const override {
         asked.push_back("exists " + file.filename().string());
-        return platform::SettingsFiles::disk().exists(file);
+        return Mivo::platform::SettingsFiles::disk().exists(file);
     }
     bool writable(const std::filesystem::path& file) const override {
         asked.push_back("writable " + file.filename().string());
-        return canWrite && platform::SettingsFiles::disk().writable(file);
+        return canWrite && Mivo::platform::SettingsFiles::disk().writable(file);
     }
     void createFolders(const std::filesystem::path& folder) override {
         asked.push_back("createFolders");
-        platform::SettingsFiles::disk().createFolders(folder);
+        Mivo::platform::SettingsFiles::disk().createFolders(folder);
     }
     std::error_code rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
         asked.push_back("rename " + from.filename().string() + " to " +
                         to.filename().string().substr(0, std::string("settings.db.damaged-").size()));
-        return platform::SettingsFiles::disk().rename(from, to);
+        return Mivo::platform::SettingsFiles::disk().rename(from, to);
     }
 };
 

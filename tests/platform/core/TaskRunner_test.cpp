@@ -1,12 +1,12 @@
-#include "platform/core/TaskRunner.h"
+#include <mivo/platform/core/TaskRunner.h>
 
 #include <gtest/gtest.h>
 
-#include "platform/core/Services.h"
+#include <mivo/platform/core/Services.h>
 
 namespace {
 
-using namespace platform;
+using namespace Mivo::platform;
 
 class TaskRunnerTest : public ::testing::Test {
 protected:

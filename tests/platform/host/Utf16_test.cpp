@@ -1,12 +1,12 @@
-#include "platform/host/Utf16.h"
+#include <mivo/platform/host/Utf16.h>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using platform::host::toValidUtf8;
-using platform::host::utf16ToUtf8;
-using platform::host::utf8ToUtf16;
+using Mivo::platform::host::toValidUtf8;
+using Mivo::platform::host::utf16ToUtf8;
+using Mivo::platform::host::utf8ToUtf16;
 
 TEST(Utf16Test, Utf8ToUtf16ForEveryKindOfText) {
     const std::u16string r(1, u'\xFFFD');
@@ -28,7 +28,7 @@ TEST(Utf16Test, Utf8ToUtf16ForEveryKindOfText) {
         {"\xF0\x9F\x98" "a\xF0\x9F\x98\x80", r + u"a\xD83D\xDE00"},
     };
     for (const auto& [in, expected] : cases) {
-        EXPECT_EQ(utf8ToUtf16(in), expected) << testing::PrintToString(in);
+        EXPECT_EQ(utf8ToUtf16(in), expected) << ::testing::PrintToString(in);
     }
 }
 

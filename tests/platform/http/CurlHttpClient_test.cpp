@@ -1,5 +1,5 @@
-#include "platform/http/CurlHttpClient.h"
-#include "platform/http/HttpPollSystem.h"
+#include <mivo/platform/http/CurlHttpClient.h>
+#include <mivo/platform/http/HttpPollSystem.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Services.h"
-#include "platform/scene/Engine.h"
+#include <mivo/platform/core/Services.h>
+#include <mivo/platform/scene/Engine.h>
 #include "tests/support/EngineFixture.h"
 #include "tests/support/LoopbackHttpsServer.h"
 #include "tests/support/TempDir.h"
@@ -19,11 +19,11 @@
 namespace {
 
 using namespace std::chrono_literals;
-using platform::http::ClientOptions;
-using platform::http::CurlHttpClient;
-using platform::http::HttpClient;
-using platform::http::Request;
-using platform::http::Response;
+using Mivo::platform::http::ClientOptions;
+using Mivo::platform::http::CurlHttpClient;
+using Mivo::platform::http::HttpClient;
+using Mivo::platform::http::Request;
+using Mivo::platform::http::Response;
 using testsupport::LoopbackHttpsServer;
 using ::testing::HasSubstr;
 
@@ -93,7 +93,7 @@ TEST_F(CurlHttpClientTest, CompressedAnswersArriveDecoded) {
 
 TEST_F(CurlHttpClientTest, PostSendsTheEncodedFormWithItsContentType) {
     m_server.answer("POST", "/appserver/index.php/GetGBConfig", 200, "{\"channel\":\"x\"}", "application/json");
-    const platform::http::Form form{{"did", "0123abcd"}, {"package_name", "水树 game"}, {"channel", ""}, {"os", "Android"}};
+    const Mivo::platform::http::Form form{{"did", "0123abcd"}, {"package_name", "水树 game"}, {"channel", ""}, {"os", "Android"}};
 
     auto request = m_client.postForm(m_server.url("/appserver/index.php/GetGBConfig"), form);
     EXPECT_EQ(request->method(), "POST");
@@ -106,7 +106,7 @@ TEST_F(CurlHttpClientTest, PostSendsTheEncodedFormWithItsContentType) {
     EXPECT_EQ(received[0].method, "POST");
     EXPECT_EQ(received[0].contentType, "application/x-www-form-urlencoded");
     EXPECT_EQ(received[0].body, "did=0123abcd&package_name=%E6%B0%B4%E6%A0%91+game&channel=&os=Android");
-    EXPECT_EQ(received[0].body, platform::http::encodeForm(form));
+    EXPECT_EQ(received[0].body, Mivo::platform::http::encodeForm(form));
 }
 
 TEST_F(CurlHttpClientTest, ErrorStatusesAreHttpErrorsWithTheStatusLineAndTheBody) {
@@ -359,10 +359,10 @@ class HttpClientServices : public testsupport::EngineFixture {};
 TEST_F(HttpClientServices, ThePollSystemCompletesTheWiredClientsRequestsInTheFrame) {
     LoopbackHttpsServer server;
     server.answer("GET", "/ping", 200, "pong");
-    platform::http::wireHttpClient(platform::http::makeCurlClient(trusting(server)));
-    m_engine->addSystem(std::make_shared<platform::http::HttpPollSystem>());
+    Mivo::platform::http::wireHttpClient(Mivo::platform::http::makeCurlClient(trusting(server)));
+    m_engine->addSystem(std::make_shared<Mivo::platform::http::HttpPollSystem>());
 
-    auto request = platform::http::httpClient().get(server.url("/ping"));
+    auto request = Mivo::platform::http::httpClient().get(server.url("/ping"));
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     while (!request->done() && std::chrono::steady_clock::now() < deadline) {
         frames(1);
@@ -370,20 +370,20 @@ TEST_F(HttpClientServices, ThePollSystemCompletesTheWiredClientsRequestsInTheFra
     }
     ASSERT_TRUE(request->done());
     EXPECT_EQ(request->response().body, "pong");
-    platform::http::wireHttpClient(nullptr);  // before the server goes
+    Mivo::platform::http::wireHttpClient(nullptr);  // before the server goes
 }
 
 TEST_F(HttpClientServices, WithNoClientWiredRequestsFailAtOnceAndNoneIsWiredOnFirstUse) {
     LoopbackHttpsServer server;
     server.answer("GET", "/ping", 200, "pong");
-    platform::http::wireHttpClient(nullptr);
+    Mivo::platform::http::wireHttpClient(nullptr);
     services().config.set("ca_bundle", server.caBundlePath().string());
 
-    auto request = platform::http::httpClient().get(server.url("/ping"));
+    auto request = Mivo::platform::http::httpClient().get(server.url("/ping"));
     ASSERT_TRUE(request->done());
     EXPECT_TRUE(request->response().networkError);
     EXPECT_EQ(request->response().error, "no HTTP client wired");
-    EXPECT_EQ(platform::http::wiredHttpClient(), nullptr);
+    EXPECT_EQ(Mivo::platform::http::wiredHttpClient(), nullptr);
     EXPECT_EQ(server.receivedCount(), 0u) << "nothing went out";
 }
 

@@ -3,12 +3,12 @@
 #include <cctype>
 #include <string>
 
-#include "platform/http/HttpClient.h"
+#include <mivo/platform/http/HttpClient.h>
 
 namespace {
 
-using platform::http::encodeForm;
-using platform::http::Form;
+using Mivo::platform::http::encodeForm;
+using Mivo::platform::http::Form;
 
 struct FormCase {
     const char* what;

@@ -12,19 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/AppConfig.h"
-#include "platform/core/FileUtil.h"
-#include "platform/http/CurlHttpClient.h"
+#include <mivo/platform/core/AppConfig.h>
+#include <mivo/platform/core/FileUtil.h>
+#include <mivo/platform/http/CurlHttpClient.h>
 #include "tests/support/LoopbackHttpsServer.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using platform::http::ClientOptions;
-using platform::http::CurlHttpClient;
-using platform::http::Request;
-using platform::http::Response;
+using Mivo::platform::http::ClientOptions;
+using Mivo::platform::http::CurlHttpClient;
+using Mivo::platform::http::Request;
+using Mivo::platform::http::Response;
 using testsupport::LoopbackHttpsServer;
 using ::testing::HasSubstr;
 
@@ -198,7 +198,7 @@ TEST(HttpLimits, DownloadsStreamToThePartFileAndKeepTheOldFileOnFailure) {
          "cannot create"},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(platform::writeFileAtomically(file, "the old file"));
+        ASSERT_TRUE(Mivo::platform::writeFileAtomically(file, "the old file"));
         CurlHttpClient client(shortLimits(server));
         auto request = client.download(c.url, c.file);
         ASSERT_TRUE(finish(client, *request)) << c.what;
@@ -211,7 +211,7 @@ TEST(HttpLimits, DownloadsStreamToThePartFileAndKeepTheOldFileOnFailure) {
             EXPECT_EQ(std::filesystem::file_size(c.file), *c.saved) << c.what;
         } else {
             EXPECT_THAT(r.error + r.fileError, HasSubstr(c.fault)) << c.what;
-            EXPECT_EQ(platform::readWholeFile(file), std::optional<std::string>("the old file")) << c.what;
+            EXPECT_EQ(Mivo::platform::readWholeFile(file), std::optional<std::string>("the old file")) << c.what;
         }
     }
     server.release();
@@ -237,9 +237,9 @@ TEST(HttpLimits, TheSettingsGiveTheLimits) {
          64 * 1024 * 1024, ""},
     };
     for (const auto& c : cases) {
-        platform::AppConfig config;
+        Mivo::platform::AppConfig config;
         for (const auto& [k, v] : c.settings) config.set(k, v);
-        const ClientOptions o = platform::http::clientOptions(config);
+        const ClientOptions o = Mivo::platform::http::clientOptions(config);
         EXPECT_EQ(o.connectTimeout.count(), c.connectMs);
         EXPECT_EQ(o.stallTimeout.count(), c.stallMs);
         EXPECT_EQ(o.maxBytes, c.maxBytes);

@@ -1,4 +1,4 @@
-#include "platform/physics/PhysicsWorld.h"
+#include <mivo/platform/physics/PhysicsWorld.h>
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 // test files of a unity build.
 namespace physicsworldtest {
 
-using namespace platform::physics;
+using namespace Mivo::platform::physics;
 
 class RecordingListener final : public ContactListener {
 public:

@@ -2,15 +2,15 @@
 // the band the screen's controls leave free.
 #include <gtest/gtest.h>
 
-#include "platform/scene/Camera2D.h"
-#include "platform/scene/UiRect.h"
+#include <mivo/platform/scene/Camera2D.h>
+#include <mivo/platform/scene/UiRect.h>
 
 // A namespace of its own, not an anonymous one: its using-declarations stay out of the other
 // test files of a unity build.
 namespace camera2dtest {
 
-using platform::scene::Camera2D;
-using platform::scene::Vec2;
+using Mivo::platform::scene::Camera2D;
+using Mivo::platform::scene::Vec2;
 
 TEST(Camera2DTest, TheFieldShowsWholeBetweenTheControlsOnEveryScreen) {
     Camera2D camera;
@@ -23,7 +23,7 @@ TEST(Camera2DTest, TheFieldShowsWholeBetweenTheControlsOnEveryScreen) {
         SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
         const Camera2D view = camera.fittedTo(s.w, s.h);
         EXPECT_FALSE(view.field.has_value());
-        const float scale = platform::scene::uiReferenceScale(s.w, s.h);
+        const float scale = Mivo::platform::scene::uiReferenceScale(s.w, s.h);
         const float top = 200.0f * scale, bottom = static_cast<float>(s.h) - 150.0f * scale;
         const Vec2 a = view.worldToScreen({-5.0f, 7.0f}, s.w, s.h);  // top left
         const Vec2 b = view.worldToScreen({5.0f, -6.0f}, s.w, s.h);  // bottom right

@@ -1,16 +1,16 @@
-#include "platform/scene/Engine.h"
+#include <mivo/platform/scene/Engine.h>
 
 #include <gtest/gtest.h>
 
-#include "platform/scene/ComponentSettings.h"
-#include "platform/ui/Button.h"
+#include <mivo/platform/scene/ComponentSettings.h>
+#include <mivo/platform/ui/Button.h>
 #include "tests/support/EngineFixture.h"
 
 // A namespace of its own, not an anonymous one: its using-directives stay out of the other
 // test files of a unity build.
 namespace enginetest {
 
-using namespace platform::scene;
+using namespace Mivo::platform::scene;
 
 // Records every moment it gets into a shared journal, as "name:moment".
 std::vector<std::string>* g_journal = nullptr;
@@ -219,8 +219,8 @@ TEST_F(EngineTest, ScenesThatCannotLoadAreReportedAndTheCurrentSceneStays) {
         frames(1);
         EXPECT_EQ(m_engine->activeSceneName(), "Good");
         EXPECT_NE(m_engine->find("A"), nullptr);
-        EXPECT_TRUE(log().containsFragment("scene \"Bad\" cannot be loaded")) << testing::PrintToString(log().lines());
-        EXPECT_TRUE(log().containsFragment(c.expected)) << testing::PrintToString(log().lines());
+        EXPECT_TRUE(log().containsFragment("scene \"Bad\" cannot be loaded")) << ::testing::PrintToString(log().lines());
+        EXPECT_TRUE(log().containsFragment(c.expected)) << ::testing::PrintToString(log().lines());
         // Nothing of the refused scene ran.
         EXPECT_EQ(m_journal, (std::vector<std::string>{"a:update"}));
         m_journal.clear();
@@ -233,13 +233,13 @@ TEST_F(EngineTest, ScenesThatCannotLoadAreReportedAndTheCurrentSceneStays) {
     log().clear();
     m_engine->loadScene("Bad");
     frames(1);
-    EXPECT_TRUE(log().containsFragment("nested more than")) << testing::PrintToString(log().lines());
+    EXPECT_TRUE(log().containsFragment("nested more than")) << ::testing::PrintToString(log().lines());
     EXPECT_EQ(m_engine->activeSceneName(), "Good");
 
     log().clear();
     m_engine->loadScene("Elsewhere");
     m_engine->frame(0.016);
-    EXPECT_TRUE(log().contains(platform::LogLevel::Error,
+    EXPECT_TRUE(log().contains(Mivo::platform::LogLevel::Error,
                                "scene \"Elsewhere\" cannot be loaded: it is not in the build list"));
     m_engine->loadScene(7);
     m_engine->frame(0.016);
@@ -344,9 +344,9 @@ TEST_F(EngineTest, QueuedWorkAndTasksRunBeforeTheFrameMoments) {
     setScene("S", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "tag": "a"}]}]})");
     ASSERT_TRUE(m_engine->start());
     services().mainQueue->post([this] { m_journal.push_back("queued"); });
-    auto task = std::make_shared<platform::FunctionTask>([this](platform::FunctionTask& t) {
+    auto task = std::make_shared<Mivo::platform::FunctionTask>([this](Mivo::platform::FunctionTask& t) {
         m_journal.push_back("task" + std::to_string(t.stepIndex()));
-        t.yield(platform::WaitFrame{});
+        t.yield(Mivo::platform::WaitFrame{});
         return t.stepIndex() < 1;
     });
     services().tasks->start(task);
@@ -365,7 +365,7 @@ TEST_F(EngineTest, ButtonsCallOperationsByNameAndSkipTargetsThatAreGone) {
             {"target": "Panel", "call": "SetActive", "arg": false}]}]}]})");
     ASSERT_TRUE(m_engine->start());
     frames(1);
-    auto* button = m_engine->find("Press")->getComponent<platform::ui::Button>();
+    auto* button = m_engine->find("Press")->getComponent<Mivo::platform::ui::Button>();
     ASSERT_NE(button, nullptr);
     button->click();
     EXPECT_EQ(probe("Target")->hits, 11);

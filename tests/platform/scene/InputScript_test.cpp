@@ -1,16 +1,16 @@
-#include "platform/scene/InputScript.h"
+#include <mivo/platform/scene/InputScript.h>
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/UiSystem.h"
+#include <mivo/platform/ui/Button.h>
+#include <mivo/platform/ui/UiSystem.h>
 #include "tests/support/EngineFixture.h"
 
 // A namespace of its own, not an anonymous one: its using-directives stay out of the other
 // test files of a unity build.
 namespace inputscripttest {
 
-using namespace platform::scene;
+using namespace Mivo::platform::scene;
 
 class InputScriptTest : public testsupport::EngineFixture {
 protected:
@@ -32,7 +32,7 @@ protected:
         for (int i = 0; i < count; ++i) {
             m_engine->input().beginFrame();
             script.apply(*m_engine, m_engine->time().gameTime() + 1.0 / 60,
-                         [this](std::string_view n) { return platform::ui::UiSystem::centerOf(*m_engine, n); });
+                         [this](std::string_view n) { return Mivo::platform::ui::UiSystem::centerOf(*m_engine, n); });
             m_engine->frame(1.0 / 60);
             const Input& in = m_engine->input();
             seen.push_back({in.pointerHeld(), in.pointerPosition(), in.keyHeld(Key::Space), in.backKeyDown()});
@@ -83,7 +83,7 @@ TEST_F(InputScriptTest, HoldsKeysAndPointerForTheirTimes) {
 
 TEST_F(InputScriptTest, ClicksNamedButtonsAndReportsMissingOnes) {
     int clicks = 0;
-    m_engine->find("Go")->getComponent<platform::ui::Button>()->addClickHandler([&] { ++clicks; });
+    m_engine->find("Go")->getComponent<Mivo::platform::ui::Button>()->addClickHandler([&] { ++clicks; });
     InputScript script;
     std::string error;
     ASSERT_TRUE(script.addScript("click 0.2 Go\nclick 0.3 Nowhere\n", &error));

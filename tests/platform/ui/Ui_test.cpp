@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/scene/Engine.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Layout.h"
-#include "platform/ui/Slider.h"
-#include "platform/ui/Text.h"
-#include "platform/ui/UiSystem.h"
-#include "platform/ui/WidgetOverlayHost.h"
+#include <mivo/platform/scene/Engine.h>
+#include <mivo/platform/ui/Button.h>
+#include <mivo/platform/ui/Layout.h>
+#include <mivo/platform/ui/Slider.h>
+#include <mivo/platform/ui/Text.h>
+#include <mivo/platform/ui/UiSystem.h>
+#include <mivo/platform/ui/WidgetOverlayHost.h>
 #include <mivo/MIVOUtil.h>
 #include "tests/support/EngineFixture.h"
 #include "tests/support/RecordingCanvas.h"
@@ -18,8 +18,8 @@
 // test files of a unity build.
 namespace uitest {
 
-using namespace platform::scene;
-using platform::ui::Button;
+using namespace Mivo::platform::scene;
+using Mivo::platform::ui::Button;
 
 class UiTest : public testsupport::EngineFixture {
 protected:
@@ -57,12 +57,12 @@ protected:
 
 TEST_F(UiTest, RectanglesAnchorToTheirParentAndScaleWithTheScreen) {
     const SceneObject& close = *m_engine->find("Card/Close");
-    EXPECT_EQ(platform::ui::screenRect(close, 720, 1280), (RectF{480, 440, 80, 80}));
+    EXPECT_EQ(Mivo::platform::ui::screenRect(close, 720, 1280), (RectF{480, 440, 80, 80}));
     // Half the reference size: everything halves.
-    EXPECT_EQ(platform::ui::screenRect(close, 360, 640), (RectF{240, 220, 40, 40}));
+    EXPECT_EQ(Mivo::platform::ui::screenRect(close, 360, 640), (RectF{240, 220, 40, 40}));
     // A wider screen keeps the height's scale and centres on the anchor.
-    EXPECT_EQ(platform::ui::screenRect(*m_engine->find("Ok"), 1440, 1280), (RectF{570, 590, 300, 100}));
-    EXPECT_EQ(platform::ui::screenRect(*m_engine->find("Ok/Label"), 720, 1280), (RectF{210, 590, 300, 100}));
+    EXPECT_EQ(Mivo::platform::ui::screenRect(*m_engine->find("Ok"), 1440, 1280), (RectF{570, 590, 300, 100}));
+    EXPECT_EQ(Mivo::platform::ui::screenRect(*m_engine->find("Ok/Label"), 720, 1280), (RectF{210, 590, 300, 100}));
 }
 
 TEST_F(UiTest, AClickIsAPressAndAReleaseOverTheSameControl) {
@@ -92,7 +92,7 @@ TEST_F(UiTest, AButtonThatTakesNoPressesIsGreyedWithItsShadowAndLabel) {
     Button& b = ok();
     b.color = {230, 60, 40, 255};
     b.shadow = {120, 20, 10, 255};
-    m_engine->find("Ok/Label")->getComponent<platform::ui::Text>()->style.color = {255, 240, 0, 255};
+    m_engine->find("Ok/Label")->getComponent<Mivo::platform::ui::Text>()->style.color = {255, 240, 0, 255};
     const RectF face{210, 590, 300, 100};
     const RectF under{210, 596, 300, 100};  // the default shadow offset, 6 px down
     // How far apart a colour's channels are: grey is 0.
@@ -141,7 +141,7 @@ TEST_F(UiTest, PointerOverControlCountsButtonsAndBlockingPanelsOnly) {
 }
 
 TEST_F(UiTest, SliderKeepsItsValueInRangeAndRemembersWhatWasAsked) {
-    auto& bar = *m_engine->find("Bar")->getComponent<platform::ui::Slider>();
+    auto& bar = *m_engine->find("Bar")->getComponent<Mivo::platform::ui::Slider>();
     bar.setValue(50);
     EXPECT_FLOAT_EQ(bar.value(), 50);
     bar.setValue(125);
@@ -163,8 +163,8 @@ TEST_F(UiTest, HiddenPanelsAreNotDrawnAndTextsAreDrawnInTheirRectangles) {
 
 TEST_F(UiTest, SetStringFillsTheTextWidgetsOfAScene) {
     m_resources->set("localizations/string", "appname | Thirsty Tree | 口渴的小树\n");
-    auto* note = m_engine->find("Note")->getComponent<platform::ui::Text>();
-    auto* label = m_engine->find("Ok/Label")->getComponent<platform::ui::Text>();
+    auto* note = m_engine->find("Note")->getComponent<Mivo::platform::ui::Text>();
+    auto* label = m_engine->find("Ok/Label")->getComponent<Mivo::platform::ui::Text>();
     const Mivo::MIVOUtil::TextIdMap map = {{note, "appname"}, {label, "missing_id"}};
     Mivo::MIVOUtil::setString(&map);
     testsupport::RecordingCanvas canvas;
@@ -173,18 +173,18 @@ TEST_F(UiTest, SetStringFillsTheTextWidgetsOfAScene) {
 }
 
 TEST_F(UiTest, OverlaysStayAboveTheSceneAcrossLoadsAndCloseOnTheirButton) {
-    platform::ui::WidgetOverlayHost overlays(*m_engine);
+    Mivo::platform::ui::WidgetOverlayHost overlays(*m_engine);
     int closed = 0;
     int clicked = 0;
-    platform::OverlayContent banner;
+    Mivo::platform::OverlayContent banner;
     banner.title = "Sandbox banner";
     banner.onClick = [&] { ++clicked; };
-    const platform::OverlayId bannerId = overlays.show(banner);
-    platform::OverlayContent full;
-    full.kind = platform::OverlayContent::Kind::FullScreen;
+    const Mivo::platform::OverlayId bannerId = overlays.show(banner);
+    Mivo::platform::OverlayContent full;
+    full.kind = Mivo::platform::OverlayContent::Kind::FullScreen;
     full.title = "Sandbox interstitial";
     full.onClose = [&] { ++closed; };
-    const platform::OverlayId fullId = overlays.show(full);
+    const Mivo::platform::OverlayId fullId = overlays.show(full);
 
     m_engine->loadScene("Screen");
     frames(1);

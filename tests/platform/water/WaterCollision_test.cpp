@@ -6,15 +6,15 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/water/WaterKit.h"
+#include <mivo/platform/physics/PhysicsWorld.h>
+#include <mivo/platform/water/WaterKit.h>
 
 // A namespace of its own, not an anonymous one: its using-directives stay out of the other
 // test files of a unity build.
 namespace watercollisiontest {
 
-using namespace platform::water;
-using namespace platform::physics;
+using namespace Mivo::platform::water;
+using namespace Mivo::platform::physics;
 
 // A closed room 8 wide and 8 tall.
 struct Room {

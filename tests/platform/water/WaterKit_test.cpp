@@ -1,4 +1,4 @@
-#include "platform/water/WaterKit.h"
+#include <mivo/platform/water/WaterKit.h>
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 // test files of a unity build.
 namespace waterkittest {
 
-using namespace platform::water;
-using platform::physics::PhysicsWorld;
-using platform::physics::Vec2;
+using namespace Mivo::platform::water;
+using Mivo::platform::physics::PhysicsWorld;
+using Mivo::platform::physics::Vec2;
 
 WaterSettings smallStore(int size) {
     WaterSettings s;
@@ -202,12 +202,12 @@ TEST_F(WaterKitSettingsTest, FaultySettingsAreRefusedWholeWithALinePerFault) {
     bad.fluid.sleepSpeed = -0.1f;
     bad.fluid.sleepTime = 0.0f;
     EXPECT_FALSE(kit.configure(bad));
-    EXPECT_TRUE(log().contains(platform::LogLevel::Error, "WaterKit settings refused: store size must be between 0 and 100000"));
-    EXPECT_TRUE(log().contains(platform::LogLevel::Error, "WaterKit settings refused: drop radius must be between 0.005 and 10"));
-    EXPECT_TRUE(log().contains(platform::LogLevel::Error, "WaterKit settings refused: lifetime must be 0 (for ever) or more"));
-    EXPECT_TRUE(log().contains(platform::LogLevel::Error,
+    EXPECT_TRUE(log().contains(Mivo::platform::LogLevel::Error, "WaterKit settings refused: store size must be between 0 and 100000"));
+    EXPECT_TRUE(log().contains(Mivo::platform::LogLevel::Error, "WaterKit settings refused: drop radius must be between 0.005 and 10"));
+    EXPECT_TRUE(log().contains(Mivo::platform::LogLevel::Error, "WaterKit settings refused: lifetime must be 0 (for ever) or more"));
+    EXPECT_TRUE(log().contains(Mivo::platform::LogLevel::Error,
                                "WaterKit settings refused: fluid sleep speed must be between 0 (never) and 1"));
-    EXPECT_TRUE(log().contains(platform::LogLevel::Error,
+    EXPECT_TRUE(log().contains(Mivo::platform::LogLevel::Error,
                                "WaterKit settings refused: fluid sleep time must be above 0 and at most 60 seconds"));
     EXPECT_EQ(kit.storeSize(), 90);
     EXPECT_EQ(kit.countIn(DropState::Flowing), 90);  // nothing was lost

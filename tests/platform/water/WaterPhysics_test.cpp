@@ -13,8 +13,8 @@
 // test files of a unity build.
 namespace waterphysicstest {
 
-using namespace platform::water;
-using namespace platform::physics;
+using namespace Mivo::platform::water;
+using namespace Mivo::platform::physics;
 
 // Seconds after the last row of the pour at which the water is looked at.
 constexpr float kSettle = 20.0f;

@@ -7,15 +7,15 @@
 #include <set>
 #include <vector>
 
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/water/WaterKit.h"
+#include <mivo/platform/physics/PhysicsWorld.h>
+#include <mivo/platform/water/WaterKit.h>
 
 // A namespace of its own, not an anonymous one: its using-directives stay out of the other
 // test files of a unity build.
 namespace waterscenetest {
 
-using namespace platform::water;
-using namespace platform::physics;
+using namespace Mivo::platform::water;
+using namespace Mivo::platform::physics;
 
 class TouchLog final : public DropContactListener {
 public:

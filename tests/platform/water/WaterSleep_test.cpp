@@ -6,15 +6,15 @@
 #include <memory>
 #include <vector>
 
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/water/WaterKit.h"
+#include <mivo/platform/physics/PhysicsWorld.h>
+#include <mivo/platform/water/WaterKit.h>
 
 // A namespace of its own, not an anonymous one: its using-directives stay out of the other
 // test files of a unity build.
 namespace watersleeptest {
 
-using namespace platform::water;
-using namespace platform::physics;
+using namespace Mivo::platform::water;
+using namespace Mivo::platform::physics;
 
 class CountingListener : public DropContactListener {
 public:

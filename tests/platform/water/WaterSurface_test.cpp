@@ -1,4 +1,4 @@
-#include "platform/water/WaterSurface.h"
+#include <mivo/platform/water/WaterSurface.h>
 
 #include <gtest/gtest.h>
 
@@ -6,17 +6,17 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/water/WaterKit.h"
+#include <mivo/platform/water/WaterKit.h>
 #include "tests/support/TempDir.h"
 
 // A namespace of its own, not an anonymous one: its using-directives stay out of the other
 // test files of a unity build.
 namespace watersurfacetest {
 
-using namespace platform::water;
+using namespace Mivo::platform::water;
 
 TEST(WaterSurfaceTest, DrawsTheDropsInPlayAsOneBodyAndWritesAPng) {
-    platform::physics::PhysicsWorld world;
+    Mivo::platform::physics::PhysicsWorld world;
     WaterSettings s;
     s.storeSize = 100;
     s.releaseWidth = 1.6f;

@@ -6,15 +6,15 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/scene/ComponentSettings.h"
-#include "platform/water/WaterKit.h"
-#include "platform/world/Collider2D.h"
-#include "platform/world/DropCollider.h"
-#include "platform/world/PhysicsSystem.h"
-#include "platform/world/RigidBody2D.h"
-#include "platform/world/WaterDrop.h"
-#include "platform/world/WaterSpawner.h"
-#include "platform/world/WorldSetup.h"
+#include <mivo/platform/scene/ComponentSettings.h>
+#include <mivo/platform/water/WaterKit.h>
+#include <mivo/platform/world/Collider2D.h>
+#include <mivo/platform/world/DropCollider.h>
+#include <mivo/platform/world/PhysicsSystem.h>
+#include <mivo/platform/world/RigidBody2D.h>
+#include <mivo/platform/world/WaterDrop.h>
+#include <mivo/platform/world/WaterSpawner.h>
+#include <mivo/platform/world/WorldSetup.h>
 #include "tests/support/EngineFixture.h"
 #include "tests/support/RecordingCanvas.h"
 
@@ -22,9 +22,9 @@
 // test files of a unity build.
 namespace worldtest {
 
-using namespace platform::scene;
-using platform::world::WaterSpawner;
-using platform::water::DropState;
+using namespace Mivo::platform::scene;
+using Mivo::platform::world::WaterSpawner;
+using Mivo::platform::water::DropState;
 
 // Counts the 2D contacts its object is told of, by the other object's name.
 class ContactLog : public Component {
@@ -56,21 +56,21 @@ class WorldTest : public testsupport::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        platform::world::registerWorldComponents(m_engine->registry());
-        platform::world::addWorldSystems(*m_engine);
+        Mivo::platform::world::registerWorldComponents(m_engine->registry());
+        Mivo::platform::world::addWorldSystems(*m_engine);
         m_engine->registry().add<ContactLog>("ContactLog");
     }
     void loadRoom(bool absorb) {
         std::string room = kRoom;
         room.replace(room.find("%ABSORB%"), 8, absorb ? "true" : "false");
         setScene("Room", room);
-        ASSERT_TRUE(m_engine->loadSceneNow("Room")) << testing::PrintToString(log().lines());
+        ASSERT_TRUE(m_engine->loadSceneNow("Room")) << ::testing::PrintToString(log().lines());
         frames(1);
         m_water = WaterSpawner::instance();
         ASSERT_NE(m_water, nullptr);
         m_pad = m_engine->find("Pad")->getComponent<ContactLog>();
     }
-    platform::water::WaterKit& kit() { return *m_water->kit(); }
+    Mivo::platform::water::WaterKit& kit() { return *m_water->kit(); }
 
     WaterSpawner* m_water = nullptr;
     ContactLog* m_pad = nullptr;
@@ -81,26 +81,26 @@ TEST_F(WorldTest, EveryDropIsASceneObjectWithABodyAndACollider) {
     SceneObject* spawner = m_engine->find("Spawner");
     ASSERT_EQ(spawner->children().size(), 40u);
     for (int i = 0; i < 40; ++i) {
-        SceneObject* drop = m_water->dropObject(static_cast<platform::water::DropId>(i));
+        SceneObject* drop = m_water->dropObject(static_cast<Mivo::platform::water::DropId>(i));
         ASSERT_NE(drop, nullptr);
         EXPECT_EQ(drop->parent(), spawner);
-        auto* body = drop->getComponent<platform::world::WaterDrop>();
+        auto* body = drop->getComponent<Mivo::platform::world::WaterDrop>();
         ASSERT_NE(body, nullptr);
-        EXPECT_EQ(body->drop(), static_cast<platform::water::DropId>(i));
-        EXPECT_EQ(body->bodyType(), platform::physics::BodyType::Dynamic);
+        EXPECT_EQ(body->drop(), static_cast<Mivo::platform::water::DropId>(i));
+        EXPECT_EQ(body->bodyType(), Mivo::platform::physics::BodyType::Dynamic);
         EXPECT_FALSE(body->simulated()) << "waiting in the store";
-        ASSERT_NE(drop->getComponent<platform::world::DropCollider>(), nullptr);
-        EXPECT_FLOAT_EQ(drop->getComponent<platform::world::DropCollider>()->radius(), 0.1f);
+        ASSERT_NE(drop->getComponent<Mivo::platform::world::DropCollider>(), nullptr);
+        EXPECT_FLOAT_EQ(drop->getComponent<Mivo::platform::world::DropCollider>()->radius(), 0.1f);
     }
     EXPECT_EQ(m_water->fullRelease(), 40);
     frames(30);
     // The objects follow their drops.
-    for (platform::water::DropId d : kit().activeDrops()) {
+    for (Mivo::platform::water::DropId d : kit().activeDrops()) {
         const auto p = kit().position(d);
         const Vec3 o = m_water->dropObject(d)->position();
         EXPECT_FLOAT_EQ(o.x, p.x);
         EXPECT_FLOAT_EQ(o.y, p.y);
-        EXPECT_TRUE(m_water->dropObject(d)->getComponent<platform::world::WaterDrop>()->simulated());
+        EXPECT_TRUE(m_water->dropObject(d)->getComponent<Mivo::platform::world::WaterDrop>()->simulated());
     }
 }
 
@@ -127,7 +127,7 @@ TEST_F(WorldTest, ADropMadeInactiveStopsMovingCollidingAndBeingDrawn) {
     frames(3);
 
     // The game takes a flowing drop out by making its object inactive: it stops where it is.
-    const platform::water::DropId taken = kit().activeDrops().back();
+    const Mivo::platform::water::DropId taken = kit().activeDrops().back();
     m_water->dropObject(taken)->setActive(false);
     frames(1);
     const auto at = kit().position(taken);
@@ -140,17 +140,17 @@ TEST_F(WorldTest, ADropMadeInactiveStopsMovingCollidingAndBeingDrawn) {
     EXPECT_EQ(std::count(m_pad->others.begin(), m_pad->others.end(), "Drop" + std::to_string(taken)), 0)
         << "an inactive drop touches nothing";
     int inactive = 0;
-    for (platform::water::DropId d = 0; d < 40; ++d) {
+    for (Mivo::platform::water::DropId d = 0; d < 40; ++d) {
         SceneObject* o = m_water->dropObject(d);
         if (o->activeSelf()) continue;
         ++inactive;
         EXPECT_EQ(kit().state(d), DropState::Inactive);
-        EXPECT_FALSE(o->getComponent<platform::world::WaterDrop>()->simulated());
+        EXPECT_FALSE(o->getComponent<Mivo::platform::world::WaterDrop>()->simulated());
     }
     EXPECT_EQ(static_cast<std::size_t>(inactive), absorbed + 1) << "each drop is taken once";
 
     // With every drop inactive, nothing is drawn.
-    for (platform::water::DropId k = 0; k < 40; ++k) m_water->dropObject(k)->setActive(false);
+    for (Mivo::platform::water::DropId k = 0; k < 40; ++k) m_water->dropObject(k)->setActive(false);
     frames(1);
     EXPECT_TRUE(kit().activeDrops().empty());
     testsupport::RecordingCanvas canvas;
@@ -160,7 +160,7 @@ TEST_F(WorldTest, ADropMadeInactiveStopsMovingCollidingAndBeingDrawn) {
     // A reset brings every drop back to the store, objects active again; a release lets
     // them all go once more.
     m_water->reset();
-    for (platform::water::DropId k = 0; k < 40; ++k) {
+    for (Mivo::platform::water::DropId k = 0; k < 40; ++k) {
         EXPECT_TRUE(m_water->dropObject(k)->activeSelf());
         EXPECT_EQ(kit().state(k), DropState::Waiting);
     }
@@ -215,7 +215,7 @@ constexpr const char* kBodies = R"({"objects": [
 
 TEST_F(WorldTest, RigidBodiesMoveTheirObjectsAndTheirContactsReachBothObjects) {
     setScene("Bodies", kBodies);
-    ASSERT_TRUE(m_engine->loadSceneNow("Bodies")) << testing::PrintToString(log().lines());
+    ASSERT_TRUE(m_engine->loadSceneNow("Bodies")) << ::testing::PrintToString(log().lines());
     frames(120);
     SceneObject* ball = m_engine->find("Ball");
     EXPECT_NEAR(ball->position().y, 0.5f, 0.05f) << "rests on the ground";
@@ -224,7 +224,7 @@ TEST_F(WorldTest, RigidBodiesMoveTheirObjectsAndTheirContactsReachBothObjects) {
 
     // A kinematic body follows its object: the game turns the object, the body turns with it.
     SceneObject* plank = m_engine->find("Plank");
-    auto* body = plank->getComponent<platform::world::RigidBody2D>();
+    auto* body = plank->getComponent<Mivo::platform::world::RigidBody2D>();
     plank->setRotation(30);
     plank->setPosition(Vec2{3, 2.5f});
     frames(1);
@@ -235,17 +235,17 @@ TEST_F(WorldTest, RigidBodiesMoveTheirObjectsAndTheirContactsReachBothObjects) {
     // An inactive object's body takes no part; active again, it does.
     ball->setActive(false);
     frames(1);
-    EXPECT_FALSE(ball->getComponent<platform::world::RigidBody2D>()->simulated());
+    EXPECT_FALSE(ball->getComponent<Mivo::platform::world::RigidBody2D>()->simulated());
     ball->setActive(true);
     frames(1);
-    EXPECT_TRUE(ball->getComponent<platform::world::RigidBody2D>()->simulated());
+    EXPECT_TRUE(ball->getComponent<Mivo::platform::world::RigidBody2D>()->simulated());
 }
 
 TEST_F(WorldTest, EachSceneGetsAFreshWorld) {
     setScene("Bodies", kBodies);
     ASSERT_TRUE(m_engine->loadSceneNow("Bodies"));
     frames(10);
-    auto* system = m_engine->findSystem<platform::world::PhysicsSystem>();
+    auto* system = m_engine->findSystem<Mivo::platform::world::PhysicsSystem>();
     ASSERT_NE(system->world(), nullptr);
     EXPECT_EQ(system->world()->stepCount(), 10u);
     ASSERT_TRUE(m_engine->loadSceneNow("Bodies"));
@@ -273,7 +273,7 @@ TEST_F(WorldTest, FaultyWorldSettingsRefuseTheScene) {
         log().clear();
         setScene("Faulty", std::string(R"({"objects": [{"name": "Thing", "components": [)") + c.component + "]}]}");
         EXPECT_FALSE(m_engine->loadSceneNow("Faulty"));
-        EXPECT_TRUE(log().containsFragment(c.fault)) << testing::PrintToString(log().lines());
+        EXPECT_TRUE(log().containsFragment(c.fault)) << ::testing::PrintToString(log().lines());
     }
 }
 

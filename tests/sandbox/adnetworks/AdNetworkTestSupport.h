@@ -6,16 +6,16 @@
 #include <thread>
 #include <vector>
 
-#include "sandbox/adnetworks/AdPresenter.h"
-#include "sandbox/adnetworks/CallRecorder.h"
-#include "platform/adnetworks/topon/BannerListener.h"
-#include "platform/adnetworks/topon/InterstitialListener.h"
-#include "platform/adnetworks/topon/RewardedVideoListener.h"
-#include "platform/adnetworks/video/VideoListener.h"
+#include <mivo/sandbox/adnetworks/AdPresenter.h>
+#include <mivo/sandbox/adnetworks/CallRecorder.h>
+#include <mivo/adnetworks/topon/BannerListener.h>
+#include <mivo/adnetworks/topon/InterstitialListener.h>
+#include <mivo/adnetworks/topon/RewardedVideoListener.h>
+#include <mivo/adnetworks/video/VideoListener.h>
 
 namespace adnettest {
 
-using platform::adnetworks::CallRecorder;
+using Mivo::sandbox::adnetworks::CallRecorder;
 
 // What a listener heard, and on which thread; written from worker threads.
 class Heard {
@@ -48,11 +48,11 @@ private:
 inline std::string q(const std::string& s) { return CallRecorder::quote(s); }
 
 // Hears all three TopOn clients and writes each callback down as text.
-class TopOnRecorder final : public platform::adnetworks::topon::BannerListener,
-                            public platform::adnetworks::topon::InterstitialListener,
-                            public platform::adnetworks::topon::RewardedVideoListener {
+class TopOnRecorder final : public Mivo::adnetworks::topon::BannerListener,
+                            public Mivo::adnetworks::topon::InterstitialListener,
+                            public Mivo::adnetworks::topon::RewardedVideoListener {
 public:
-    using AdInfo = platform::adnetworks::topon::AdInfo;
+    using AdInfo = Mivo::adnetworks::topon::AdInfo;
     Heard heard;
 
     void onBannerLoaded(const std::string& u) override { heard.add("banner loaded " + u); }
@@ -99,22 +99,22 @@ public:
 };
 
 // Hears the video network's stream.
-class VideoRecorder final : public platform::adnetworks::video::VideoListener {
+class VideoRecorder final : public Mivo::adnetworks::video::VideoListener {
 public:
     Heard heard;
     void onReady(const std::optional<std::string>& p) override { heard.add("ready " + p.value_or("<none>")); }
     void onError(const std::string& m) override { heard.add("error " + m); }
     void onStarted(const std::optional<std::string>& p) override { heard.add("started " + p.value_or("<none>")); }
-    void onFinished(const std::optional<std::string>& p, platform::adnetworks::video::ShowResult r) override {
-        heard.add(std::string("finished ") + p.value_or("<none>") + " " + platform::adnetworks::video::showResultName(r));
+    void onFinished(const std::optional<std::string>& p, Mivo::adnetworks::video::ShowResult r) override {
+        heard.add(std::string("finished ") + p.value_or("<none>") + " " + Mivo::adnetworks::video::showResultName(r));
     }
 };
 
 // A presenter with a player in front of it: it keeps the controls, and the test plays the player.
-class WatchedPresenter final : public platform::adnetworks::AdPresenter {
+class WatchedPresenter final : public Mivo::sandbox::adnetworks::AdPresenter {
 public:
-    bool present(const platform::adnetworks::AdPresentation& ad,
-                 std::shared_ptr<platform::adnetworks::AdPresentationControl> control) override {
+    bool present(const Mivo::sandbox::adnetworks::AdPresentation& ad,
+                 std::shared_ptr<Mivo::sandbox::adnetworks::AdPresentationControl> control) override {
         std::lock_guard lock(m_mutex);
         m_shown.push_back(ad);
         m_controls.push_back(std::move(control));
@@ -124,11 +124,11 @@ public:
         std::lock_guard lock(m_mutex);
         m_dismissed.push_back(id);
     }
-    std::shared_ptr<platform::adnetworks::AdPresentationControl> control(std::size_t i) const {
+    std::shared_ptr<Mivo::sandbox::adnetworks::AdPresentationControl> control(std::size_t i) const {
         std::lock_guard lock(m_mutex);
         return i < m_controls.size() ? m_controls[i] : nullptr;
     }
-    std::vector<platform::adnetworks::AdPresentation> shown() const {
+    std::vector<Mivo::sandbox::adnetworks::AdPresentation> shown() const {
         std::lock_guard lock(m_mutex);
         return m_shown;
     }
@@ -139,8 +139,8 @@ public:
 
 private:
     mutable std::mutex m_mutex;
-    std::vector<platform::adnetworks::AdPresentation> m_shown;
-    std::vector<std::shared_ptr<platform::adnetworks::AdPresentationControl>> m_controls;
+    std::vector<Mivo::sandbox::adnetworks::AdPresentation> m_shown;
+    std::vector<std::shared_ptr<Mivo::sandbox::adnetworks::AdPresentationControl>> m_controls;
     std::vector<std::uint64_t> m_dismissed;
 };
 

@@ -1,4 +1,4 @@
-#include "sandbox/adnetworks/AdNetworks.h"
+#include <mivo/sandbox/adnetworks/AdNetworks.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace platform::adnetworks;
+using namespace Mivo::sandbox::adnetworks;
 using adnettest::TopOnRecorder;
 using adnettest::VideoRecorder;
 using ::testing::ElementsAre;
@@ -17,7 +17,7 @@ using ::testing::IsEmpty;
 AdNetworks::Options manual(const std::shared_ptr<ManualSandboxClock>& clock) {
     AdNetworks::Options o;
     o.clock = clock;
-    o.mainQueue = std::make_shared<platform::MainThreadQueue>();
+    o.mainQueue = std::make_shared<Mivo::platform::MainThreadQueue>();
     return o;
 }
 

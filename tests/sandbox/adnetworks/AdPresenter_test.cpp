@@ -3,14 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "sandbox/adnetworks/admob/SandboxAdmobSdk.h"
-#include "sandbox/adnetworks/topon/SandboxTopOnSdk.h"
-#include "sandbox/adnetworks/video/SandboxVideoSdk.h"
+#include <mivo/sandbox/adnetworks/admob/SandboxAdmobSdk.h>
+#include <mivo/sandbox/adnetworks/topon/SandboxTopOnSdk.h>
+#include <mivo/sandbox/adnetworks/video/SandboxVideoSdk.h>
 #include "tests/sandbox/adnetworks/AdNetworkTestSupport.h"
 
 namespace {
 
-using namespace platform::adnetworks;
+using namespace Mivo::sandbox::adnetworks;
 using adnettest::TopOnRecorder;
 using adnettest::VideoRecorder;
 using adnettest::WatchedPresenter;

@@ -1,17 +1,17 @@
-#include "sandbox/adnetworks/admob/SandboxAdmobSdk.h"
+#include <mivo/sandbox/adnetworks/admob/SandboxAdmobSdk.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "sandbox/adnetworks/HeadlessPresenter.h"
+#include <mivo/sandbox/adnetworks/HeadlessPresenter.h>
 #include "tests/sandbox/adnetworks/AdNetworkTestSupport.h"
 
 namespace {
 
-using namespace platform::adnetworks;
-using namespace platform::adnetworks::admob;
+using namespace Mivo::sandbox::adnetworks;
+using namespace Mivo::sandbox::adnetworks::admob;
 using adnettest::Heard;
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -55,7 +55,7 @@ struct AdmobRig {
     }
     std::shared_ptr<ManualSandboxClock> clock = std::make_shared<ManualSandboxClock>();
     std::shared_ptr<HeadlessPresenter> screen = std::make_shared<HeadlessPresenter>();
-    std::shared_ptr<platform::MainThreadQueue> mainQueue = std::make_shared<platform::MainThreadQueue>();
+    std::shared_ptr<Mivo::platform::MainThreadQueue> mainQueue = std::make_shared<Mivo::platform::MainThreadQueue>();
     SandboxAdmobSdk sdk{clock, screen, mainQueue};
     Heard heard;
 };

@@ -1,10 +1,10 @@
-#include "sandbox/adnetworks/CallRecorder.h"
+#include <mivo/sandbox/adnetworks/CallRecorder.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-using platform::adnetworks::CallRecorder;
+using Mivo::sandbox::adnetworks::CallRecorder;
 
 // The game keeps its networks for the whole run: the records stop growing at kKept.
 TEST(CallRecorderTest, KeepsOnlyTheNewestCallsAndEvents) {

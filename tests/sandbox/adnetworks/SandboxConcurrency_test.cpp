@@ -7,13 +7,13 @@
 #include <atomic>
 #include <thread>
 
-#include "sandbox/adnetworks/admob/SandboxAdmobSdk.h"
-#include "sandbox/adnetworks/topon/SandboxTopOnSdk.h"
+#include <mivo/sandbox/adnetworks/admob/SandboxAdmobSdk.h>
+#include <mivo/sandbox/adnetworks/topon/SandboxTopOnSdk.h>
 #include "tests/sandbox/adnetworks/AdNetworkTestSupport.h"
 
 namespace {
 
-using namespace platform::adnetworks;
+using namespace Mivo::sandbox::adnetworks;
 
 SandboxConfig busy() {
     SandboxConfig c;

@@ -1,11 +1,11 @@
-#include "sandbox/adnetworks/SandboxConfig.h"
+#include <mivo/sandbox/adnetworks/SandboxConfig.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
 
-using namespace platform::adnetworks;
+using namespace Mivo::sandbox::adnetworks;
 using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAre;
 

@@ -1,4 +1,4 @@
-#include "sandbox/adnetworks/SandboxScheduler.h"
+#include <mivo/sandbox/adnetworks/SandboxScheduler.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,12 +6,12 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "platform/core/Log.h"
+#include <mivo/platform/core/Log.h>
 #include "tests/support/TestServices.h"
 
 namespace {
 
-using namespace platform::adnetworks;
+using namespace Mivo::sandbox::adnetworks;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -98,7 +98,7 @@ TEST_F(SandboxSchedulerLogTest, ATaskThatThrowsIsLoggedAndDeliveryGoesOn) {
     s.schedule(0, [&] { trace.add("next"); });
     s.settle();
     EXPECT_THAT(trace.items(), ElementsAre("next"));
-    EXPECT_TRUE(log().contains(platform::LogLevel::Error, "ad network sandbox: a callback threw: listener broke"));
+    EXPECT_TRUE(log().contains(Mivo::platform::LogLevel::Error, "ad network sandbox: a callback threw: listener broke"));
 }
 
 TEST(SandboxSchedulerTest, ShutdownDropsWhatIsPendingJoinsTheWorkerAndRefusesNewTasks) {

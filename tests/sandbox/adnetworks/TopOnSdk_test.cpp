@@ -1,16 +1,16 @@
-#include "sandbox/adnetworks/topon/SandboxTopOnSdk.h"
+#include <mivo/sandbox/adnetworks/topon/SandboxTopOnSdk.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "sandbox/adnetworks/HeadlessPresenter.h"
+#include <mivo/sandbox/adnetworks/HeadlessPresenter.h>
 #include "tests/sandbox/adnetworks/AdNetworkTestSupport.h"
 
 namespace {
 
-using namespace platform::adnetworks;
+using namespace Mivo::sandbox::adnetworks;
 using adnettest::TopOnRecorder;
 using ::testing::Contains;
 using ::testing::ElementsAre;

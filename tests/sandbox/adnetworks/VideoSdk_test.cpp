@@ -1,17 +1,17 @@
-#include "sandbox/adnetworks/video/SandboxVideoSdk.h"
+#include <mivo/sandbox/adnetworks/video/SandboxVideoSdk.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "sandbox/adnetworks/HeadlessPresenter.h"
+#include <mivo/sandbox/adnetworks/HeadlessPresenter.h>
 #include "tests/sandbox/adnetworks/AdNetworkTestSupport.h"
 
 namespace {
 
-using namespace platform::adnetworks;
-using namespace platform::adnetworks::video;
+using namespace Mivo::sandbox::adnetworks;
+using namespace Mivo::sandbox::adnetworks::video;
 using adnettest::VideoRecorder;
 using ::testing::Contains;
 using ::testing::ElementsAre;

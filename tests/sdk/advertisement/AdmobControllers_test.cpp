@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <mivo/advertisement/AdvertManager.h>
+#include "advertisement/AdvertManager.h"
 #include "advertisement/admob/AdvertAdmobBannerController.h"
 #include "advertisement/admob/AdvertAdmobInterstitialController.h"
 #include "advertisement/admob/AdvertAdmobRewardedVideoController.h"
@@ -49,7 +49,7 @@ TEST_F(AdmobControllersTest, BannerEvents) {
          {},
          [&](auto&) {
              ASSERT_EQ(m_screen->onScreen().size(), 1u);
-             EXPECT_EQ(m_screen->onScreen()[0].edge, platform::adnetworks::ScreenEdge::Bottom);
+             EXPECT_EQ(m_screen->onScreen()[0].edge, Mivo::sandbox::adnetworks::ScreenEdge::Bottom);
              EXPECT_EQ(m_screen->onScreen()[0].width, 320);
              EXPECT_EQ(m_screen->onScreen()[0].height, 50);
          }},

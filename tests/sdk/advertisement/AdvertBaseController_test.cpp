@@ -1,15 +1,15 @@
-#include <mivo/advertisement/AdvertBaseController.h>
+#include "advertisement/AdvertBaseController.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/scene/Engine.h"
-#include <mivo/advertisement/AdvertManager.h>
+#include <mivo/platform/scene/Engine.h>
+#include "advertisement/AdvertManager.h"
 #include "tests/support/TestServices.h"
 
 namespace {
 
 using namespace Mivo::advertisement;
-using platform::LogLevel;
+using Mivo::platform::LogLevel;
 
 // A network controller without a network: each network event is raised by the test.
 class TestController final : public AdvertBaseController {
@@ -205,7 +205,7 @@ TEST_F(AdvertBaseControllerTest, ShowCountRule) {
 }
 
 TEST_F(AdvertBaseControllerTest, SceneObjectAndListenerAreHeldWeakly) {
-    platform::scene::Engine engine;
+    Mivo::platform::scene::Engine engine;
     SceneObjectRef object = engine.createObject("caller").shared_from_this();
     TestController c(unit(0, 0), AdvertManager::ADTYPE_INTERSTITIAL);
     c.load(object, m_listener);

@@ -1,11 +1,11 @@
-#include <mivo/advertisement/AdvertControllerFactory.h>
+#include "advertisement/AdvertControllerFactory.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <typeindex>
 
-#include <mivo/advertisement/AdvertManager.h>
+#include "advertisement/AdvertManager.h"
 #include "advertisement/admob/AdvertAdmobBannerController.h"
 #include "advertisement/admob/AdvertAdmobInterstitialController.h"
 #include "advertisement/admob/AdvertAdmobRewardedVideoController.h"

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "sandbox/adnetworks/AdNetworks.h"
-#include "platform/core/StepTask.h"
-#include "platform/core/TaskRunner.h"
+#include <mivo/sandbox/adnetworks/AdNetworks.h>
+#include <mivo/platform/core/StepTask.h>
+#include <mivo/platform/core/TaskRunner.h>
 #include <mivo/MIVOUtil.h>
-#include <mivo/advertisement/AdvertManager.h>
-#include <mivo/advertisement/AdvertPlacement.h>
+#include "advertisement/AdvertManager.h"
+#include "advertisement/AdvertPlacement.h"
 #include "sdk/testing/Access.h"
 #include "tests/support/FakeController.h"
 #include "tests/support/TestServices.h"
@@ -15,8 +15,8 @@ namespace {
 using Mivo::MIVOUtil;
 using Mivo::testing::Access;
 using Mivo::advertisement::AdvertManager;
-using platform::LogLevel;
-using platform::StepTask;
+using Mivo::platform::LogLevel;
+using Mivo::platform::StepTask;
 using testsupport::FakeController;
 
 using testsupport::kAdvertManagerTag;
@@ -32,7 +32,7 @@ class SequenceTest : public testsupport::ServicesFixture {
 protected:
     AdvertManager& start(const std::vector<std::string>& places, int runCount = 1) {
         Access::setControllerMaker(&FakeController::make);
-        platform::adnetworks::wireAdNetworks(std::make_shared<platform::adnetworks::AdNetworks>());
+        Mivo::adnetworks::wireAdNetworks(std::make_shared<Mivo::sandbox::adnetworks::AdNetworks>());
         std::string list;
         for (const auto& p : places) list += (list.empty() ? "" : ",") + p;
         writeAsset("adcfg.json",
@@ -46,13 +46,13 @@ protected:
         return dynamic_cast<FakeController&>(*AdvertManager::Instance()->getPlacement(position)->controller(0));
     }
     // Starts the task (its first step) and returns what it offered.
-    const platform::TaskYield& run(const std::shared_ptr<StepTask>& task) {
+    const Mivo::platform::TaskYield& run(const std::shared_ptr<StepTask>& task) {
         m_runner.start(task);
         return task->current();
     }
     void nextFrame() { m_runner.step(m_time += 1.0 / 60.0); }
 
-    platform::TaskRunner m_runner;
+    Mivo::platform::TaskRunner m_runner;
     double m_time = 0;
     std::shared_ptr<testsupport::RecordingAdvertListener> m_listener =
         std::make_shared<testsupport::RecordingAdvertListener>();
@@ -136,7 +136,7 @@ TEST_F(SequenceTest, TheValueIsTrueAsSoonAsTheLoadWasAskedFor) {
     EXPECT_EQ(m_runner.runningCount(), 0u);
 
     log().clear();
-    EXPECT_EQ(task->reset(), platform::TaskStatus::NotSupported);
+    EXPECT_EQ(task->reset(), Mivo::platform::TaskStatus::NotSupported);
     EXPECT_TRUE(log().contains(LogLevel::Error, "restarting the step-wise task LoadSetupInterstitial is not supported"));
 
     // The splash closes whatever its units show, whoever asked.

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <mivo/advertisement/AdvertManager.h>
+#include "advertisement/AdvertManager.h"
 
 namespace Mivo::advertisement {
 

@@ -1,11 +1,11 @@
-#include <mivo/advertisement/AdvertManager.h>
+#include "advertisement/AdvertManager.h"
 
 #include <gtest/gtest.h>
 
-#include "sandbox/adnetworks/AdNetworks.h"
-#include <mivo/MIVOSecrets.h>
+#include <mivo/sandbox/adnetworks/AdNetworks.h>
+#include "config/MIVOSecrets.h"
 #include <mivo/MIVOUtil.h>
-#include <mivo/advertisement/AdvertPlacement.h>
+#include "advertisement/AdvertPlacement.h"
 #include "sdk/testing/Access.h"
 #include "tests/support/FakeController.h"
 #include "tests/support/TestServices.h"
@@ -16,7 +16,7 @@ using namespace Mivo::advertisement;
 using Mivo::Json;
 using Mivo::MIVOUtil;
 using Mivo::testing::Access;
-using platform::LogLevel;
+using Mivo::platform::LogLevel;
 
 using testsupport::kAdvertManagerTag;
 
@@ -25,10 +25,10 @@ protected:
     void SetUp() override {
         ServicesFixture::SetUp();
         Access::setControllerMaker(&testsupport::FakeController::make);
-        platform::adnetworks::wireAdNetworks(std::make_shared<platform::adnetworks::AdNetworks>());
+        Mivo::adnetworks::wireAdNetworks(std::make_shared<Mivo::sandbox::adnetworks::AdNetworks>());
         ASSERT_TRUE(Access::readGbConfig(R"({"channel":"gp"})"));
     }
-    platform::adnetworks::AdNetworks& networks() { return *platform::adnetworks::wiredSandbox(); }
+    Mivo::sandbox::adnetworks::AdNetworks& networks() { return *Mivo::sandbox::adnetworks::wiredSandbox(); }
     AdvertManager& empty() {
         writeAsset("adcfg.json", "");
         return *AdvertManager::getInstance("app", "desc", true);

@@ -1,9 +1,9 @@
-#include <mivo/advertisement/AdvertPlacement.h>
+#include "advertisement/AdvertPlacement.h"
 
 #include <gtest/gtest.h>
 
 #include <mivo/MIVOUtil.h>
-#include <mivo/advertisement/AdvertManager.h>
+#include "advertisement/AdvertManager.h"
 #include "sdk/testing/Access.h"
 #include "tests/support/FakeController.h"
 #include "tests/support/TestServices.h"
@@ -14,7 +14,7 @@ using namespace Mivo::advertisement;
 using Mivo::Json;
 using Mivo::MIVOUtil;
 using Mivo::testing::Access;
-using platform::LogLevel;
+using Mivo::platform::LogLevel;
 using testsupport::FakeController;
 
 using testsupport::kPlacementTag;
@@ -184,7 +184,7 @@ TEST_F(AdvertPlacementTest, RotateStartsAtZeroWhenTheStoredIndexIsOutsideTheList
 }
 
 TEST_F(AdvertPlacementTest, RandomStartsWhereTheDrawSays) {
-    services().random = std::make_shared<platform::ScriptedRandom>(std::vector<int>{2, 7});
+    services().random = std::make_shared<Mivo::platform::ScriptedRandom>(std::vector<int>{2, 7});
     auto& m = manager(Json::array({place("r", "Interstitial", "Random", 0, true, 3),
                                    place("one", "Interstitial", "Random", 0, true, 1)}));
     auto r = m.getPlacement("r");

@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "sandbox/adnetworks/AdNetworks.h"
-#include "sandbox/adnetworks/HeadlessPresenter.h"
-#include <mivo/advertisement/AdvertBaseController.h>
-#include <mivo/advertisement/AdvertControllerFactory.h>
+#include <mivo/sandbox/adnetworks/AdNetworks.h>
+#include <mivo/sandbox/adnetworks/HeadlessPresenter.h>
+#include "advertisement/AdvertBaseController.h"
+#include "advertisement/AdvertControllerFactory.h"
 #include "tests/support/TestServices.h"
 
 // Table rows leave out the trailing fields they do not need.
@@ -22,7 +22,7 @@ namespace controllertest {
 
 using Mivo::advertisement::AdvertBaseController;
 using Mivo::advertisement::AdvertControllerListener;
-using platform::adnetworks::UnitBehaviour;
+using Mivo::sandbox::adnetworks::UnitBehaviour;
 
 // Stands in for the placement: what it heard, and on which thread.
 class RecordingPlacement final : public AdvertControllerListener {
@@ -70,18 +70,18 @@ protected:
     // New networks, wired; TopOn started. The video network starts with startVideo.
     void freshNetworks() {
         if (m_networks) m_networks->shutdown();
-        m_sandboxClock = std::make_shared<platform::adnetworks::ManualSandboxClock>();
-        m_screen = std::make_shared<platform::adnetworks::HeadlessPresenter>();
-        m_networks = std::make_shared<platform::adnetworks::AdNetworks>(
-            platform::adnetworks::AdNetworks::Options{m_sandboxClock, m_screen, services().mainQueue});
-        platform::adnetworks::wireAdNetworks(m_networks);
+        m_sandboxClock = std::make_shared<Mivo::sandbox::adnetworks::ManualSandboxClock>();
+        m_screen = std::make_shared<Mivo::sandbox::adnetworks::HeadlessPresenter>();
+        m_networks = std::make_shared<Mivo::sandbox::adnetworks::AdNetworks>(
+            Mivo::sandbox::adnetworks::AdNetworks::Options{m_sandboxClock, m_screen, services().mainQueue});
+        Mivo::adnetworks::wireAdNetworks(m_networks);
         m_networks->topon().initSDK("a1", "k1");
         m_placement = std::make_shared<RecordingPlacement>();
     }
     void startVideo() { m_networks->video().initialize("g1", false); }
 
-    platform::adnetworks::AdNetworks& networks() { return *m_networks; }
-    platform::adnetworks::SandboxNetwork& network(const std::string& source) { return *m_networks->network(source); }
+    Mivo::sandbox::adnetworks::AdNetworks& networks() { return *m_networks; }
+    Mivo::sandbox::adnetworks::SandboxNetwork& network(const std::string& source) { return *m_networks->network(source); }
 
     // Runs frames until nothing more happens at this moment.
     void frame() {
@@ -122,7 +122,7 @@ protected:
         std::vector<std::string> out;
         for (const auto& e : m_log->entries()) {
             if (e.line.rfind("MIVOMSG ", 0) != 0 || e.line.rfind("MIVOMSG MIVOUnityReport ", 0) == 0) continue;
-            out.push_back((e.level == platform::LogLevel::Error ? "E " : e.level == platform::LogLevel::Warning ? "W " : "I ") +
+            out.push_back((e.level == Mivo::platform::LogLevel::Error ? "E " : e.level == Mivo::platform::LogLevel::Warning ? "W " : "I ") +
                           e.line);
         }
         return out;
@@ -198,9 +198,9 @@ protected:
         }
     }
 
-    std::shared_ptr<platform::adnetworks::ManualSandboxClock> m_sandboxClock;
-    std::shared_ptr<platform::adnetworks::HeadlessPresenter> m_screen;
-    std::shared_ptr<platform::adnetworks::AdNetworks> m_networks;
+    std::shared_ptr<Mivo::sandbox::adnetworks::ManualSandboxClock> m_sandboxClock;
+    std::shared_ptr<Mivo::sandbox::adnetworks::HeadlessPresenter> m_screen;
+    std::shared_ptr<Mivo::sandbox::adnetworks::AdNetworks> m_networks;
     std::shared_ptr<RecordingPlacement> m_placement;
 };
 

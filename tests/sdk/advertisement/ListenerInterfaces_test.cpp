@@ -4,9 +4,9 @@
 
 #include <type_traits>
 
-#include <mivo/advertisement/AdvertControllerListener.h>
+#include "advertisement/AdvertControllerListener.h"
 #include <mivo/advertisement/AdvertListener.h>
-#include <mivo/advertisement/AdvertBaseController.h>
+#include "advertisement/AdvertBaseController.h"
 #include <mivo/advertisement/MIVOAdvertListener.h>
 #include "tests/sdk/advertisement/ControllerRig.h"
 #include "tests/support/TestServices.h"

@@ -12,7 +12,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 TEST(MainThreadRelayTest, WorkRunsOnTheQueueInPostingOrderAcrossStreams) {
-    auto queue = std::make_shared<platform::MainThreadQueue>();
+    auto queue = std::make_shared<Mivo::platform::MainThreadQueue>();
     MainThreadRelay relay(queue);
     const auto ad = relay.newStream();
     std::vector<std::string> ran;
@@ -25,7 +25,7 @@ TEST(MainThreadRelayTest, WorkRunsOnTheQueueInPostingOrderAcrossStreams) {
 }
 
 TEST(MainThreadRelayTest, AClosedStreamDropsWhatItHadQueuedAndWhatComesLater) {
-    auto queue = std::make_shared<platform::MainThreadQueue>();
+    auto queue = std::make_shared<Mivo::platform::MainThreadQueue>();
     MainThreadRelay relay(queue);
     const auto ad = relay.newStream();
     std::vector<std::string> ran;
@@ -40,7 +40,7 @@ TEST(MainThreadRelayTest, AClosedStreamDropsWhatItHadQueuedAndWhatComesLater) {
 }
 
 TEST(MainThreadRelayTest, NothingRunsOnceTheOwnerHasGone) {
-    auto queue = std::make_shared<platform::MainThreadQueue>();
+    auto queue = std::make_shared<Mivo::platform::MainThreadQueue>();
     std::vector<std::string> ran;
     MainThreadRelay::Stream kept;
     {
@@ -60,7 +60,7 @@ TEST(MainThreadRelayTest, AHandlerCarriesItsArgumentRecordToTheOwner) {
         std::vector<int> heard;
         void onValue(const int& v) { heard.push_back(v); }
     } owner;
-    auto queue = std::make_shared<platform::MainThreadQueue>();
+    auto queue = std::make_shared<Mivo::platform::MainThreadQueue>();
     MainThreadRelay relay(queue);
     const auto handler = relay.stream().relay(&owner, &Owner::onValue);
     std::thread([&] {

@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <mivo/advertisement/AdvertManager.h>
+#include "advertisement/AdvertManager.h"
 #include "advertisement/topon/AdvertTopOnBannerController.h"
 #include "advertisement/topon/AdvertTopOnInterstitialController.h"
 #include "advertisement/topon/AdvertTopOnRewardedVideoController.h"
@@ -443,7 +443,7 @@ TEST_F(TopOnControllersTest, ABannerIsShownOnceLoadedAndTwiceAfterLoadAndShow) {
     preloaded->load(nullptr, placement());
     run(500);
     ASSERT_EQ(m_screen->onScreen().size(), 1u);  // a plain load puts it up as well
-    EXPECT_EQ(m_screen->onScreen()[0].edge, platform::adnetworks::ScreenEdge::Bottom);
+    EXPECT_EQ(m_screen->onScreen()[0].edge, Mivo::sandbox::adnetworks::ScreenEdge::Bottom);
 
     freshNetworks();
     auto c = make("TopOn", AdvertManager::ADTYPE_BANNER, unitEntry("TopOn", "b1"));
@@ -477,13 +477,13 @@ TEST_F(TopOnControllersTest, OnlyTopCenterPutsTheBannerAtTheTop) {
         run(500);
         EXPECT_THAT(networks().topon().callTexts(), Contains(R"(banner.showBannerAd("b1", )" + edge + ")"));
         ASSERT_EQ(m_screen->onScreen().size(), 1u);
-        EXPECT_EQ(m_screen->onScreen()[0].edge, edge == "top" ? platform::adnetworks::ScreenEdge::Top
-                                                               : platform::adnetworks::ScreenEdge::Bottom);
+        EXPECT_EQ(m_screen->onScreen()[0].edge, edge == "top" ? Mivo::sandbox::adnetworks::ScreenEdge::Top
+                                                               : Mivo::sandbox::adnetworks::ScreenEdge::Bottom);
     }
 }
 
 TEST_F(TopOnControllersTest, TheBannerExtrasCarryTheScreenWidthAtTheMomentOfTheLoad) {
-    auto app = std::make_shared<platform::HeadlessAppControl>(1080, 1920);
+    auto app = std::make_shared<Mivo::platform::HeadlessAppControl>(1080, 1920);
     services().app = app;
     auto c = make("TopOn", AdvertManager::ADTYPE_BANNER, unitEntry("TopOn", "b1"));
     c->load(nullptr, placement());

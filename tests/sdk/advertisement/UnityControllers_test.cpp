@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <mivo/advertisement/AdvertManager.h>
+#include "advertisement/AdvertManager.h"
 #include "tests/sdk/advertisement/ControllerRig.h"
 
 namespace {
@@ -153,7 +153,7 @@ TEST_F(UnityControllersTest, BannerCallbacks) {
          std::vector<std::string>{R"(isReady("u-banner"))", R"(banner.show("u-banner"))"},
          [&](auto&) {
              ASSERT_EQ(m_screen->onScreen().size(), 1u);
-             EXPECT_EQ(m_screen->onScreen()[0].edge, platform::adnetworks::ScreenEdge::Top);
+             EXPECT_EQ(m_screen->onScreen()[0].edge, Mivo::sandbox::adnetworks::ScreenEdge::Top);
          }},
         {"hidden: the detail text is spelt without the t",
          {},

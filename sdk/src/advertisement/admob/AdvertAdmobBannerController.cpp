@@ -2,11 +2,11 @@
 
 #include <mivo/MIVOUtil.h>
 #include "advertisement/AdNetworkAccess.h"
-#include <mivo/advertisement/AdvertManager.h>
+#include "advertisement/AdvertManager.h"
 
 namespace Mivo::advertisement {
 
-namespace admob = platform::adnetworks::admob;
+namespace admob = Mivo::adnetworks::admob;
 
 AdvertAdmobBannerController::AdvertAdmobBannerController(const Json& cfgObj, std::optional<std::string> appName,
                                                          std::optional<std::string> appDesc, bool ifDebug)

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/adnetworks/AdNetworkClients.h"
-#include <mivo/advertisement/AdvertBaseController.h>
+#include <mivo/adnetworks/AdNetworkClients.h>
+#include "advertisement/AdvertBaseController.h"
 #include "advertisement/MainThreadRelay.h"
 
 namespace Mivo::advertisement {
@@ -34,17 +34,17 @@ public:
     bool close() override;
 
 private:
-    void HandleOnAdLoaded(const platform::adnetworks::admob::EventArgs& args);
-    void HandleOnAdFailedToLoad(const platform::adnetworks::admob::AdErrorEventArgs& args);
-    void HandleOnAdOpened(const platform::adnetworks::admob::EventArgs& args);
-    void HandleOnAdClosed(const platform::adnetworks::admob::EventArgs& args);
-    void HandleOnAdLeavingApplication(const platform::adnetworks::admob::EventArgs& args);
+    void HandleOnAdLoaded(const Mivo::adnetworks::admob::EventArgs& args);
+    void HandleOnAdFailedToLoad(const Mivo::adnetworks::admob::AdErrorEventArgs& args);
+    void HandleOnAdOpened(const Mivo::adnetworks::admob::EventArgs& args);
+    void HandleOnAdClosed(const Mivo::adnetworks::admob::EventArgs& args);
+    void HandleOnAdLeavingApplication(const Mivo::adnetworks::admob::EventArgs& args);
     // Destroys the view and drops whatever it had already sent.
     void destroyBannerAd();
 
-    std::shared_ptr<platform::adnetworks::AdNetworkClients> m_networks;
+    std::shared_ptr<Mivo::adnetworks::AdNetworkClients> m_networks;
     MainThreadRelay m_relay;
-    std::shared_ptr<platform::adnetworks::admob::BannerView> m_BannerAd;
+    std::shared_ptr<Mivo::adnetworks::admob::BannerView> m_BannerAd;
     MainThreadRelay::Stream m_bannerEvents;
 };
 

@@ -2,11 +2,11 @@
 
 #include <mivo/MIVOUtil.h>
 #include "advertisement/AdNetworkAccess.h"
-#include <mivo/advertisement/AdvertManager.h>
+#include "advertisement/AdvertManager.h"
 
 namespace Mivo::advertisement {
 
-namespace admob = platform::adnetworks::admob;
+namespace admob = Mivo::adnetworks::admob;
 
 namespace {
 void admobRewardedDebug(const std::string& text) {

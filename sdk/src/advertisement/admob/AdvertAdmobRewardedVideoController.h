@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/adnetworks/AdNetworkClients.h"
-#include <mivo/advertisement/AdvertBaseController.h>
+#include <mivo/adnetworks/AdNetworkClients.h>
+#include "advertisement/AdvertBaseController.h"
 #include "advertisement/MainThreadRelay.h"
 
 namespace Mivo::advertisement {
@@ -31,16 +31,16 @@ public:
     bool close() override;
 
 private:
-    void HandleRewardedAdLoaded(const platform::adnetworks::admob::EventArgs& args);
-    void HandleRewardedAdFailedToLoad(const platform::adnetworks::admob::AdErrorEventArgs& args);
-    void HandleRewardedAdOpening(const platform::adnetworks::admob::EventArgs& args);
-    void HandleRewardedAdFailedToShow(const platform::adnetworks::admob::AdErrorEventArgs& args);
-    void HandleUserEarnedReward(const platform::adnetworks::admob::Reward& args);
-    void HandleRewardedAdClosed(const platform::adnetworks::admob::EventArgs& args);
+    void HandleRewardedAdLoaded(const Mivo::adnetworks::admob::EventArgs& args);
+    void HandleRewardedAdFailedToLoad(const Mivo::adnetworks::admob::AdErrorEventArgs& args);
+    void HandleRewardedAdOpening(const Mivo::adnetworks::admob::EventArgs& args);
+    void HandleRewardedAdFailedToShow(const Mivo::adnetworks::admob::AdErrorEventArgs& args);
+    void HandleUserEarnedReward(const Mivo::adnetworks::admob::Reward& args);
+    void HandleRewardedAdClosed(const Mivo::adnetworks::admob::EventArgs& args);
 
-    std::shared_ptr<platform::adnetworks::AdNetworkClients> m_networks;
+    std::shared_ptr<Mivo::adnetworks::AdNetworkClients> m_networks;
     MainThreadRelay m_relay;
-    std::shared_ptr<platform::adnetworks::admob::RewardedAd> m_RewardedAd;
+    std::shared_ptr<Mivo::adnetworks::admob::RewardedAd> m_RewardedAd;
 };
 
 }  // namespace Mivo::advertisement

@@ -1,13 +1,13 @@
-#include "platform/core/Services.h"
+#include <mivo/platform/core/Services.h>
 #include "advertisement/topon/AdvertTopOnBannerController.h"
 
 #include <mivo/MIVOUtil.h>
 #include "advertisement/AdNetworkAccess.h"
-#include <mivo/advertisement/AdvertManager.h>
+#include "advertisement/AdvertManager.h"
 
 namespace Mivo::advertisement {
 
-namespace topon = platform::adnetworks::topon;
+namespace topon = Mivo::adnetworks::topon;
 
 AdvertTopOnBannerController::AdvertTopOnBannerController(const Json& cfgObj, std::optional<std::string> appName,
                                                          std::optional<std::string> appDesc, bool ifDebug)
@@ -30,7 +30,7 @@ bool AdvertTopOnBannerController::load(const SceneObjectRef& sceneObject, const 
     m_state = STATE_LOADING;
     topon::BannerExtras extras;
     extras[topon::kBannerAdSizeExtraKey] =
-        topon::BannerSize{platform::services().app->screenWidth(), 100, /*usesPixel*/ true};
+        topon::BannerSize{Mivo::platform::services().app->screenWidth(), 100, /*usesPixel*/ true};
     m_networks->topon().banner().loadBannerAd(ID(), extras);
     MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "MIVOTopOnBannerController load with " + ID().value_or(""));
     baseOnRequest();

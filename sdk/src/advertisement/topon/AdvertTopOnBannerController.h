@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/adnetworks/AdNetworkClients.h"
-#include "platform/adnetworks/topon/BannerListener.h"
-#include <mivo/advertisement/AdvertBaseController.h>
+#include <mivo/adnetworks/AdNetworkClients.h>
+#include <mivo/adnetworks/topon/BannerListener.h>
+#include "advertisement/AdvertBaseController.h"
 #include "advertisement/MainThreadRelay.h"
 #include "advertisement/topon/TopOnBannerRouter.h"
 
@@ -20,7 +20,7 @@ namespace Mivo::advertisement {
 // The callbacks come on the client's thread and are carried to the main thread
 // in the order they came; nothing else runs off the main thread.
 class AdvertTopOnBannerController final : public AdvertBaseController,
-                                          public platform::adnetworks::topon::BannerListener {
+                                          public Mivo::adnetworks::topon::BannerListener {
 public:
     static inline const std::string TAG = "TopOnBannerController adver";
     static inline const std::string CFG_TAG_BANNERPOSITION = "bannerPosition";
@@ -40,16 +40,16 @@ public:
     // The banner client's callbacks, on its thread.
     void onBannerLoaded(const std::string& unitId) override;
     void onBannerLoadFailed(const std::string& unitId, const std::string& code, const std::string& message) override;
-    void onBannerImpression(const std::string& unitId, const platform::adnetworks::topon::AdInfo& info) override;
-    void onBannerClicked(const std::string& unitId, const platform::adnetworks::topon::AdInfo& info) override;
-    void onBannerAutoRefreshed(const std::string& unitId, const platform::adnetworks::topon::AdInfo& info) override;
+    void onBannerImpression(const std::string& unitId, const Mivo::adnetworks::topon::AdInfo& info) override;
+    void onBannerClicked(const std::string& unitId, const Mivo::adnetworks::topon::AdInfo& info) override;
+    void onBannerAutoRefreshed(const std::string& unitId, const Mivo::adnetworks::topon::AdInfo& info) override;
     void onBannerAutoRefreshFailed(const std::string& unitId, const std::string& code,
                                    const std::string& message) override;
     void onBannerClosed(const std::string& unitId) override;
-    void onBannerCloseButtonTapped(const std::string& unitId, const platform::adnetworks::topon::AdInfo& info) override;
+    void onBannerCloseButtonTapped(const std::string& unitId, const Mivo::adnetworks::topon::AdInfo& info) override;
 
 private:
-    std::shared_ptr<platform::adnetworks::AdNetworkClients> m_networks;
+    std::shared_ptr<Mivo::adnetworks::AdNetworkClients> m_networks;
     std::shared_ptr<TopOnBannerRouter> m_router;  // shared with the other controllers of this kind
     MainThreadRelay m_relay;
 };

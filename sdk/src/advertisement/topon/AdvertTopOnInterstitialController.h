@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/adnetworks/AdNetworkClients.h"
-#include "platform/adnetworks/topon/InterstitialListener.h"
-#include <mivo/advertisement/AdvertBaseController.h>
+#include <mivo/adnetworks/AdNetworkClients.h>
+#include <mivo/adnetworks/topon/InterstitialListener.h>
+#include "advertisement/AdvertBaseController.h"
 #include "advertisement/MainThreadRelay.h"
 #include "advertisement/topon/TopOnInterstitialRouter.h"
 
@@ -17,7 +17,7 @@ namespace Mivo::advertisement {
 // video is only logged: the controller stays loaded and nobody is told.
 // Callbacks come on the client's thread and are carried to the main thread in order.
 class AdvertTopOnInterstitialController final : public AdvertBaseController,
-                                                public platform::adnetworks::topon::InterstitialListener {
+                                                public Mivo::adnetworks::topon::InterstitialListener {
 public:
     static inline const std::string TAG = "TopOnIntersController adver";
 
@@ -35,18 +35,18 @@ public:
     void onInterstitialLoaded(const std::string& unitId) override;
     void onInterstitialLoadFailed(const std::string& unitId, const std::string& code,
                                   const std::string& message) override;
-    void onInterstitialShown(const std::string& unitId, const platform::adnetworks::topon::AdInfo& info) override;
+    void onInterstitialShown(const std::string& unitId, const Mivo::adnetworks::topon::AdInfo& info) override;
     void onInterstitialFailedToShow(const std::string& unitId) override;
-    void onInterstitialClosed(const std::string& unitId, const platform::adnetworks::topon::AdInfo& info) override;
-    void onInterstitialClicked(const std::string& unitId, const platform::adnetworks::topon::AdInfo& info) override;
+    void onInterstitialClosed(const std::string& unitId, const Mivo::adnetworks::topon::AdInfo& info) override;
+    void onInterstitialClicked(const std::string& unitId, const Mivo::adnetworks::topon::AdInfo& info) override;
     void onInterstitialVideoStarted(const std::string& unitId,
-                                    const platform::adnetworks::topon::AdInfo& info) override;
-    void onInterstitialVideoEnded(const std::string& unitId, const platform::adnetworks::topon::AdInfo& info) override;
+                                    const Mivo::adnetworks::topon::AdInfo& info) override;
+    void onInterstitialVideoEnded(const std::string& unitId, const Mivo::adnetworks::topon::AdInfo& info) override;
     void onInterstitialVideoFailed(const std::string& unitId, const std::string& code,
                                    const std::string& message) override;
 
 private:
-    std::shared_ptr<platform::adnetworks::AdNetworkClients> m_networks;
+    std::shared_ptr<Mivo::adnetworks::AdNetworkClients> m_networks;
     std::shared_ptr<TopOnInterstitialRouter> m_router;  // shared with the other controllers of this kind
     MainThreadRelay m_relay;
 };

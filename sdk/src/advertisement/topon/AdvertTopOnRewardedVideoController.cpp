@@ -2,11 +2,11 @@
 
 #include <mivo/MIVOUtil.h>
 #include "advertisement/AdNetworkAccess.h"
-#include <mivo/advertisement/AdvertManager.h>
+#include "advertisement/AdvertManager.h"
 
 namespace Mivo::advertisement {
 
-namespace topon = platform::adnetworks::topon;
+namespace topon = Mivo::adnetworks::topon;
 
 namespace {
 void toponRewardedDebug(const std::string& text) {

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/adnetworks/AdNetworkClients.h"
-#include "platform/adnetworks/topon/RewardedVideoListener.h"
-#include <mivo/advertisement/AdvertBaseController.h>
+#include <mivo/adnetworks/AdNetworkClients.h>
+#include <mivo/adnetworks/topon/RewardedVideoListener.h>
+#include "advertisement/AdvertBaseController.h"
 #include "advertisement/MainThreadRelay.h"
 #include "advertisement/topon/TopOnRewardedVideoRouter.h"
 
@@ -17,7 +17,7 @@ namespace Mivo::advertisement {
 // callback; the closed callback's reward flag is not read.
 // Callbacks come on the client's thread and are carried to the main thread in order.
 class AdvertTopOnRewardedVideoController final : public AdvertBaseController,
-                                                 public platform::adnetworks::topon::RewardedVideoListener {
+                                                 public Mivo::adnetworks::topon::RewardedVideoListener {
 public:
     static inline const std::string TAG = "TopOnRewaredController adver";
 
@@ -36,17 +36,17 @@ public:
     void onRewardedVideoLoadFailed(const std::string& unitId, const std::string& code,
                                    const std::string& message) override;
     void onRewardedVideoPlayStarted(const std::string& unitId,
-                                    const platform::adnetworks::topon::AdInfo& info) override;
-    void onRewardedVideoPlayEnded(const std::string& unitId, const platform::adnetworks::topon::AdInfo& info) override;
+                                    const Mivo::adnetworks::topon::AdInfo& info) override;
+    void onRewardedVideoPlayEnded(const std::string& unitId, const Mivo::adnetworks::topon::AdInfo& info) override;
     void onRewardedVideoPlayFailed(const std::string& unitId, const std::string& code,
                                    const std::string& message) override;
     void onRewardedVideoClosed(const std::string& unitId, bool rewarded,
-                               const platform::adnetworks::topon::AdInfo& info) override;
-    void onRewardedVideoClicked(const std::string& unitId, const platform::adnetworks::topon::AdInfo& info) override;
-    void onRewardedVideoReward(const std::string& unitId, const platform::adnetworks::topon::AdInfo& info) override;
+                               const Mivo::adnetworks::topon::AdInfo& info) override;
+    void onRewardedVideoClicked(const std::string& unitId, const Mivo::adnetworks::topon::AdInfo& info) override;
+    void onRewardedVideoReward(const std::string& unitId, const Mivo::adnetworks::topon::AdInfo& info) override;
 
 private:
-    std::shared_ptr<platform::adnetworks::AdNetworkClients> m_networks;
+    std::shared_ptr<Mivo::adnetworks::AdNetworkClients> m_networks;
     std::shared_ptr<TopOnRewardedVideoRouter> m_router;  // shared with the other controllers of this kind
     MainThreadRelay m_relay;
 };

@@ -4,15 +4,15 @@
 
 namespace Mivo::advertisement {
 
-namespace topon = platform::adnetworks::topon;
+namespace topon = Mivo::adnetworks::topon;
 
 std::shared_ptr<TopOnBannerRouter> TopOnBannerRouter::of(
-    const std::shared_ptr<platform::adnetworks::AdNetworkClients>& networks) {
+    const std::shared_ptr<Mivo::adnetworks::AdNetworkClients>& networks) {
     return sharedTopOnRouter<TopOnBannerRouter>(networks->topon().banner(),
                                              [&] { return std::make_shared<TopOnBannerRouter>(networks); });
 }
 
-TopOnBannerRouter::TopOnBannerRouter(std::shared_ptr<platform::adnetworks::AdNetworkClients> networks)
+TopOnBannerRouter::TopOnBannerRouter(std::shared_ptr<Mivo::adnetworks::AdNetworkClients> networks)
     : m_networks(std::move(networks)), m_routes(AdvertTopOnBannerController::TAG) {
     m_networks->topon().banner().setListener(this);
 }

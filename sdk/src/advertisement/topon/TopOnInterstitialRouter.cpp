@@ -4,15 +4,15 @@
 
 namespace Mivo::advertisement {
 
-namespace topon = platform::adnetworks::topon;
+namespace topon = Mivo::adnetworks::topon;
 
 std::shared_ptr<TopOnInterstitialRouter> TopOnInterstitialRouter::of(
-    const std::shared_ptr<platform::adnetworks::AdNetworkClients>& networks) {
+    const std::shared_ptr<Mivo::adnetworks::AdNetworkClients>& networks) {
     return sharedTopOnRouter<TopOnInterstitialRouter>(networks->topon().interstitial(),
                                                       [&] { return std::make_shared<TopOnInterstitialRouter>(networks); });
 }
 
-TopOnInterstitialRouter::TopOnInterstitialRouter(std::shared_ptr<platform::adnetworks::AdNetworkClients> networks)
+TopOnInterstitialRouter::TopOnInterstitialRouter(std::shared_ptr<Mivo::adnetworks::AdNetworkClients> networks)
     : m_networks(std::move(networks)), m_routes(AdvertTopOnInterstitialController::TAG) {
     m_networks->topon().interstitial().setListener(this);
 }

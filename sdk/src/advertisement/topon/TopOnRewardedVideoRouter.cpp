@@ -4,15 +4,15 @@
 
 namespace Mivo::advertisement {
 
-namespace topon = platform::adnetworks::topon;
+namespace topon = Mivo::adnetworks::topon;
 
 std::shared_ptr<TopOnRewardedVideoRouter> TopOnRewardedVideoRouter::of(
-    const std::shared_ptr<platform::adnetworks::AdNetworkClients>& networks) {
+    const std::shared_ptr<Mivo::adnetworks::AdNetworkClients>& networks) {
     return sharedTopOnRouter<TopOnRewardedVideoRouter>(networks->topon().rewardedVideo(),
                                              [&] { return std::make_shared<TopOnRewardedVideoRouter>(networks); });
 }
 
-TopOnRewardedVideoRouter::TopOnRewardedVideoRouter(std::shared_ptr<platform::adnetworks::AdNetworkClients> networks)
+TopOnRewardedVideoRouter::TopOnRewardedVideoRouter(std::shared_ptr<Mivo::adnetworks::AdNetworkClients> networks)
     : m_networks(std::move(networks)), m_routes(AdvertTopOnRewardedVideoController::TAG) {
     m_networks->topon().rewardedVideo().setListener(this);
 }

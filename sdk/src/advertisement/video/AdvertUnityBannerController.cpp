@@ -2,11 +2,11 @@
 
 #include <mivo/MIVOUtil.h>
 #include "advertisement/AdNetworkAccess.h"
-#include <mivo/advertisement/AdvertManager.h>
+#include "advertisement/AdvertManager.h"
 
 namespace Mivo::advertisement {
 
-namespace video = platform::adnetworks::video;
+namespace video = Mivo::adnetworks::video;
 
 AdvertUnityBannerController::AdvertUnityBannerController(const Json& cfgObj, std::optional<std::string> appName,
                                                          std::optional<std::string> appDesc, bool ifDebug)

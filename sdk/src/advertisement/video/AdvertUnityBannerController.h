@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/adnetworks/AdNetworkClients.h"
-#include "platform/adnetworks/video/VideoTypes.h"
-#include <mivo/advertisement/AdvertBaseController.h>
+#include <mivo/adnetworks/AdNetworkClients.h>
+#include <mivo/adnetworks/video/VideoTypes.h>
+#include "advertisement/AdvertBaseController.h"
 
 namespace Mivo::advertisement {
 
@@ -35,11 +35,11 @@ private:
     void onShown();
     void onHidden();
 
-    std::shared_ptr<platform::adnetworks::AdNetworkClients> m_networks;
+    std::shared_ptr<Mivo::adnetworks::AdNetworkClients> m_networks;
     // What the network's callbacks check before they call in.
     std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
-    platform::adnetworks::video::BannerOptions m_options;
-    platform::adnetworks::video::BannerLoadOptions m_loadOptions;
+    Mivo::adnetworks::video::BannerOptions m_options;
+    Mivo::adnetworks::video::BannerLoadOptions m_loadOptions;
 };
 
 }  // namespace Mivo::advertisement

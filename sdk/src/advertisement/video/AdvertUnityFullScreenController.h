@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/adnetworks/AdNetworkClients.h"
-#include "platform/adnetworks/video/VideoListener.h"
-#include <mivo/advertisement/AdvertBaseController.h>
+#include <mivo/adnetworks/AdNetworkClients.h>
+#include <mivo/adnetworks/video/VideoListener.h>
+#include "advertisement/AdvertBaseController.h"
 
 namespace Mivo::advertisement {
 
@@ -18,7 +18,7 @@ namespace Mivo::advertisement {
 // interstitial and rewarded controller of the network. The network delivers on
 // the main thread.
 class AdvertUnityFullScreenController : public AdvertBaseController,
-                                        public platform::adnetworks::video::VideoListener {
+                                        public Mivo::adnetworks::video::VideoListener {
 public:
     ~AdvertUnityFullScreenController() override;
 
@@ -31,7 +31,7 @@ public:
     void onError(const std::string& message) override;
     void onStarted(const std::optional<std::string>& placementId) override;
     void onFinished(const std::optional<std::string>& placementId,
-                    platform::adnetworks::video::ShowResult result) override;
+                    Mivo::adnetworks::video::ShowResult result) override;
 
 protected:
     // `type` is the manager's ADTYPE_ of the placement; `tag` the controller's name and log tag.
@@ -44,7 +44,7 @@ protected:
 private:
     bool isMine(const std::optional<std::string>& placementId) const;
 
-    std::shared_ptr<platform::adnetworks::AdNetworkClients> m_networks;
+    std::shared_ptr<Mivo::adnetworks::AdNetworkClients> m_networks;
 };
 
 }  // namespace Mivo::advertisement

@@ -1,6 +1,6 @@
 #include "advertisement/video/AdvertUnityRewardedVideoController.h"
 
-#include <mivo/advertisement/AdvertManager.h>
+#include "advertisement/AdvertManager.h"
 
 namespace Mivo::advertisement {
 

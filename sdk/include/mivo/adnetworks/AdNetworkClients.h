@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+#include <mivo/adnetworks/admob/AdmobSdk.h>
+#include <mivo/adnetworks/topon/TopOnSdk.h>
+#include <mivo/adnetworks/video/VideoSdk.h>
+
+namespace Mivo::adnetworks {
+
+// The clients of the three ad networks, as the ad controllers reach them. Which
+// backend stands behind them (the sandbox on the desktop, a phone's real clients)
+// is chosen where the app wires its services.
+class AdNetworkClients {
+public:
+    virtual ~AdNetworkClients() = default;
+
+    virtual topon::TopOnSdk& topon() = 0;
+    virtual admob::AdmobSdk& admob() = 0;
+    virtual video::VideoSdk& video() = 0;
+};
+
+// Wires the app's clients (null unwires them). Main thread, at start-up and at the end.
+void wireAdNetworks(std::shared_ptr<AdNetworkClients> clients);
+
+// The wired clients, shared: a controller that registered with a network keeps them
+// until it has gone. Never null: with none wired, clients that answer nothing
+// (said once in the log).
+std::shared_ptr<AdNetworkClients> wiredAdNetworks();
+
+}  // namespace Mivo::adnetworks

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <variant>
+
+// The plain records the TopOn client passes: banner sizes, request extras, banner
+// positions and the info record of its callbacks.
+namespace Mivo::adnetworks::topon {
+
+// A banner size for the banner extras; `usesPixel` marks the sizes as pixels (not dp).
+struct BannerSize {
+    int width = 0;
+    int height = 0;
+    bool usesPixel = false;
+    bool operator==(const BannerSize&) const = default;
+};
+
+using ExtraValue = std::variant<std::string, BannerSize>;
+// The extras of a banner load: text keys to values.
+using BannerExtras = std::map<std::string, ExtraValue>;
+// The extras of an interstitial or rewarded-video load: text keys to texts.
+using Extras = std::map<std::string, std::string>;
+
+// The key of the banner extras under which a banner size is given as a size record.
+inline constexpr const char* kBannerAdSizeExtraKey = "banner_ad_size";
+
+enum class BannerPosition { TopCenter, BottomCenter };
+
+// The info record of a callback: which ad it concerns. The ad code need not read it.
+struct AdInfo {
+    std::string unitId;
+    std::string format;        // "banner", "interstitial" or "rewarded"
+    std::string showId;        // the presentation, once the ad is on screen
+    std::string networkName = "sandbox";
+    bool operator==(const AdInfo&) const = default;
+};
+
+}  // namespace Mivo::adnetworks::topon

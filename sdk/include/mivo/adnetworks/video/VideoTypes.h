@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// The plain records of the video network's client: show results, banner
+// positions and the banner's option records.
+namespace Mivo::adnetworks::video {
+
+// How a full-screen show ended.
+enum class ShowResult { Failed, Skipped, Finished };
+
+enum class BannerPosition { TopLeft, TopCenter, TopRight, BottomLeft, BottomCenter, BottomRight, Center };
+
+const char* showResultName(ShowResult result);
+const char* bannerPositionName(BannerPosition position);
+
+// Goes with a banner load: the load's answer.
+struct BannerLoadOptions {
+    std::function<void()> loadCallback;
+    std::function<void(const std::string& message)> errorCallback;
+};
+
+// Goes with a banner show: what the shown banner does. A callback left empty is not called.
+struct BannerOptions {
+    std::function<void()> clickCallback;
+    std::function<void()> showCallback;
+    std::function<void()> hideCallback;
+};
+
+}  // namespace Mivo::adnetworks::video

@@ -1,0 +1,116 @@
+#include <mivo/MIVOManager.h>
+#include "report/MIVOReport.h"
+#include <mivo/MIVOUtil.h>
+#include "advertisement/AdvertManager.h"
+#include "advertisement/AdvertPlacement.h"
+
+namespace Mivo {
+
+using advertisement::AdvertListener;
+using advertisement::AdvertPlacement;
+
+bool MIVOManager::started(const char* operation, const std::optional<std::string>& placement) {
+    if (m_adManager != nullptr) return true;
+    MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG,
+                      std::string(operation) + " placement " + placement.value_or("") +
+                          " before MIVOManager init, the SDK is not started");
+    return false;
+}
+
+MIVOManager::ListenerRef MIVOManager::listenerOf(const SceneObjectRef& sceneObject) {
+    const auto object = sceneObject.lock();
+    if (!object) return {};
+    for (const auto& component : object->components()) {
+        if (component->destroyed()) continue;
+        if (auto listener = std::dynamic_pointer_cast<AdvertListener>(component)) return listener;
+    }
+    return {};
+}
+
+std::shared_ptr<AdvertPlacement> MIVOManager::findPlacement(const std::optional<std::string>& name) {
+    auto placement = m_adManager->getPlacement(name);
+    if (!placement) MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "can not find placement name " + name.value_or(""));
+    return placement;
+}
+
+bool MIVOManager::isLoadAdvertment(const std::optional<std::string>& placementname) {
+    if (!started("isLoadAdvertment", placementname)) return false;
+    auto placement = findPlacement(placementname);
+    if (!placement) return false;
+    // Asked twice, as the line sits between the two readings.
+    const bool first = placement->isLoaded();
+    MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG,
+                      "isLoadAdvertment placement " + placementname.value_or("") + " return " + (first ? "True" : "False"));
+    return placement->isLoaded();
+}
+
+bool MIVOManager::loadAdvertment(const std::optional<std::string>& placementname, const SceneObjectRef& sceneObject) {
+    if (!started("loadAdvertment", placementname)) return false;
+    auto placement = findPlacement(placementname);
+    return placement && placement->load(sceneObject, listenerOf(sceneObject));
+}
+
+bool MIVOManager::loadAdvertment(const std::optional<std::string>& placementname, const SceneObjectRef& sceneObject,
+                                 const ListenerRef& listener) {
+    if (!started("loadAdvertment", placementname)) return false;
+    auto placement = findPlacement(placementname);
+    return placement && placement->load(sceneObject, listener);
+}
+
+bool MIVOManager::showAdvertment(const std::optional<std::string>& placementname, const SceneObjectRef& sceneObject) {
+    if (!started("showAdvertment", placementname)) return false;
+    auto placement = findPlacement(placementname);
+    return placement && placement->show(sceneObject, listenerOf(sceneObject));
+}
+
+bool MIVOManager::showAdvertment(const std::optional<std::string>& placementname, const SceneObjectRef& sceneObject,
+                                 const ListenerRef& listener) {
+    if (!started("showAdvertment", placementname)) return false;
+    auto placement = findPlacement(placementname);
+    return placement && placement->show(sceneObject, listener);
+}
+
+bool MIVOManager::showOrLoadAdvertment(const std::optional<std::string>& placement, const SceneObjectRef& sceneObject) {
+    if (!started("showOrLoadAdvertment", placement)) return false;
+    if (isLoadAdvertment(placement)) {
+        MIVOReport::reportEvent("ADSHOW_" + placement.value_or("") + "_show");
+        return showAdvertment(placement, sceneObject);
+    }
+    MIVOReport::reportEvent("ADSHOW_" + placement.value_or("") + "_load");
+    loadAdvertment(placement, sceneObject);
+    return false;
+}
+
+bool MIVOManager::showOrLoadAdvertment(const std::optional<std::string>& placement, const SceneObjectRef& sceneObject,
+                                       const ListenerRef& listener) {
+    if (!started("showOrLoadAdvertment", placement)) return false;
+    if (isLoadAdvertment(placement)) {
+        MIVOReport::reportEvent("ADSHOW_" + placement.value_or("") + "_show");
+        return showAdvertment(placement, sceneObject, listener);
+    }
+    MIVOReport::reportEvent("ADSHOW_" + placement.value_or("") + "_load");
+    loadAdvertment(placement, sceneObject, listener);
+    return false;
+}
+
+bool MIVOManager::loadAdvertmentIfNot(const std::optional<std::string>& placement, const SceneObjectRef& sceneObject) {
+    if (!started("loadAdvertmentIfNot", placement)) return false;
+    if (isLoadAdvertment(placement)) return true;
+    loadAdvertment(placement, sceneObject);
+    return false;
+}
+
+bool MIVOManager::loadAdvertmentIfNot(const std::optional<std::string>& placement, const SceneObjectRef& sceneObject,
+                                      const ListenerRef& listener) {
+    if (!started("loadAdvertmentIfNot", placement)) return false;
+    if (isLoadAdvertment(placement)) return true;
+    loadAdvertment(placement, sceneObject, listener);
+    return false;
+}
+
+std::optional<std::string> MIVOManager::getPlacementByCallbackParam(const std::optional<std::string>& param) {
+    if (!param) return std::nullopt;
+    return param->substr(0, param->find('|'));
+}
+
+}  // namespace Mivo

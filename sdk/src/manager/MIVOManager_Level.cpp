@@ -1,0 +1,207 @@
+#include <climits>
+
+#include <mivo/platform/core/Services.h>
+#include <mivo/MIVOManager.h>
+#include "report/MIVOReport.h"
+#include <mivo/MIVOUtil.h>
+
+namespace Mivo {
+namespace {
+
+Mivo::platform::Ticks now() { return Mivo::platform::services().clock->now(); }
+
+std::string boolText(bool b) { return b ? "True" : "False"; }
+
+}  // namespace
+
+bool MIVOManager::levelReady(const char* operation, const std::string& what) {
+    if (m_adManager != nullptr) return true;
+    MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG,
+                      std::string(operation) + " " + what + " before MIVOManager init, the SDK is not started");
+    return false;
+}
+
+void MIVOManager::levelStart(const SceneObjectRef& sceneObject, const std::optional<std::string>& level, int levelNum,
+                             const std::optional<std::string>& user_level) {
+    // Without a name the level is known by its number, as a level end without one is.
+    const std::string levelText = level ? *level : std::to_string(levelNum);
+    if (!levelReady("levelStart", "level " + levelText)) return;
+    MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "levelstart level " + levelText);
+    if (!m_levelTimeDic) m_levelTimeDic.emplace();
+    (*m_levelTimeDic)[levelText] = now();
+    m_levelNum = levelNum;
+    if (!isLoadAdvertment(AD_LEVELEND_INTERTISITIAL)) loadAdvertment(AD_LEVELEND_INTERTISITIAL, sceneObject);
+    MIVOReport::reportLevel(levelText, MIVOReport::LEVEL_STATUS_ENTER, "0", user_level);
+    MIVOReport::reportEvent("level" + levelText + "_enter");
+}
+
+void MIVOManager::levelSuccess(const SceneObjectRef& sceneObject, const std::optional<std::string>& level, int levelNum,
+                               const std::optional<std::string>& duration,
+                               const std::optional<std::string>& user_level, bool ifShowAd) {
+    levelEnd("levelSuccess", "levelsuccess level ", MIVOReport::LEVEL_STATUS_WIN, "_success", sceneObject, level,
+             levelNum, duration, user_level, ifShowAd);
+}
+
+void MIVOManager::levelFailure(const SceneObjectRef& sceneObject, const std::optional<std::string>& level, int levelNum,
+                               const std::optional<std::string>& duration,
+                               const std::optional<std::string>& user_level, bool ifShowAd) {
+    levelEnd("levelFailure", "levelfailure level ", MIVOReport::LEVEL_STATUS_LOST, "_fail", sceneObject, level,
+             levelNum, duration, user_level, ifShowAd);
+}
+
+void MIVOManager::levelEnd(const char* operation, const char* logWord, const std::string& status,
+                           const char* eventSuffix, const SceneObjectRef& sceneObject,
+                           std::optional<std::string> level, int levelNum, std::optional<std::string> duration,
+                           const std::optional<std::string>& user_level, bool ifShowAd) {
+    if (!levelReady(operation, "level " + level.value_or(std::to_string(levelNum)))) return;
+    // Either one missing means the level last started: both are taken from it together.
+    if (!level || levelNum < 0) {
+        levelNum = m_levelNum;
+        level = std::to_string(m_levelNum);
+    }
+    if (!duration) duration = getLevelDuration(*level);
+    MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG,
+                      logWord + *level + " duration " + *duration + " ifShowAd " + boolText(ifShowAd));
+    MIVOReport::reportLevel(level, status, duration, user_level);
+    MIVOReport::reportEvent("level" + *level + eventSuffix);
+    if (!ifShowAd) return;
+    MIVOReport::reportEvent("iner_arrive");
+    if (showOrLoadAdvertmentByParam(AD_LEVELEND_INTERTISITIAL, sceneObject, levelNum))
+        MIVOReport::reportEvent("iner_trigger");
+}
+
+std::string MIVOManager::getLevelDuration(const std::string& level) {
+    if (!m_levelTimeDic) return "0";
+    const auto it = m_levelTimeDic->find(level);
+    if (it == m_levelTimeDic->end()) return "0";
+    const Mivo::platform::Ticks ms = (now() - it->second) / Mivo::platform::kTicksPerMillisecond;
+    // The local clock can be set back (a zone or daylight-saving change): no negative times.
+    return std::to_string(ms < 0 ? 0 : ms);
+}
+
+void MIVOManager::readAdvertParam() {
+    if (m_advertParam) return;
+    m_advertParam.emplace();
+    if (!m_gbcfgJson) return;
+    for (const auto& [key, value] : m_gbcfgJson->items()) {
+        if (!key.starts_with(ADVERTPARAM_PREFIX)) continue;
+        const auto text = JsonField::textOf(value);
+        // The publisher writes integers here; anything else is named once, when the
+        // parameters are collected, and counts as not set.
+        if (!text.ok() || !JsonField::integerOf(Json(text.value)).ok()) {
+            MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG,
+                              "readAdvertParam " + key + " is " + JsonField::describe(value) +
+                                  ", not an integer: counts as 0");
+            if (!text.ok()) continue;
+        }
+        (*m_advertParam)[key] = text.value;
+    }
+}
+
+int MIVOManager::getAdvertIntParam(const std::string& paramName) {
+    readAdvertParam();
+    const auto it = m_advertParam->find(paramName);
+    if (it == m_advertParam->end()) return 0;
+    return JsonField::integerOf(Json(it->second)).valueOr(0);
+}
+
+std::optional<int> MIVOManager::collectedAdvertIntParam(const std::string& paramName) {
+    if (!m_advertParam) return std::nullopt;
+    const auto it = m_advertParam->find(paramName);
+    if (it == m_advertParam->end()) return 0;
+    return JsonField::integerOf(Json(it->second)).valueOr(0);
+}
+
+std::optional<Mivo::platform::Ticks> MIVOManager::advertLastShowTime(const std::string& placement) {
+    if (!m_advertCoolingTimeTable) return std::nullopt;
+    const auto it = m_advertCoolingTimeTable->find(placement);
+    if (it == m_advertCoolingTimeTable->end()) return std::nullopt;
+    return it->second;
+}
+
+int MIVOManager::getAdvertParamLowestLevel(const std::string& placement) {
+    return getAdvertIntParam(ADVERTPARAM_PREFIX + "_" + placement + "_" + ADVERTPARAM_LL_SUFFIX);
+}
+
+int MIVOManager::getAdvertParamLevelInterval(const std::string& placement) {
+    return getAdvertIntParam(ADVERTPARAM_PREFIX + "_" + placement + "_" + ADVERTPARAM_LI_SUFFIX);
+}
+
+int MIVOManager::getAdvertParamLevelCoolingTime(const std::string& placement) {
+    return getAdvertIntParam(ADVERTPARAM_PREFIX + "_" + placement + "_" + ADVERTPARAM_LCT_SUFFIX);
+}
+
+bool MIVOManager::showOrLoadAdvertmentByParam(const std::optional<std::string>& placement,
+                                              const SceneObjectRef& sceneObject, int level) {
+    if (!started("showOrLoadAdvertmentByParam", placement)) return false;
+    if (MIVOUtil::isNullorEmptyString(placement)) {
+        MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG, "showOrLoadAdvertmentByParam without placement");
+        return false;
+    }
+    const std::string& p = *placement;
+    const int lowest = getAdvertParamLowestLevel(p);
+    const int interval = getAdvertParamLevelInterval(p);
+    if (level < 0) level = m_levelNum;
+    MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG,
+                      "showOrLoadAdvertmentByParam advert param lowerlevel " + std::to_string(lowest) +
+                          " levelinterval " + std::to_string(interval) + " level " + std::to_string(level) +
+                          " placement " + p);
+    if (level < lowest) return false;
+
+    // The countdown of eligible level ends left before the next try; -1 when never stored.
+    const std::string key = ADVERTPARAM_PREFIX + "_" + p + "_" + ADVERTPARAM_LI_SUFFIX;
+    const int stored = MIVOUtil::getPreferenceInt(key);
+    const int count = stored == INT_MIN ? stored : stored - 1;
+    MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "showOrLoadAdvertmentByParam interval is " + std::to_string(count));
+    if (count > 0) {
+        MIVOUtil::setPreferenceInt(key, count);
+        return false;
+    }
+    if (!ifAdvertShowCooled(p)) {
+        // Held at 1 so that the next eligible level end checks the cooling again.
+        MIVOUtil::setPreferenceInt(key, 1);
+        return false;
+    }
+    if (showOrLoadAdvertment(placement, sceneObject)) {
+        setAdvertShowCoolingTime(p);
+        MIVOUtil::setPreferenceInt(key, interval);
+        return true;
+    }
+    // Not shown (not ready, a load was started): the countdown keeps falling, so every
+    // eligible level end tries again.
+    MIVOUtil::setPreferenceInt(key, count);
+    return false;
+}
+
+bool MIVOManager::ifAdvertShowCooled(const std::string& placement) {
+    const int cooling = getAdvertParamLevelCoolingTime(placement);
+    if (cooling <= 0) {
+        MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "ifAdvertShowCooled not set return true " + placement);
+        return true;
+    }
+    if (!m_advertCoolingTimeTable) m_advertCoolingTimeTable.emplace();
+    const auto it = m_advertCoolingTimeTable->find(placement);
+    if (it == m_advertCoolingTimeTable->end()) {
+        MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "ifAdvertShowCooled first check return true " + placement);
+        (*m_advertCoolingTimeTable)[placement] = 0;
+        return true;
+    }
+    const Mivo::platform::Ticks elapsed = (now() - it->second) / Mivo::platform::kTicksPerSecond;
+    MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG,
+                      "ifAdvertShowCooled elapse " + std::to_string(elapsed) + " seconds coolingtime " +
+                          std::to_string(cooling));
+    // Whole seconds, and strictly more: a time equal to the cooling time is not enough.
+    return elapsed > cooling;
+}
+
+void MIVOManager::setAdvertShowCoolingTime(const std::optional<std::string>& placement) {
+    if (!started("setAdvertShowCoolingTime", placement)) return;
+    if (!m_advertCoolingTimeTable) m_advertCoolingTimeTable.emplace();
+    // Only a placement whose cooling was tested has an entry; others record nothing.
+    if (!placement || !m_advertCoolingTimeTable->contains(*placement)) return;
+    MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG,
+                      "setAdvertShowCoolingTime " + std::to_string(now()) + " placement " + *placement);
+    (*m_advertCoolingTimeTable)[*placement] = now();
+}
+
+}  // namespace Mivo
