@@ -27,8 +27,8 @@ ${entries}    {\"\", std::string_view()},
 };
 }  // namespace
 
-std::span<const EmbeddedResource> embeddedResourceTable() {
-    return std::span<const EmbeddedResource>(kTable, ${i});
+Mivo::platform::Span<const EmbeddedResource> embeddedResourceTable() {
+    return Mivo::platform::Span<const EmbeddedResource>(kTable, ${i});
 }
 }  // namespace Mivo::platform
 ")

@@ -7,7 +7,7 @@ namespace Mivo::desktop {
 
 using namespace Mivo::platform;
 
-Services desktopServices(AppConfig config, std::span<const EmbeddedResource> resources) {
+Services desktopServices(AppConfig config, Mivo::platform::Span<const EmbeddedResource> resources) {
     Services s;
     s.log = std::make_shared<StderrLogSink>();
     const std::filesystem::path data =

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <span>
-
 #include <mivo/platform/core/AppConfig.h>
 #include <mivo/platform/core/EmbeddedResources.h>
 #include <mivo/platform/core/Services.h>
+#include <mivo/platform/core/Span.h>
 
 namespace Mivo::desktop {
 
@@ -18,6 +17,6 @@ using platform::Services;
 // The settings store lives in data_dir/settings.db; the host is the recorder, writing
 // every host call to data_dir/host_calls.jsonl. Members it leaves empty get the
 // stand-ins when wired.
-Services desktopServices(AppConfig config, std::span<const EmbeddedResource> resources);
+Services desktopServices(AppConfig config, Mivo::platform::Span<const EmbeddedResource> resources);
 
 }  // namespace Mivo::desktop

@@ -1,5 +1,5 @@
 // The global configuration text (asset gbcfg.json, or the copy a refresh stored), read
-// by MIVOManager::readGbConfig: a JSON object is taken (a member of the wrong kind read
+// by Mivo::manager::readGbConfig: a JSON object is taken (a member of the wrong kind read
 // as absent), anything else refused whole; never a crash.
 #include <string>
 

@@ -8,6 +8,7 @@
 #include <mivo/platform/core/FileUtil.h>
 #include <mivo/JsonField.h>
 #include <mivo/MIVOManager.h>
+#include "manager/ManagerState.h"
 #include "config/MIVOSecrets.h"
 #include "advertisement/AdvertManager.h"
 
@@ -158,7 +159,7 @@ std::vector<CheckFinding> checkGbConfig(const std::string& file, const std::stri
         f.fault("the configuration is " + error);
         return f.list;
     }
-    for (const auto& fault : Mivo::MIVOManager::checkGbConfig(*doc)) f.fault(fault);
+    for (const auto& fault : Mivo::manager::checkGbConfig(*doc)) f.fault(fault);
     if (!doc->contains("channel")) f.warn("\"channel\" is missing: the channel is absent");
     for (const auto& [key, value] : doc->items()) {
         if (key.rfind("advertparam", 0) != 0) continue;

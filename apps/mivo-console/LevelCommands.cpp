@@ -8,6 +8,7 @@
 #include <mivo/platform/core/Services.h>
 #include <mivo/platform/core/StepTask.h>
 #include <mivo/MIVOManager.h>
+#include "manager/ManagerState.h"
 #include <mivo/MIVOUtil.h>
 #include "advertisement/AdvertManager.h"
 
@@ -196,10 +197,10 @@ void pacing(Console& console, const ScriptLine& line) {
     console.process();
     const char* suffixes[] = {"lowerlevel", "levelinterval", "levelcoolingtime"};
     std::string text = "pacing " + placement + ":";
-    if (MIVOManager::collectedAdvertIntParam(paramKey(placement, suffixes[0]))) {
+    if (Mivo::manager::collectedAdvertIntParam(paramKey(placement, suffixes[0]))) {
         for (const char* s : suffixes)
             text += std::string(" ") + s + " " +
-                    std::to_string(MIVOManager::collectedAdvertIntParam(paramKey(placement, s)).value_or(0));
+                    std::to_string(Mivo::manager::collectedAdvertIntParam(paramKey(placement, s)).value_or(0));
         text += " (collected for this run)";
     } else {
         for (const char* s : suffixes) {
@@ -210,7 +211,7 @@ void pacing(Console& console, const ScriptLine& line) {
     }
     const int countdown = MIVOUtil::getPreferenceInt(paramKey(placement, "levelinterval"));
     text += "; countdown " + (countdown == -1 ? std::string("not stored") : std::to_string(countdown));
-    const std::optional<Mivo::platform::Ticks> lastShow = MIVOManager::advertLastShowTime(placement);
+    const std::optional<Mivo::platform::Ticks> lastShow = Mivo::manager::advertLastShowTime(placement);
     if (!lastShow) {
         text += "; cooling not tested";
     } else if (*lastShow == 0) {

@@ -13,7 +13,7 @@
 
 namespace apps {
 
-AppServices::AppServices(Mivo::platform::AppConfig config, std::span<const Mivo::platform::EmbeddedResource> resources,
+AppServices::AppServices(Mivo::platform::AppConfig config, Mivo::platform::Span<const Mivo::platform::EmbeddedResource> resources,
                          Options options) {
     Mivo::platform::Services platformServices = Mivo::desktop::desktopServices(config, resources);
     // A translator's table in place of a built-in one, by a setting.

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <memory>
-#include <span>
 
 #include <mivo/platform/core/AppConfig.h>
 #include <mivo/platform/core/EmbeddedResources.h>
+#include <mivo/platform/core/Span.h>
 #include <mivo/platform/scene/Engine.h>
 #include <mivo/sandbox/adnetworks/AdNetworks.h>
 #include <mivo/desktop/OverlayAdPresenter.h>
@@ -30,7 +30,7 @@ public:
         bool headless = false;
     };
 
-    AppServices(Mivo::platform::AppConfig config, std::span<const Mivo::platform::EmbeddedResource> resources, Options options);
+    AppServices(Mivo::platform::AppConfig config, Mivo::platform::Span<const Mivo::platform::EmbeddedResource> resources, Options options);
     ~AppServices();
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;

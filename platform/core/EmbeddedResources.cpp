@@ -2,7 +2,7 @@
 
 namespace Mivo::platform {
 
-EmbeddedResources::EmbeddedResources(std::span<const EmbeddedResource> table) {
+EmbeddedResources::EmbeddedResources(Span<const EmbeddedResource> table) {
     for (const auto& r : table) m_byName.emplace(std::string(r.name), r.data);
 }
 

@@ -2,9 +2,10 @@
 
 #include <map>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
+
+#include <mivo/platform/core/Span.h>
 
 namespace Mivo::platform {
 
@@ -16,7 +17,7 @@ struct EmbeddedResource {
 };
 
 // The table of the app's resources, generated at build time (the resources library).
-std::span<const EmbeddedResource> embeddedResourceTable();
+Span<const EmbeddedResource> embeddedResourceTable();
 
 // Where text resources come from.
 class ResourceSource {
@@ -29,7 +30,7 @@ public:
 // The resources compiled into the binary.
 class EmbeddedResources final : public ResourceSource {
 public:
-    explicit EmbeddedResources(std::span<const EmbeddedResource> table);
+    explicit EmbeddedResources(Span<const EmbeddedResource> table);
     std::optional<std::string> load(std::string_view name) const override;
 
 private:

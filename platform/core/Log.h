@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace Mivo::platform {
@@ -35,7 +36,8 @@ public:
     struct Entry {
         LogLevel level;
         std::string line;
-        bool operator==(const Entry&) const = default;
+        bool operator==(const Entry& o) const { return std::tie(level, line) == std::tie(o.level, o.line); }
+        bool operator!=(const Entry& o) const { return !(*this == o); }
     };
 
     void write(LogLevel level, std::string_view line) override;

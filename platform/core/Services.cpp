@@ -41,7 +41,7 @@ void wire(Services s) {
     instance() = std::move(s);
 }
 
-AppConfig builtInConfig(std::span<const EmbeddedResource> resources) {
+AppConfig builtInConfig(Span<const EmbeddedResource> resources) {
     AppConfig config;
     for (const auto& r : resources) {
         if (r.name == "app/settings") {

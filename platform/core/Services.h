@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <span>
 
 #include <mivo/platform/core/AppConfig.h>
 #include <mivo/platform/core/AppControl.h>
@@ -15,6 +14,7 @@
 #include <mivo/platform/core/OverlayHost.h>
 #include <mivo/platform/core/Random.h>
 #include <mivo/platform/core/SettingsStore.h>
+#include <mivo/platform/core/Span.h>
 #include <mivo/platform/core/TaskRunner.h>
 #include <mivo/platform/host/HostBridge.h>
 
@@ -49,7 +49,7 @@ Services& services();
 void wire(Services s);
 
 // The settings the app is built with, from resources/app/settings.json.
-AppConfig builtInConfig(std::span<const EmbeddedResource> resources);
+AppConfig builtInConfig(Span<const EmbeddedResource> resources);
 
 std::filesystem::path executableFolder();
 std::filesystem::path defaultDataFolder(const std::string& appFolderName);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -12,7 +13,8 @@ namespace Mivo::platform::host {
 
 // A null object reference where the host method takes an object (a Context on a phone).
 struct NullObject {
-    bool operator==(const NullObject&) const = default;
+    bool operator==(const NullObject&) const { return true; }
+    bool operator!=(const NullObject& o) const { return !(*this == o); }
 };
 
 // One argument of a host call: a null object, a string (absent is passed as a null
@@ -24,7 +26,8 @@ struct HostCall {
     std::string className;  // full Java name, "com.example.Host"
     std::string method;
     std::vector<HostArg> args;
-    bool operator==(const HostCall&) const = default;
+    bool operator==(const HostCall& o) const { return std::tie(className, method, args) == std::tie(o.className, o.method, o.args); }
+    bool operator!=(const HostCall& o) const { return !(*this == o); }
 };
 
 // A host class found by its full name. Kept by its user for the life of the process.

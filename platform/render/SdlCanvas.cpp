@@ -238,7 +238,7 @@ void SdlCanvas::fillRows(const scene::RectF& r, float radius, scene::Color top, 
 }
 
 // A convex polygon, row by row: where each sub-row crosses the outline.
-void SdlCanvas::fillConvex(std::span<const scene::Vec2> points, scene::Color c) {
+void SdlCanvas::fillConvex(Mivo::platform::Span<const scene::Vec2> points, scene::Color c) {
     if (points.size() < 3) return;
     float top = points[0].y * m_scale, bottom = top;
     for (const auto& p : points) {
@@ -283,7 +283,7 @@ void SdlCanvas::fillCircle(scene::Vec2 center, float radius, scene::Color c) {
     fillRows({center.x - radius, center.y - radius, 2 * radius, 2 * radius}, radius, c, c);
 }
 
-void SdlCanvas::fillPolygon(std::span<const scene::Vec2> points, scene::Color c) { fillConvex(points, c); }
+void SdlCanvas::fillPolygon(Mivo::platform::Span<const scene::Vec2> points, scene::Color c) { fillConvex(points, c); }
 
 const FittedText& SdlCanvas::layout(std::string_view text, float maxWidth, float maxHeight, int px, bool bold) {
     std::string key = std::to_string(px) + (bold ? "b" : "r") + std::to_string(static_cast<int>(maxWidth)) + "x" +

@@ -44,7 +44,7 @@ public:
     void fillRoundedRect(const scene::RectF& rect, float radius, scene::Color color) override;
     void fillRoundedGradient(const scene::RectF& rect, float radius, scene::Color top, scene::Color bottom) override;
     void fillCircle(scene::Vec2 center, float radius, scene::Color color) override;
-    void fillPolygon(std::span<const scene::Vec2> points, scene::Color color) override;
+    void fillPolygon(Mivo::platform::Span<const scene::Vec2> points, scene::Color color) override;
     void drawText(std::string_view utf8, const scene::RectF& box, const scene::TextStyle& style) override;
     void drawImage(const scene::ImagePixels& image, const scene::RectF& box) override;
 
@@ -72,7 +72,7 @@ private:
     };
     static constexpr int kSubRows = 4;
     void coverRow(float y, const Extent (&rows)[kSubRows], scene::Color color);
-    void fillConvex(std::span<const scene::Vec2> points, scene::Color color);
+    void fillConvex(Mivo::platform::Span<const scene::Vec2> points, scene::Color color);
     void span(float y, float rowHeight, float left, float right, scene::Color color);
     void fillDevice(float x, float y, float w, float h, scene::Color c);
     void flushQueued();

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string_view>
+#include <tuple>
 
+#include <mivo/platform/core/Span.h>
 #include <mivo/platform/scene/Color.h>
 #include <mivo/platform/scene/Vector.h>
 
@@ -17,7 +18,8 @@ struct RectF {
     float h = 0;
     bool contains(Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
     Vec2 center() const { return {x + w * 0.5f, y + h * 0.5f}; }
-    bool operator==(const RectF&) const = default;
+    bool operator==(const RectF& o) const { return std::tie(x, y, w, h) == std::tie(o.x, o.y, o.w, o.h); }
+    bool operator!=(const RectF& o) const { return !(*this == o); }
 };
 
 // Pixels in rows from the top, four bytes each in the order R, G, B, A, with
@@ -57,7 +59,7 @@ public:
     virtual void fillRoundedGradient(const RectF& rect, float radius, Color top, Color bottom) = 0;
     virtual void fillCircle(Vec2 center, float radius, Color color) = 0;
     // A convex polygon, points in order.
-    virtual void fillPolygon(std::span<const Vec2> points, Color color) = 0;
+    virtual void fillPolygon(Span<const Vec2> points, Color color) = 0;
     // UTF-8 text laid out inside `box`: lines broken at "\n" and wrapped to the
     // box's width, the block centred vertically, each line aligned by the style.
     virtual void drawText(std::string_view utf8, const RectF& box, const TextStyle& style) = 0;

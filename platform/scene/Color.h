@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <tuple>
 
 namespace Mivo::platform::scene {
 
@@ -11,7 +12,8 @@ struct Color {
     std::uint8_t g = 255;
     std::uint8_t b = 255;
     std::uint8_t a = 255;
-    bool operator==(const Color&) const = default;
+    bool operator==(const Color& o) const { return std::tie(r, g, b, a) == std::tie(o.r, o.g, o.b, o.a); }
+    bool operator!=(const Color& o) const { return !(*this == o); }
 
     // "#rrggbb" or "#rrggbbaa"; absent for anything else.
     static std::optional<Color> parse(std::string_view text);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <tuple>
 
 namespace Mivo::platform::scene {
 
@@ -10,7 +11,8 @@ struct Vec2 {
     friend Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
     friend Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
     friend Vec2 operator*(Vec2 a, float s) { return {a.x * s, a.y * s}; }
-    bool operator==(const Vec2&) const = default;
+    bool operator==(const Vec2& o) const { return std::tie(x, y) == std::tie(o.x, o.y); }
+    bool operator!=(const Vec2& o) const { return !(*this == o); }
     float length() const { return std::sqrt(x * x + y * y); }
 };
 
@@ -19,7 +21,8 @@ struct Vec3 {
     float y = 0;
     float z = 0;
     Vec2 xy() const { return {x, y}; }
-    bool operator==(const Vec3&) const = default;
+    bool operator==(const Vec3& o) const { return std::tie(x, y, z) == std::tie(o.x, o.y, o.z); }
+    bool operator!=(const Vec3& o) const { return !(*this == o); }
 };
 
 // Moves `from` toward `to` by at most `maxDistance`, never past it.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 #include <mivo/sandbox/Namespaces.h>
 
@@ -15,7 +16,8 @@ struct RecordedCall {
     std::string name;
     std::vector<std::string> args;
     std::string text() const;
-    bool operator==(const RecordedCall&) const = default;
+    bool operator==(const RecordedCall& o) const { return std::tie(name, args) == std::tie(o.name, o.args); }
+    bool operator!=(const RecordedCall& o) const { return !(*this == o); }
 };
 
 // One event a sandbox network raised: delivered to a listener or handler, or

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include <mivo/sandbox/adnetworks/UnitBehaviour.h>
@@ -34,7 +35,8 @@ struct SandboxConfig {
     std::optional<SandboxConfig> withUnitJson(const std::string& unitId, std::string_view entry,
                                               std::vector<std::string>* faults) const;
     std::string toJson() const;
-    bool operator==(const SandboxConfig&) const = default;
+    bool operator==(const SandboxConfig& o) const { return std::tie(seed, defaults, units) == std::tie(o.seed, o.defaults, o.units); }
+    bool operator!=(const SandboxConfig& o) const { return !(*this == o); }
 };
 
 }  // namespace Mivo::sandbox::adnetworks

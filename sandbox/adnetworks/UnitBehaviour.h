@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <mivo/sandbox/Namespaces.h>
 
 namespace Mivo::sandbox::adnetworks {
@@ -10,7 +11,8 @@ namespace Mivo::sandbox::adnetworks {
 struct MsRange {
     std::int64_t min = 0;
     std::int64_t max = 0;
-    bool operator==(const MsRange&) const = default;
+    bool operator==(const MsRange& o) const { return std::tie(min, max) == std::tie(o.min, o.max); }
+    bool operator!=(const MsRange& o) const { return !(*this == o); }
 };
 
 // How a show that comes up ends, when nobody is watching (headless):
@@ -24,7 +26,8 @@ struct OutcomeWeights {
     int completed = 1;
     int skipped = 0;
     int failed = 0;
-    bool operator==(const OutcomeWeights&) const = default;
+    bool operator==(const OutcomeWeights& o) const { return std::tie(completed, skipped, failed) == std::tie(o.completed, o.skipped, o.failed); }
+    bool operator!=(const OutcomeWeights& o) const { return !(*this == o); }
 };
 
 // What a sandbox network does for one unit id. Every chance and span is drawn
@@ -45,7 +48,8 @@ struct UnitBehaviour {
     std::string rewardType = "coins";
     int rewardAmount = 1;
 
-    bool operator==(const UnitBehaviour&) const = default;
+    bool operator==(const UnitBehaviour& o) const { return std::tie(fill, errorCode, error, latencyMs, displayMs, outcome, click, showErrorCode, showError, refreshMs, retryMs, video, rewardType, rewardAmount) == std::tie(o.fill, o.errorCode, o.error, o.latencyMs, o.displayMs, o.outcome, o.click, o.showErrorCode, o.showError, o.refreshMs, o.retryMs, o.video, o.rewardType, o.rewardAmount); }
+    bool operator!=(const UnitBehaviour& o) const { return !(*this == o); }
 };
 
 }  // namespace Mivo::sandbox::adnetworks

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <mivo/MIVOManager.h>
+#include "manager/ManagerState.h"
 #include "advertisement/AdvertManager.h"
 #include "advertisement/AdvertPlacement.h"
 
@@ -15,18 +16,18 @@ namespace Mivo::testing {
 
 struct Access {
     // MIVOManager
-    static bool readGbConfig(const std::optional<std::string>& text) { return MIVOManager::readGbConfig(text); }
-    static const std::optional<std::string>& appname() { return MIVOManager::m_appname; }
-    static const std::optional<std::string>& appdesc() { return MIVOManager::m_appdesc; }
+    static bool readGbConfig(const std::optional<std::string>& text) { return Mivo::manager::readGbConfig(text); }
+    static const std::optional<std::string>& appname() { return Mivo::manager::managerState().m_appname; }
+    static const std::optional<std::string>& appdesc() { return Mivo::manager::managerState().m_appdesc; }
     // MIVOManager, levels and pacing
-    static bool ifAdvertShowCooled(const std::string& placement) { return MIVOManager::ifAdvertShowCooled(placement); }
-    static std::string getLevelDuration(const std::string& level) { return MIVOManager::getLevelDuration(level); }
-    static int getAdvertIntParam(const std::string& paramName) { return MIVOManager::getAdvertIntParam(paramName); }
-    static const std::optional<std::map<std::string, std::string>>& advertParam() { return MIVOManager::m_advertParam; }
+    static bool ifAdvertShowCooled(const std::string& placement) { return Mivo::manager::ifAdvertShowCooled(placement); }
+    static std::string getLevelDuration(const std::string& level) { return Mivo::manager::getLevelDuration(level); }
+    static int getAdvertIntParam(const std::string& paramName) { return Mivo::manager::getAdvertIntParam(paramName); }
+    static const std::optional<std::map<std::string, std::string>>& advertParam() { return Mivo::manager::managerState().m_advertParam; }
     static const std::optional<std::map<std::string, Mivo::platform::Ticks>>& advertCoolingTimeTable() {
-        return MIVOManager::m_advertCoolingTimeTable;
+        return Mivo::manager::managerState().m_advertCoolingTimeTable;
     }
-    static int levelNum() { return MIVOManager::m_levelNum; }
+    static int levelNum() { return Mivo::manager::managerState().m_levelNum; }
 
     // AdvertManager
     static void initVendorByAppID(advertisement::AdvertManager& m, const std::optional<std::string>& source,

@@ -52,7 +52,7 @@ public:
     void fillRoundedRect(const RectF&, float, Mivo::platform::scene::Color) override {}
     void fillRoundedGradient(const RectF&, float, Mivo::platform::scene::Color, Mivo::platform::scene::Color) override {}
     void fillCircle(Mivo::platform::scene::Vec2, float, Mivo::platform::scene::Color) override {}
-    void fillPolygon(std::span<const Mivo::platform::scene::Vec2>, Mivo::platform::scene::Color) override {}
+    void fillPolygon(Mivo::platform::Span<const Mivo::platform::scene::Vec2>, Mivo::platform::scene::Color) override {}
     void drawText(std::string_view utf8, const RectF& box, const TextStyle& style) override {
         drawn.push_back({"", std::string(utf8), box, style});
     }

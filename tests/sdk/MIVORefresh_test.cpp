@@ -10,7 +10,7 @@
 #include <mivo/platform/core/FileUtil.h>
 #include <mivo/platform/http/HttpClient.h>
 #include <mivo/MIVOManager.h>
-#include "server/MIVONetRequest.h"
+#include <mivo/MIVONetRequest.h>
 #include <mivo/MIVOUtil.h>
 #include "advertisement/AdvertManager.h"
 #include "advertisement/AdvertPlacement.h"

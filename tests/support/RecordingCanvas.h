@@ -37,7 +37,7 @@ public:
     void fillCircle(Mivo::platform::scene::Vec2 c, float radius, Mivo::platform::scene::Color color) override {
         m_calls.push_back({"circle", {c.x - radius, c.y - radius, 2 * radius, 2 * radius}, color, {}});
     }
-    void fillPolygon(std::span<const Mivo::platform::scene::Vec2>, Mivo::platform::scene::Color c) override {
+    void fillPolygon(Mivo::platform::Span<const Mivo::platform::scene::Vec2>, Mivo::platform::scene::Color c) override {
         m_calls.push_back({"polygon", {}, c, {}});
     }
     void drawText(std::string_view utf8, const Mivo::platform::scene::RectF& box, const Mivo::platform::scene::TextStyle& s) override {

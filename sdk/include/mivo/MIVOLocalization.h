@@ -7,10 +7,6 @@
 
 namespace Mivo {
 
-namespace testing {
-void resetProcessState();
-}
-
 // Display texts by id for the device's language, from the SDK's table
 // "localizations/mivostring" and the game's "localizations/string". A static class.
 class MIVOLocalization {
@@ -28,7 +24,6 @@ public:
     static int currentLanguageIndex();
 
 private:
-    friend void testing::resetProcessState();
     friend class MIVOManager;  // shutdown
 
     static void init();

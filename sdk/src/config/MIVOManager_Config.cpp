@@ -1,6 +1,7 @@
 #include <vector>
 
 #include <mivo/MIVOManager.h>
+#include "manager/ManagerState.h"
 #include "config/MIVOSecrets.h"
 #include <mivo/MIVOUtil.h>
 
@@ -8,7 +9,9 @@
 
 namespace Mivo {
 
-bool MIVOManager::readGbConfig(const std::optional<std::string>& cfgString) {
+using namespace manager;
+
+bool manager::readGbConfig(const std::optional<std::string>& cfgString) {
     MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "read gbcfg " + MIVOSecrets::redactConfig(cfgString));
     if (MIVOUtil::isNullorEmptyString(cfgString)) return false;
     if (!MIVOConfigText::fits(cfgString->size(), TAG, "read gbcfg")) return false;
@@ -31,16 +34,16 @@ bool MIVOManager::readGbConfig(const std::optional<std::string>& cfgString) {
     const auto debug = JsonField::boolean(*doc, "debug");
     const auto uselocal = JsonField::boolean(*doc, "uselocal");
 
-    m_gbcfgJson = std::move(doc);
-    m_appname = appname.get();
-    m_appdesc = appdesc.get();
-    m_channel = channel.get();
-    if (debug.ok()) m_ifDebug = debug.value;
-    if (uselocal.ok()) m_ifLocal = uselocal.value;
+    managerState().m_gbcfgJson = std::move(doc);
+    managerState().m_appname = appname.get();
+    managerState().m_appdesc = appdesc.get();
+    managerState().m_channel = channel.get();
+    if (debug.ok()) managerState().m_ifDebug = debug.value;
+    if (uselocal.ok()) managerState().m_ifLocal = uselocal.value;
     return true;
 }
 
-std::vector<std::string> MIVOManager::checkGbConfig(const Json& config) {
+std::vector<std::string> manager::checkGbConfig(const Json& config) {
     std::vector<std::string> faults;
     const auto kindOf = [&](const char* key, bool wrong, const char* kind) {
         if (wrong) faults.push_back(std::string("\"") + key + "\" is " + JsonField::describe(config[key]) + ", not " + kind);
@@ -53,10 +56,19 @@ std::vector<std::string> MIVOManager::checkGbConfig(const Json& config) {
     return faults;
 }
 
+ManagerState& manager::managerState() {
+    static ManagerState state;
+    return state;
+}
+
+const std::optional<std::string>& MIVOManager::channel() { return managerState().m_channel; }
+bool MIVOManager::ifDebug() { return managerState().m_ifDebug; }
+bool MIVOManager::ifLocal() { return managerState().m_ifLocal; }
+
 std::optional<std::string> MIVOManager::getGBConfigString(const std::string& tag) {
-    if (!m_gbcfgJson) return std::nullopt;
-    auto it = m_gbcfgJson->find(tag);
-    if (it == m_gbcfgJson->end() || it->is_null()) return std::nullopt;
+    if (!managerState().m_gbcfgJson) return std::nullopt;
+    auto it = managerState().m_gbcfgJson->find(tag);
+    if (it == managerState().m_gbcfgJson->end() || it->is_null()) return std::nullopt;
     const auto text = JsonField::textOf(*it);
     if (text.ok()) return text.value;
     return it->dump();

@@ -1,4 +1,5 @@
 #include <mivo/MIVOManager.h>
+#include "manager/ManagerState.h"
 #include "report/MIVOReport.h"
 #include <mivo/MIVOUtil.h>
 #include "advertisement/AdvertManager.h"
@@ -6,18 +7,20 @@
 
 namespace Mivo {
 
+using namespace manager;
+
 using advertisement::AdvertListener;
 using advertisement::AdvertPlacement;
 
-bool MIVOManager::started(const char* operation, const std::optional<std::string>& placement) {
-    if (m_adManager != nullptr) return true;
+bool manager::started(const char* operation, const std::optional<std::string>& placement) {
+    if (managerState().m_adManager != nullptr) return true;
     MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG,
                       std::string(operation) + " placement " + placement.value_or("") +
                           " before MIVOManager init, the SDK is not started");
     return false;
 }
 
-MIVOManager::ListenerRef MIVOManager::listenerOf(const SceneObjectRef& sceneObject) {
+MIVOManager::ListenerRef manager::listenerOf(const MIVOManager::SceneObjectRef& sceneObject) {
     const auto object = sceneObject.lock();
     if (!object) return {};
     for (const auto& component : object->components()) {
@@ -27,8 +30,8 @@ MIVOManager::ListenerRef MIVOManager::listenerOf(const SceneObjectRef& sceneObje
     return {};
 }
 
-std::shared_ptr<AdvertPlacement> MIVOManager::findPlacement(const std::optional<std::string>& name) {
-    auto placement = m_adManager->getPlacement(name);
+std::shared_ptr<AdvertPlacement> manager::findPlacement(const std::optional<std::string>& name) {
+    auto placement = managerState().m_adManager->getPlacement(name);
     if (!placement) MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "can not find placement name " + name.value_or(""));
     return placement;
 }

@@ -1,4 +1,5 @@
 #include <mivo/MIVOManager.h>
+#include "manager/ManagerState.h"
 
 #include "config/MIVOConfigText.h"
 #include <mivo/MIVOLocalization.h>
@@ -8,6 +9,8 @@
 #include "advertisement/AdvertManager.h"
 
 namespace Mivo {
+
+using namespace manager;
 namespace {
 
 // The channel of a configuration text, or absent (no channel, or not a JSON object).
@@ -22,7 +25,7 @@ std::optional<std::string> channelOf(const std::string& text, bool* isObject) {
 
 bool MIVOManager::init() {
     MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "MIVOManager init");
-    if (m_ifInit) return false;
+    if (managerState().m_ifInit) return false;
 
     MIVOUtil::AppRunCount(MIVOUtil::AppRunCount() + 1);
 
@@ -75,31 +78,31 @@ bool MIVOManager::init() {
         MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG, "Can not find gbcfg.json");
     }
 
-    m_adManager = advertisement::AdvertManager::getInstance(m_appname, m_appdesc, m_ifDebug);
-    m_ifInit = true;
+    managerState().m_adManager = advertisement::AdvertManager::getInstance(managerState().m_appname, managerState().m_appdesc, managerState().m_ifDebug);
+    managerState().m_ifInit = true;
     return true;
 }
 
 void MIVOManager::shutdown() {
     advertisement::AdvertManager::m_Instance.reset();
-    m_adManager = nullptr;
-    m_advertParam.reset();
-    m_advertCoolingTimeTable.reset();
-    m_levelTimeDic.reset();
-    m_levelNum = 0;
-    m_gbcfgJson.reset();
-    m_appname = std::string();
-    m_appdesc = std::string();
-    m_channel = std::string();
-    m_ifDebug = false;
-    m_ifLocal = false;
+    managerState().m_adManager = nullptr;
+    managerState().m_advertParam.reset();
+    managerState().m_advertCoolingTimeTable.reset();
+    managerState().m_levelTimeDic.reset();
+    managerState().m_levelNum = 0;
+    managerState().m_gbcfgJson.reset();
+    managerState().m_appname = std::string();
+    managerState().m_appdesc = std::string();
+    managerState().m_channel = std::string();
+    managerState().m_ifDebug = false;
+    managerState().m_ifLocal = false;
     MIVOLocalization::m_stringData.reset();
     MIVOLocalization::m_currentLanguageIndex = 1;
     MIVOSecrets::m_secrets.clear();
     // The host class handles: the next call finds the class again on the wired bridge.
-    m_AJClass.reset();
+    managerState().m_AJClass.reset();
     MIVOReport::m_AJClass.reset();
-    m_ifInit = false;
+    managerState().m_ifInit = false;
 }
 
 }  // namespace Mivo

@@ -2,10 +2,13 @@
 
 #include <mivo/platform/core/Services.h>
 #include <mivo/MIVOManager.h>
+#include "manager/ManagerState.h"
 #include "report/MIVOReport.h"
 #include <mivo/MIVOUtil.h>
 
 namespace Mivo {
+
+using namespace manager;
 namespace {
 
 Mivo::platform::Ticks now() { return Mivo::platform::services().clock->now(); }
@@ -14,8 +17,8 @@ std::string boolText(bool b) { return b ? "True" : "False"; }
 
 }  // namespace
 
-bool MIVOManager::levelReady(const char* operation, const std::string& what) {
-    if (m_adManager != nullptr) return true;
+bool manager::levelReady(const char* operation, const std::string& what) {
+    if (managerState().m_adManager != nullptr) return true;
     MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG,
                       std::string(operation) + " " + what + " before MIVOManager init, the SDK is not started");
     return false;
@@ -27,9 +30,9 @@ void MIVOManager::levelStart(const SceneObjectRef& sceneObject, const std::optio
     const std::string levelText = level ? *level : std::to_string(levelNum);
     if (!levelReady("levelStart", "level " + levelText)) return;
     MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "levelstart level " + levelText);
-    if (!m_levelTimeDic) m_levelTimeDic.emplace();
-    (*m_levelTimeDic)[levelText] = now();
-    m_levelNum = levelNum;
+    if (!managerState().m_levelTimeDic) managerState().m_levelTimeDic.emplace();
+    (*managerState().m_levelTimeDic)[levelText] = now();
+    managerState().m_levelNum = levelNum;
     if (!isLoadAdvertment(AD_LEVELEND_INTERTISITIAL)) loadAdvertment(AD_LEVELEND_INTERTISITIAL, sceneObject);
     MIVOReport::reportLevel(levelText, MIVOReport::LEVEL_STATUS_ENTER, "0", user_level);
     MIVOReport::reportEvent("level" + levelText + "_enter");
@@ -49,15 +52,15 @@ void MIVOManager::levelFailure(const SceneObjectRef& sceneObject, const std::opt
              levelNum, duration, user_level, ifShowAd);
 }
 
-void MIVOManager::levelEnd(const char* operation, const char* logWord, const std::string& status,
-                           const char* eventSuffix, const SceneObjectRef& sceneObject,
+void manager::levelEnd(const char* operation, const char* logWord, const std::string& status,
+                           const char* eventSuffix, const MIVOManager::SceneObjectRef& sceneObject,
                            std::optional<std::string> level, int levelNum, std::optional<std::string> duration,
                            const std::optional<std::string>& user_level, bool ifShowAd) {
     if (!levelReady(operation, "level " + level.value_or(std::to_string(levelNum)))) return;
     // Either one missing means the level last started: both are taken from it together.
     if (!level || levelNum < 0) {
-        levelNum = m_levelNum;
-        level = std::to_string(m_levelNum);
+        levelNum = managerState().m_levelNum;
+        level = std::to_string(managerState().m_levelNum);
     }
     if (!duration) duration = getLevelDuration(*level);
     MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG,
@@ -66,24 +69,24 @@ void MIVOManager::levelEnd(const char* operation, const char* logWord, const std
     MIVOReport::reportEvent("level" + *level + eventSuffix);
     if (!ifShowAd) return;
     MIVOReport::reportEvent("iner_arrive");
-    if (showOrLoadAdvertmentByParam(AD_LEVELEND_INTERTISITIAL, sceneObject, levelNum))
+    if (MIVOManager::showOrLoadAdvertmentByParam(MIVOManager::AD_LEVELEND_INTERTISITIAL, sceneObject, levelNum))
         MIVOReport::reportEvent("iner_trigger");
 }
 
-std::string MIVOManager::getLevelDuration(const std::string& level) {
-    if (!m_levelTimeDic) return "0";
-    const auto it = m_levelTimeDic->find(level);
-    if (it == m_levelTimeDic->end()) return "0";
+std::string manager::getLevelDuration(const std::string& level) {
+    if (!managerState().m_levelTimeDic) return "0";
+    const auto it = managerState().m_levelTimeDic->find(level);
+    if (it == managerState().m_levelTimeDic->end()) return "0";
     const Mivo::platform::Ticks ms = (now() - it->second) / Mivo::platform::kTicksPerMillisecond;
     // The local clock can be set back (a zone or daylight-saving change): no negative times.
     return std::to_string(ms < 0 ? 0 : ms);
 }
 
-void MIVOManager::readAdvertParam() {
-    if (m_advertParam) return;
-    m_advertParam.emplace();
-    if (!m_gbcfgJson) return;
-    for (const auto& [key, value] : m_gbcfgJson->items()) {
+void manager::readAdvertParam() {
+    if (managerState().m_advertParam) return;
+    managerState().m_advertParam.emplace();
+    if (!managerState().m_gbcfgJson) return;
+    for (const auto& [key, value] : managerState().m_gbcfgJson->items()) {
         if (!key.starts_with(ADVERTPARAM_PREFIX)) continue;
         const auto text = JsonField::textOf(value);
         // The publisher writes integers here; anything else is named once, when the
@@ -94,40 +97,40 @@ void MIVOManager::readAdvertParam() {
                                   ", not an integer: counts as 0");
             if (!text.ok()) continue;
         }
-        (*m_advertParam)[key] = text.value;
+        (*managerState().m_advertParam)[key] = text.value;
     }
 }
 
-int MIVOManager::getAdvertIntParam(const std::string& paramName) {
+int manager::getAdvertIntParam(const std::string& paramName) {
     readAdvertParam();
-    const auto it = m_advertParam->find(paramName);
-    if (it == m_advertParam->end()) return 0;
+    const auto it = managerState().m_advertParam->find(paramName);
+    if (it == managerState().m_advertParam->end()) return 0;
     return JsonField::integerOf(Json(it->second)).valueOr(0);
 }
 
-std::optional<int> MIVOManager::collectedAdvertIntParam(const std::string& paramName) {
-    if (!m_advertParam) return std::nullopt;
-    const auto it = m_advertParam->find(paramName);
-    if (it == m_advertParam->end()) return 0;
+std::optional<int> manager::collectedAdvertIntParam(const std::string& paramName) {
+    if (!managerState().m_advertParam) return std::nullopt;
+    const auto it = managerState().m_advertParam->find(paramName);
+    if (it == managerState().m_advertParam->end()) return 0;
     return JsonField::integerOf(Json(it->second)).valueOr(0);
 }
 
-std::optional<Mivo::platform::Ticks> MIVOManager::advertLastShowTime(const std::string& placement) {
-    if (!m_advertCoolingTimeTable) return std::nullopt;
-    const auto it = m_advertCoolingTimeTable->find(placement);
-    if (it == m_advertCoolingTimeTable->end()) return std::nullopt;
+std::optional<Mivo::platform::Ticks> manager::advertLastShowTime(const std::string& placement) {
+    if (!managerState().m_advertCoolingTimeTable) return std::nullopt;
+    const auto it = managerState().m_advertCoolingTimeTable->find(placement);
+    if (it == managerState().m_advertCoolingTimeTable->end()) return std::nullopt;
     return it->second;
 }
 
-int MIVOManager::getAdvertParamLowestLevel(const std::string& placement) {
+int manager::getAdvertParamLowestLevel(const std::string& placement) {
     return getAdvertIntParam(ADVERTPARAM_PREFIX + "_" + placement + "_" + ADVERTPARAM_LL_SUFFIX);
 }
 
-int MIVOManager::getAdvertParamLevelInterval(const std::string& placement) {
+int manager::getAdvertParamLevelInterval(const std::string& placement) {
     return getAdvertIntParam(ADVERTPARAM_PREFIX + "_" + placement + "_" + ADVERTPARAM_LI_SUFFIX);
 }
 
-int MIVOManager::getAdvertParamLevelCoolingTime(const std::string& placement) {
+int manager::getAdvertParamLevelCoolingTime(const std::string& placement) {
     return getAdvertIntParam(ADVERTPARAM_PREFIX + "_" + placement + "_" + ADVERTPARAM_LCT_SUFFIX);
 }
 
@@ -141,7 +144,7 @@ bool MIVOManager::showOrLoadAdvertmentByParam(const std::optional<std::string>& 
     const std::string& p = *placement;
     const int lowest = getAdvertParamLowestLevel(p);
     const int interval = getAdvertParamLevelInterval(p);
-    if (level < 0) level = m_levelNum;
+    if (level < 0) level = managerState().m_levelNum;
     MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG,
                       "showOrLoadAdvertmentByParam advert param lowerlevel " + std::to_string(lowest) +
                           " levelinterval " + std::to_string(interval) + " level " + std::to_string(level) +
@@ -173,17 +176,17 @@ bool MIVOManager::showOrLoadAdvertmentByParam(const std::optional<std::string>& 
     return false;
 }
 
-bool MIVOManager::ifAdvertShowCooled(const std::string& placement) {
+bool manager::ifAdvertShowCooled(const std::string& placement) {
     const int cooling = getAdvertParamLevelCoolingTime(placement);
     if (cooling <= 0) {
         MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "ifAdvertShowCooled not set return true " + placement);
         return true;
     }
-    if (!m_advertCoolingTimeTable) m_advertCoolingTimeTable.emplace();
-    const auto it = m_advertCoolingTimeTable->find(placement);
-    if (it == m_advertCoolingTimeTable->end()) {
+    if (!managerState().m_advertCoolingTimeTable) managerState().m_advertCoolingTimeTable.emplace();
+    const auto it = managerState().m_advertCoolingTimeTable->find(placement);
+    if (it == managerState().m_advertCoolingTimeTable->end()) {
         MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "ifAdvertShowCooled first check return true " + placement);
-        (*m_advertCoolingTimeTable)[placement] = 0;
+        (*managerState().m_advertCoolingTimeTable)[placement] = 0;
         return true;
     }
     const Mivo::platform::Ticks elapsed = (now() - it->second) / Mivo::platform::kTicksPerSecond;
@@ -196,12 +199,12 @@ bool MIVOManager::ifAdvertShowCooled(const std::string& placement) {
 
 void MIVOManager::setAdvertShowCoolingTime(const std::optional<std::string>& placement) {
     if (!started("setAdvertShowCoolingTime", placement)) return;
-    if (!m_advertCoolingTimeTable) m_advertCoolingTimeTable.emplace();
+    if (!managerState().m_advertCoolingTimeTable) managerState().m_advertCoolingTimeTable.emplace();
     // Only a placement whose cooling was tested has an entry; others record nothing.
-    if (!placement || !m_advertCoolingTimeTable->contains(*placement)) return;
+    if (!placement || !managerState().m_advertCoolingTimeTable->contains(*placement)) return;
     MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG,
                       "setAdvertShowCoolingTime " + std::to_string(now()) + " placement " + *placement);
-    (*m_advertCoolingTimeTable)[*placement] = now();
+    (*managerState().m_advertCoolingTimeTable)[*placement] = now();
 }
 
 }  // namespace Mivo

@@ -1,8 +1,11 @@
 #include "host/MIVOHostCalls.h"
 #include <mivo/MIVOManager.h>
+#include "manager/ManagerState.h"
 #include <mivo/MIVOUtil.h>
 
 namespace Mivo {
+
+using namespace manager;
 
 void MIVOManager::shareString(const std::optional<std::string>& shareSubject,
                               const std::optional<std::string>& shareBody) {

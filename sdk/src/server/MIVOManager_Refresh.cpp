@@ -1,11 +1,14 @@
 #include <mivo/platform/http/HttpClient.h>
 #include "host/MIVOHostCalls.h"
 #include <mivo/MIVOManager.h>
+#include "manager/ManagerState.h"
 #include "server/MIVOServer.h"
 #include <mivo/MIVOUtil.h>
 #include "advertisement/AdvertManager.h"
 
 namespace Mivo {
+
+using namespace manager;
 
 std::shared_ptr<Mivo::platform::StepTask> MIVOManager::updateRemoteConfig() {
     struct State {
@@ -15,7 +18,7 @@ std::shared_ptr<Mivo::platform::StepTask> MIVOManager::updateRemoteConfig() {
     auto step = [state](Mivo::platform::FunctionTask& task) -> bool {
         switch (task.stepIndex()) {
         case 0:
-            state->request = MIVOServer::postDeviceForm(MIVOServer::PATH_GBCONFIG, m_channel, TAG);
+            state->request = MIVOServer::postDeviceForm(MIVOServer::PATH_GBCONFIG, managerState().m_channel, TAG);
             task.yield(Mivo::platform::WaitUntil{[request = state->request] { return request->done(); }});
             return true;
         case 1: {
@@ -31,7 +34,7 @@ std::shared_ptr<Mivo::platform::StepTask> MIVOManager::updateRemoteConfig() {
             state->request.reset();
             advertisement::AdvertManager* manager = advertisement::AdvertManager::Instance();
             if (manager == nullptr) return false;
-            task.yield(Mivo::platform::WaitTask{manager->updateRemoteConfig(m_channel)});
+            task.yield(Mivo::platform::WaitTask{manager->updateRemoteConfig(managerState().m_channel)});
             return true;
         }
         default:

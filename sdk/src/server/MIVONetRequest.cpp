@@ -1,4 +1,4 @@
-#include "server/MIVONetRequest.h"
+#include <mivo/MIVONetRequest.h>
 
 #include <mivo/platform/core/FileUtil.h>
 #include <mivo/MIVOUtil.h>

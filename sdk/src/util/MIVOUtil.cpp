@@ -1,9 +1,6 @@
 #include <mivo/MIVOUtil.h>
 
 #include <mivo/platform/core/Services.h>
-#include <mivo/MIVOLocalization.h>
-#include <mivo/MIVOManager.h>
-#include "server/MIVONetRequest.h"
 #include "config/MIVOSecrets.h"
 #include <mivo/Version.h>
 
@@ -65,29 +62,6 @@ std::string MIVOUtil::getStringFromStreamingAssets(const std::string& filename) 
     const auto& assets = *Mivo::platform::services().assets;
     if (assets.root().empty()) return {};
     return assets.read(filename).value_or(std::string());
-}
-
-void MIVOUtil::setString(const TextIdMap* stringList) {
-    if (stringList == nullptr) return;
-    for (const auto& [element, id] : *stringList) {
-        const std::string text = MIVOLocalization::getString(id);
-        if (element != nullptr) element->setText(text);
-    }
-}
-
-Mivo::platform::http::Form MIVOUtil::getWebRequestParam(const std::optional<std::string>& channel) {
-    const std::string did = DeviceID();
-    // Only an absent value falls back to the app's own identifier; an empty one is sent empty.
-    const std::string packageName =
-        MIVOManager::getGBConfigString("base_application_id").value_or(Mivo::platform::services().device.applicationId);
-    const std::string channelText = channel.value_or("");
-    MIVOLog(LOG_TYPE_DEBUG, TAG,
-            "getWebRequestParam did " + did + " package_name " + packageName + " channel " + channelText);
-    return Mivo::platform::http::Form{{"did", did}, {"package_name", packageName}, {"channel", channelText}, {"os", "Android"}};
-}
-
-std::shared_ptr<MIVONetRequest> MIVOUtil::netRequest(const std::string& url, const std::string& filename) {
-    return std::make_shared<MIVONetRequest>(url, filename);
 }
 
 std::string MIVOUtil::userAgent() { return std::string("Mivo/") + MIVO_VERSION_STRING; }

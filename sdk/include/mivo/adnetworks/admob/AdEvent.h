@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -24,7 +25,8 @@ public:
     }
     void detach(std::uint64_t id) {
         std::lock_guard lock(m_mutex);
-        std::erase_if(m_handlers, [id](const auto& h) { return h.first == id; });
+        m_handlers.erase(std::remove_if(m_handlers.begin(), m_handlers.end(), [id](const auto& h) { return h.first == id; }),
+                         m_handlers.end());
     }
     std::size_t size() const {
         std::lock_guard lock(m_mutex);

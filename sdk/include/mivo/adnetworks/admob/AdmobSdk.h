@@ -36,7 +36,7 @@ public:
     virtual std::shared_ptr<RewardedAd> createRewardedAd(const std::optional<std::string>& unitId) = 0;
 
     static bool isTestUnit(const std::optional<std::string>& unitId) {
-        return unitId.has_value() && std::string_view(*unitId).starts_with(kTestUnitPrefix);
+        return unitId.has_value() && std::string_view(*unitId).substr(0, std::string_view(kTestUnitPrefix).size()) == kTestUnitPrefix;
     }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 // The plain records of the AdMob client: sizes, positions and event arguments.
@@ -12,7 +13,8 @@ struct AdSize {
     int height = 0;
     // The standard banner, 320 by 50.
     static constexpr AdSize banner() { return {320, 50}; }
-    bool operator==(const AdSize&) const = default;
+    bool operator==(const AdSize& o) const { return std::tie(width, height) == std::tie(o.width, o.height); }
+    bool operator!=(const AdSize& o) const { return !(*this == o); }
 };
 
 enum class AdPosition { Top, Bottom };

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <tuple>
 #include <variant>
 
 // The plain records the TopOn client passes: banner sizes, request extras, banner
@@ -13,7 +14,8 @@ struct BannerSize {
     int width = 0;
     int height = 0;
     bool usesPixel = false;
-    bool operator==(const BannerSize&) const = default;
+    bool operator==(const BannerSize& o) const { return std::tie(width, height, usesPixel) == std::tie(o.width, o.height, o.usesPixel); }
+    bool operator!=(const BannerSize& o) const { return !(*this == o); }
 };
 
 using ExtraValue = std::variant<std::string, BannerSize>;
@@ -33,7 +35,8 @@ struct AdInfo {
     std::string format;        // "banner", "interstitial" or "rewarded"
     std::string showId;        // the presentation, once the ad is on screen
     std::string networkName = "sandbox";
-    bool operator==(const AdInfo&) const = default;
+    bool operator==(const AdInfo& o) const { return std::tie(unitId, format, showId, networkName) == std::tie(o.unitId, o.format, o.showId, o.networkName); }
+    bool operator!=(const AdInfo& o) const { return !(*this == o); }
 };
 
 }  // namespace Mivo::adnetworks::topon
