@@ -33,10 +33,11 @@ const std::string kAdcfg =
 void runToEnd(const std::shared_ptr<Mivo::platform::StepTask>& task, Mivo::platform::http::HttpClient& http) {
     auto& tasks = *Mivo::platform::services().tasks;
     tasks.start(task);
+    // Frames of a whole second: the pauses before a failed request is made again pass in a few.
     double gameTime = 0;
-    for (int frame = 0; frame < 20 && tasks.runningCount() > 0; ++frame) {
+    for (int frame = 0; frame < 60 && tasks.runningCount() > 0; ++frame) {
         http.poll();
-        gameTime += 1.0 / 60;
+        gameTime += 1.0;
         tasks.step(gameTime);
     }
     FUZZ_CHECK(task->finished());

@@ -120,6 +120,7 @@ struct CurlHttpClient::Transfer {
     std::string postBody;    // read in place by libcurl (CURLOPT_POSTFIELDS)
     std::string body;
     std::string statusLine;  // of the last response, after any redirects
+    Headers responseHeaders; // of the last response, after any redirects
     bool https = false;      // the first URL's scheme, which redirects must keep to
     char error[CURL_ERROR_SIZE] = {};
 
@@ -198,12 +199,15 @@ struct CurlHttpClient::Transfer {
         const std::string_view line(data, bytes);
         // Every response of a redirect chain (and any interim 100) starts with its status
         // line; the last one seen is the final response's.
-        if (line.starts_with("HTTP/")) {
-            try {
+        try {
+            if (line.starts_with("HTTP/")) {
                 self->statusLine = trimmed(line);
-            } catch (...) {
-                return 0;
+                self->responseHeaders.clear();
+            } else if (const std::size_t colon = line.find(':'); colon != std::string_view::npos && colon > 0) {
+                self->responseHeaders.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
             }
+        } catch (...) {
+            return 0;
         }
         return bytes;
     }
@@ -255,8 +259,8 @@ CurlHttpClient::~CurlHttpClient() {
 
 std::shared_ptr<Request> CurlHttpClient::get(const std::string& url) { return start("GET", url, {}, {}); }
 
-std::shared_ptr<Request> CurlHttpClient::postForm(const std::string& url, const Form& form) {
-    return start("POST", url, encodeForm(form), {});
+std::shared_ptr<Request> CurlHttpClient::postForm(const std::string& url, const Form& form, const Headers& headers) {
+    return start("POST", url, encodeForm(form), {}, headers);
 }
 
 std::shared_ptr<Request> CurlHttpClient::download(const std::string& url, const std::filesystem::path& file) {
@@ -272,8 +276,12 @@ std::shared_ptr<Request> CurlHttpClient::refuse(std::shared_ptr<Request> request
 }
 
 std::shared_ptr<Request> CurlHttpClient::start(const std::string& method, const std::string& url,
-                                               std::string postBody, const std::filesystem::path& file) {
+                                               std::string postBody, const std::filesystem::path& file,
+                                               const Headers& headers) {
     auto request = std::make_shared<Request>(method, url);
+    for (const auto& [name, value] : headers) {
+        if (std::string fault = headerFault(name, value); !fault.empty()) return refuse(request, std::move(fault));
+    }
     // The scheme is checked here, not only by libcurl's protocol list: libcurl would
     // guess http for a URL without one.
     const std::optional<std::string> scheme = schemeOf(url);
@@ -344,6 +352,14 @@ std::shared_ptr<Request> CurlHttpClient::start(const std::string& method, const 
         if (t->headers) {
             curl_slist* more = curl_slist_append(t->headers, "Expect:");
             if (more) t->headers = more;
+        }
+        // The caller's own fields ("Name;" is libcurl's way to send one with an empty value).
+        for (const auto& [name, value] : headers) {
+            if (!t->headers) break;
+            const std::string field = value.empty() ? name + ";" : name + ": " + value;
+            curl_slist* more = curl_slist_append(t->headers, field.c_str());
+            if (!more) curl_slist_free_all(std::exchange(t->headers, nullptr));
+            else t->headers = more;
         }
         if (!t->headers) return refuse(request, "the network layer cannot make a transfer");
         set(CURLOPT_POST, 1L);
@@ -463,6 +479,7 @@ void CurlHttpClient::finish(void* handle, int code) {
     } else {
         response.body = std::move(transfer->body);
         response.bodyBytes = transfer->received;
+        response.headers = std::move(transfer->responseHeaders);
         if (status >= 400) {
             response.httpError = true;
             response.error = transfer->statusLine.empty() ? "HTTP status " + std::to_string(status)

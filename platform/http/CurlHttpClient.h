@@ -29,7 +29,8 @@ public:
     CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
     std::shared_ptr<Request> get(const std::string& url) override;
-    std::shared_ptr<Request> postForm(const std::string& url, const Form& form) override;
+    std::shared_ptr<Request> postForm(const std::string& url, const Form& form,
+                                      const Headers& headers = {}) override;
     std::shared_ptr<Request> download(const std::string& url, const std::filesystem::path& file) override;
     void poll() override;
     void wait(std::chrono::milliseconds timeout) override;
@@ -40,7 +41,7 @@ private:
     struct State;
 
     std::shared_ptr<Request> start(const std::string& method, const std::string& url, std::string postBody,
-                                   const std::filesystem::path& file);
+                                   const std::filesystem::path& file, const Headers& headers = {});
     std::shared_ptr<Request> refuse(std::shared_ptr<Request> request, std::string error);
     void collectFinished();
     // Ends one transfer with libcurl's result and completes its request (a download's

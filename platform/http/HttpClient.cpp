@@ -37,6 +37,15 @@ std::string encodeForm(const Form& form) {
 
 namespace {
 
+char lowered(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lowered(a[i]) != lowered(b[i])) return false;
+    return true;
+}
+
 std::shared_ptr<HttpClient>& wired() {
     static std::shared_ptr<HttpClient> client;
     return client;
@@ -54,6 +63,27 @@ std::optional<unsigned long long> positiveSetting(const AppConfig& config, std::
 }
 
 }  // namespace
+
+std::optional<std::string> Response::header(std::string_view name) const {
+    for (const auto& [key, value] : headers)
+        if (sameName(key, name)) return value;
+    return std::nullopt;
+}
+
+std::string headerFault(const std::string& name, const std::string& value) {
+    static constexpr std::string_view kTokenMarks = "!#$%&'*+-.^_`|~";
+    if (name.empty()) return "a header field without a name is not allowed";
+    for (const char c : name) {
+        const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (!alnum && kTokenMarks.find(c) == std::string_view::npos)
+            return "the header field name \"" + name + "\" is not allowed";
+    }
+    for (const char c : value) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b < 0x20 && b != '\t') || b == 0x7F) return "the value of the header field " + name + " holds a control character";
+    }
+    return {};
+}
 
 ClientOptions clientOptions(const AppConfig& config) {
     ClientOptions options;

@@ -16,6 +16,9 @@ class AppConfig;
 
 namespace Mivo::platform::http {
 
+// Header fields, in order: (name, value).
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
 // What a finished request reports.
 struct Response {
     // No answer came: nothing listening, the name not found, the certificate not
@@ -35,8 +38,13 @@ struct Response {
     // A download's file could not be written or put in place (the answer itself came);
     // empty otherwise.
     std::string fileError;
+    // The final response's header fields as received (names in their own case), after
+    // redirects; empty when no answer came.
+    Headers headers;
 
     bool failed() const { return networkError || httpError; }
+    // The value of the first header field of that name (compared without case), if any.
+    std::optional<std::string> header(std::string_view name) const;
 };
 
 // One request in flight. The client completes it during a poll; until then it is not done.
@@ -70,6 +78,10 @@ using Form = std::vector<std::pair<std::string, std::string>>;
 // the bytes of each (UTF-8) escaped as %XX except A-Z a-z 0-9 - . _ *, a blank as "+".
 std::string encodeForm(const Form& form);
 
+// Why a header field may not be sent (its name is not a token, its value holds a control
+// character such as a line break, which would start a field of its own), or empty.
+std::string headerFault(const std::string& name, const std::string& value);
+
 // The platform's HTTP client. Requests proceed in the client's own network layer; the
 // main loop polls it once per frame, which never blocks. Only http and https are
 // spoken, certificates are always verified, and a redirect never leaves https.
@@ -78,8 +90,12 @@ public:
     virtual ~HttpClient() = default;
 
     virtual std::shared_ptr<Request> get(const std::string& url) = 0;
-    // A POST of the encoded form (content type application/x-www-form-urlencoded).
-    virtual std::shared_ptr<Request> postForm(const std::string& url, const Form& form) = 0;
+    // A POST of the encoded form (content type application/x-www-form-urlencoded), with
+    // these header fields besides ("If-None-Match"). A field whose name is not a token or
+    // whose value holds a control character is refused: the request fails as a network
+    // error at the next poll.
+    virtual std::shared_ptr<Request> postForm(const std::string& url, const Form& form,
+                                              const Headers& headers = {}) = 0;
     // A GET whose body is written to `file` + ".part" as it arrives, never held in
     // memory, and put in place of `file` once the whole answer has come without an
     // error. A failed download removes the part file and leaves `file` as it was.

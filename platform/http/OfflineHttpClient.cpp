@@ -6,7 +6,9 @@ namespace Mivo::platform::http {
 
 std::shared_ptr<Request> OfflineHttpClient::get(const std::string& url) { return refuse("GET", url); }
 
-std::shared_ptr<Request> OfflineHttpClient::postForm(const std::string& url, const Form&) { return refuse("POST", url); }
+std::shared_ptr<Request> OfflineHttpClient::postForm(const std::string& url, const Form&, const Headers&) {
+    return refuse("POST", url);
+}
 
 std::shared_ptr<Request> OfflineHttpClient::download(const std::string& url, const std::filesystem::path&) {
     return refuse("GET", url);

@@ -9,7 +9,8 @@ namespace Mivo::platform::http {
 class OfflineHttpClient final : public HttpClient {
 public:
     std::shared_ptr<Request> get(const std::string& url) override;
-    std::shared_ptr<Request> postForm(const std::string& url, const Form& form) override;
+    std::shared_ptr<Request> postForm(const std::string& url, const Form& form,
+                                      const Headers& headers = {}) override;
     std::shared_ptr<Request> download(const std::string& url, const std::filesystem::path& file) override;
     void poll() override {}
     void wait(std::chrono::milliseconds) override {}

@@ -14,12 +14,13 @@ void CannedHttpClient::answerBody(const std::string& url, std::string body) {
 
 std::shared_ptr<Request> CannedHttpClient::get(const std::string& url) { return start("GET", url, {}); }
 
-std::shared_ptr<Request> CannedHttpClient::postForm(const std::string& url, const Form& form) {
-    return start("POST", url, encodeForm(form));
+std::shared_ptr<Request> CannedHttpClient::postForm(const std::string& url, const Form& form, const Headers& headers) {
+    return start("POST", url, encodeForm(form), headers);
 }
 
-std::shared_ptr<Request> CannedHttpClient::start(std::string method, const std::string& url, std::string body) {
-    m_sent.push_back(Sent{method, url, std::move(body)});
+std::shared_ptr<Request> CannedHttpClient::start(std::string method, const std::string& url, std::string body,
+                                                 Headers headers) {
+    m_sent.push_back(Sent{method, url, std::move(body), std::move(headers)});
     auto request = std::make_shared<Request>(std::move(method), url);
     m_pending.push_back(request);
     return request;

@@ -280,13 +280,14 @@ TEST_F(ConsoleTest, RefreshesRunAgainstTheGivenServer) {
     EXPECT_EQ(c.failed(), 0u) << output();
     EXPECT_EQ(c.passed(), 9u) << output();  // the three tasks finished, and six expectations
     EXPECT_EQ(Mivo::platform::readWholeFile(file), "downloaded");
-    EXPECT_EQ(server.receivedCount(), 4u);
+    // The global refresh, the download, and each advertisement refresh's 500 asked three times.
+    EXPECT_EQ(server.receivedCount(), 8u);
 
     // Back on the system's certificates the test server is refused.
     ASSERT_TRUE(run({"server " + server.hostAndPort() + " ca=system", "refresh",
                      R"(expect log error "MIVOMSG MIVOManager adver get remote config netRequest error SSL certificate*")"}));
     EXPECT_EQ(c.failed(), 0u) << output();
-    EXPECT_EQ(server.receivedCount(), 4u);
+    EXPECT_EQ(server.receivedCount(), 8u);
 
     // Faulty lines change nothing.
     EXPECT_FALSE(run({"server"}));

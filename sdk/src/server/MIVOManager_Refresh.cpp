@@ -12,34 +12,27 @@ using namespace manager;
 
 std::shared_ptr<Mivo::platform::StepTask> MIVOManager::updateRemoteConfig() {
     struct State {
-        std::shared_ptr<Mivo::platform::http::Request> request;
+        MIVOServer::Exchange exchange{MIVOServer::PATH_GBCONFIG, MIVOUtil::PREFERENCE_TAG_GBCONFIG, TAG};
+        bool adsAsked = false;
     };
     auto state = std::make_shared<State>();
     auto step = [state](Mivo::platform::FunctionTask& task) -> bool {
-        switch (task.stepIndex()) {
-        case 0:
-            state->request = MIVOServer::postDeviceForm(MIVOServer::PATH_GBCONFIG, managerState().m_channel, TAG);
-            task.yield(Mivo::platform::WaitUntil{[request = state->request] { return request->done(); }});
-            return true;
-        case 1: {
-            const Mivo::platform::http::Response& response = state->request->response();
-            if (MIVOServer::classify(response, MIVOUtil::PREFERENCE_TAG_GBCONFIG, TAG) == MIVOServer::Answer::New) {
-                // A body that is refused is neither stored nor handed on; the
-                // advertisement refresh still runs, as after a network failure.
-                if (readGbConfig(response.body)) {
-                    MIVOUtil::setPreferenceString(MIVOUtil::PREFERENCE_TAG_GBCONFIG, response.body);
-                    MIVOHostCalls::setGBConfig(AJClass(), response.body);
-                }
+        if (state->adsAsked) return false;
+        if (state->exchange.advance(task, managerState().m_channel)) return true;
+        if (state->exchange.classify() == MIVOServer::Answer::New) {
+            const Mivo::platform::http::Response& response = state->exchange.response();
+            // A body that is refused is neither stored nor handed on; the
+            // advertisement refresh still runs, as after a network failure.
+            if (readGbConfig(response.body)) {
+                state->exchange.store();
+                MIVOHostCalls::setGBConfig(AJClass(), response.body);
             }
-            state->request.reset();
-            advertisement::AdvertManager* manager = advertisement::AdvertManager::Instance();
-            if (manager == nullptr) return false;
-            task.yield(Mivo::platform::WaitTask{manager->updateRemoteConfig(managerState().m_channel)});
-            return true;
         }
-        default:
-            return false;
-        }
+        state->adsAsked = true;
+        advertisement::AdvertManager* manager = advertisement::AdvertManager::Instance();
+        if (manager == nullptr) return false;
+        task.yield(Mivo::platform::WaitTask{manager->updateRemoteConfig(managerState().m_channel)});
+        return true;
     };
     return std::make_shared<Mivo::platform::FunctionTask>(step, "MIVOManager.updateRemoteConfig");
 }
