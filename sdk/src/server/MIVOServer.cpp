@@ -76,7 +76,7 @@ MIVOServer::Answer MIVOServer::classify(const Mivo::platform::http::Response& re
     // Not modified: the copy named by the ETag sent is still the server's, as long as it
     // is still the copy stored (one made since would not be what the server vouched for).
     if (response.status == 304 && sentEtag && storedEtag(storedKey) == sentEtag) {
-        MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, tag, "get remote config same with local");
+        MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, tag, "get remote config same with local (not modified)");
         return Answer::SameAsStored;
     }
     // An empty body holds no configuration: storing it would put nothing in place of a
