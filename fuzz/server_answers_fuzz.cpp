@@ -1,10 +1,12 @@
 // A configuration server's answer to each refresh, taken by MIVOManager::updateRemoteConfig
 // (the global configuration, then the advertisement one) or AdvertManager::updateRemoteConfig
-// alone: whatever the server sends, the app never crashes and only a configuration that
-// was taken is stored.
+// alone: whatever the server sends, the app never crashes, only a configuration that was
+// taken is stored, and only a well-formed ETag is kept to be sent back.
 //
 // The first byte picks the case: bit 0 the advertisement refresh alone, bit 1 a stored copy
-// equal to the answer, bit 2 an HTTP error status; the rest is the body.
+// equal to the answer, bit 2 an HTTP error status, bit 3 an ETag: then the next byte is its
+// length (modulo 64) and that many bytes are the ETag. The rest is the body.
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -66,7 +68,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool adsAlone = (data[0] & 1) != 0;
     const bool storedSame = (data[0] & 2) != 0;
     const bool httpError = (data[0] & 4) != 0;
-    const std::string body(fuzzsupport::asText(data + 1, size - 1));
+    const bool withEtag = (data[0] & 8) != 0;
+    std::size_t at = 1;
+    std::string etag;
+    if (withEtag && at < size) {
+        const std::size_t length = std::min<std::size_t>(data[at] % 64, size - at - 1);
+        etag = std::string(fuzzsupport::asText(data + at + 1, length));
+        at += 1 + length;
+    }
+    const std::string body(fuzzsupport::asText(data + at, size - at));
     const std::string& key = adsAlone ? MIVOUtil::PREFERENCE_TAG_ADCONFIG : MIVOUtil::PREFERENCE_TAG_GBCONFIG;
     if (storedSame) MIVOUtil::setPreferenceString(key, body);
 
@@ -77,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     answer.httpError = httpError;
     answer.error = httpError ? "HTTP/1.1 500 Internal Server Error" : "";
     answer.body = body;
+    if (withEtag) answer.headers = {{"ETag", etag}};
     const std::string gbUrl = "https://config.example.com/appserver/index.php/GetGBConfig";
     const std::string adUrl = "https://config.example.com/appserver/index.php/GetADConfig";
     http->answer(adsAlone ? adUrl : gbUrl, answer);
@@ -88,6 +99,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     runToEnd(adsAlone ? manager->updateRemoteConfig(std::string("gp")) : MIVOManager::updateRemoteConfig(), *http);
 
     const auto stored = MIVOUtil::getPreferenceString(key);
+    // The ETag kept beside the copy is one that can go back in a header unchanged.
+    if (const auto kept = MIVOUtil::getPreferenceString(key + "_etag")) {
+        const std::size_t space = kept->find(' ');
+        FUZZ_CHECK(space != std::string::npos && kept->size() >= space + 3 && kept->back() == '"');
+        for (std::size_t i = space + 1; i < kept->size(); ++i) {
+            const auto b = static_cast<unsigned char>((*kept)[i]);
+            FUZZ_CHECK(b > 0x20 && b != 0x7F);
+        }
+    }
     const auto doc = JsonField::parseObject(body);
     if (httpError || body.empty() || storedSame) {
         // Nothing taken: the stored copy (if any) is what it was.

@@ -17,7 +17,7 @@
 #include "tests/support/FakeController.h"
 #include "tests/support/TestServices.h"
 
-namespace {
+namespace conditionalrefreshtest {
 
 using Mivo::MIVOManager;
 using Mivo::MIVOUtil;
@@ -314,4 +314,4 @@ TEST_F(ConditionalRefreshTest, WhatAServerMeansAndTheLastOfThreeFailuresAreAnswe
     }
 }
 
-}  // namespace
+}  // namespace conditionalrefreshtest

@@ -10,7 +10,7 @@
 #include <mivo/platform/http/CurlHttpClient.h>
 #include "tests/support/LoopbackHttpsServer.h"
 
-namespace {
+namespace httpheaderstest {
 
 using namespace std::chrono_literals;
 using Mivo::platform::http::CurlHttpClient;
@@ -92,4 +92,4 @@ TEST_F(HttpHeadersTest, AFieldThatWouldChangeTheRequestIsRefusedBeforeAnythingIs
     EXPECT_EQ(m_server.receivedCount(), 0u);
 }
 
-}  // namespace
+}  // namespace httpheaderstest
