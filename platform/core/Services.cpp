@@ -41,6 +41,11 @@ void wire(Services s) {
     instance() = std::move(s);
 }
 
+void runFrameWork(double gameTime) {
+    services().mainQueue->runPending();
+    services().tasks->step(gameTime);
+}
+
 AppConfig builtInConfig(Span<const EmbeddedResource> resources) {
     AppConfig config;
     for (const auto& r : resources) {

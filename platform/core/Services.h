@@ -48,6 +48,11 @@ Services& services();
 // Replaces the wired services; members left empty get the stand-ins.
 void wire(Services s);
 
+// The per-frame work of the services, once per frame on the main thread: runs the
+// main-thread queue, then steps the running tasks at `gameTime` (seconds). The engine's
+// frame calls it; a game on a loop of its own reaches it through the SDK's update.
+void runFrameWork(double gameTime);
+
 // The settings the app is built with, from resources/app/settings.json.
 AppConfig builtInConfig(Span<const EmbeddedResource> resources);
 

@@ -322,8 +322,7 @@ void Engine::frame(double frameSeconds) {
         auto s = m_systems[i];
         s->beginFrame(*this);
     }
-    services().mainQueue->runPending();
-    services().tasks->step(m_time.m_gameTime);
+    runFrameWork(m_time.m_gameTime);
     runStarts();
 
     m_fixedOwed += frameSeconds;

@@ -115,6 +115,7 @@ void AdNetworks::settle() {
 }
 
 void AdNetworks::shutdown() {
+    m_shutDown = true;
     m_topon.shutdown();
     m_admob.shutdown();
     m_video.shutdown();

@@ -58,8 +58,10 @@ public:
     void settle() override;
     // Stops every network's delivery and joins their workers; the app calls it before it ends.
     void shutdown();
+    bool shutDown() const override { return m_shutDown; }
 
 private:
+    bool m_shutDown = false;
     std::shared_ptr<SandboxClock> m_clock;
     std::shared_ptr<AdPresenter> m_presenter;
     topon::SandboxTopOnSdk m_topon;

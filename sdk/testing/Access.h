@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <mivo/MIVOManager.h>
@@ -28,6 +29,8 @@ struct Access {
         return Mivo::manager::managerState().m_advertCoolingTimeTable;
     }
     static int levelNum() { return Mivo::manager::managerState().m_levelNum; }
+    // Whether calls off the main thread are refused (on in a debug build); the old value.
+    static bool checkThread(bool on) { return std::exchange(Mivo::manager::managerState().m_checkThread, on); }
 
     // AdvertManager
     static void initVendorByAppID(advertisement::AdvertManager& m, const std::optional<std::string>& source,

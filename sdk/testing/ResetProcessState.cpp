@@ -2,6 +2,7 @@
 
 #include <mivo/MIVOLocalization.h>
 #include <mivo/MIVOManager.h>
+#include "manager/ManagerState.h"
 #include "report/MIVOReport.h"
 #include "config/MIVOSecrets.h"
 #include "advertisement/AdvertManager.h"
@@ -10,7 +11,9 @@
 namespace Mivo::testing {
 
 void resetProcessState() {
-    MIVOManager::shutdown();
+    Mivo::manager::release();
+    Mivo::manager::managerState().m_ifShutdown = false;
+    Mivo::manager::managerState().m_mainThread = std::thread::id();
     // Tests may have put a controller maker of their own in place.
     advertisement::AdvertPlacement::m_makeController = &advertisement::AdvertControllerFactory::make;
 }

@@ -55,7 +55,8 @@ TEST_F(InitTest, FirstStartOnTheAsset) {
 
     log().clear();
     EXPECT_FALSE(MIVOManager::init());
-    EXPECT_EQ(lines(), std::vector<std::string>{"MIVOManager init"});
+    EXPECT_EQ(lines(), (std::vector<std::string>{
+                           "MIVOManager init", "MIVOManager init called again, the SDK is already started: nothing changed"}));
     EXPECT_EQ(MIVOUtil::AppRunCount(), 1) << "raised once per process";
 }
 

@@ -43,6 +43,8 @@ TEST_F(MIVOReportTest, EveryReportSendsItsParameterTextAndLogsItByteForByte) {
         std::string eventName;
         std::string param;
         std::string ownLine;  // the line a typed report writes before reportEvent's, if any
+        // The keys whose values hold a separator: each is named in a warning line, in order.
+        std::vector<std::string> warned = {};
     };
     const std::vector<Case> cases = {
         {"no set", [] { MIVOReport::reportEvent("x"); }, "x", "reporter,unity", ""},
@@ -53,7 +55,7 @@ TEST_F(MIVOReportTest, EveryReportSendsItsParameterTextAndLogsItByteForByte) {
          "x", "reporter,unity|k,|v,", ""},
         {"separators inside keys and values are not escaped",
          [] { MIVOReport::reportEvent("ADSHOW_a|b_show", MIVOEventParams{{"a|b", "c,d|e"}, {"f,", "|"}}); },
-         "ADSHOW_a|b_show", "reporter,unity|a|b,c,d|e|f,,|", ""},
+         "ADSHOW_a|b_show", "reporter,unity|a|b,c,d|e|f,,|", "", {"a|b", "f,"}},
         {"Chinese text passes unchanged", [] { MIVOReport::reportEvent("关卡", MIVOEventParams{{"名字", "水树😀"}}); },
          "关卡", "reporter,unity|名字,水树😀", ""},
 
@@ -70,7 +72,8 @@ TEST_F(MIVOReportTest, EveryReportSendsItsParameterTextAndLogsItByteForByte) {
         {"reportLevel lost, with separators",
          [] { MIVOReport::reportLevel("1|x", MIVOReport::LEVEL_STATUS_LOST, "-40", "a,b"); }, "um_plus_game_level",
          "reporter,unity|game_level,1|x|game_status,-1|game_duration,-40|game_user_level,a,b",
-         "MIVOMSG MIVOUnityReport reportLevel level 1|x status -1 duration -40 user_level a,b"},
+         "MIVOMSG MIVOUnityReport reportLevel level 1|x status -1 duration -40 user_level a,b",
+         {"game_level", "game_user_level"}},
 
         {"reportPay example", [] { MIVOReport::reportPay(-5, 2, 0, "gem", 1, "4", "9"); }, "um_plus_game_pay",
          "reporter,unity|game_cash,-5|game_source,2|game_coin,0|game_item,gem|game_amount,1|game_level,4|"
@@ -86,18 +89,18 @@ TEST_F(MIVOReportTest, EveryReportSendsItsParameterTextAndLogsItByteForByte) {
          "reporter,unity|game_item,sword|game_amount,3|game_coin,120|game_level,4|game_user_level,9", ""},
         {"reportBuy absent, negative, separators", [] { MIVOReport::reportBuy(Str(), -2, Str(), "a,b", "c|d"); },
          "um_plus_game_buy", "reporter,unity|game_item,|game_amount,-2|game_coin,|game_level,a,b|game_user_level,c|d",
-         ""},
+         "", {"game_level", "game_user_level"}},
         {"reportUse", [] { MIVOReport::reportUse("potion", 1, "0", "5", "2"); }, "um_plus_game_use",
          "reporter,unity|game_item,potion|game_amount,1|game_coin,0|game_level,5|game_user_level,2", ""},
         {"reportUse absent, negative, separators", [] { MIVOReport::reportUse("x|y", -1, "-3", Str(), Str()); },
          "um_plus_game_use", "reporter,unity|game_item,x|y|game_amount,-1|game_coin,-3|game_level,|game_user_level,",
-         ""},
+         "", {"game_item"}},
 
         {"reportBouns example", [] { MIVOReport::reportBouns(MIVOReport::VIRCOIN_CHANNEL_REWARDVIDEO, 30, "4", "9"); },
          "um_plus_game_bonus", "reporter,unity|game_bonus_source,2|game_coin,30|game_level,4|game_user_level,9", ""},
         {"reportBouns negative, absent, separators", [] { MIVOReport::reportBouns(-1, -30, Str(), "x|y,z"); },
          "um_plus_game_bonus", "reporter,unity|game_bonus_source,-1|game_coin,-30|game_level,|game_user_level,x|y,z",
-         ""},
+         "", {"game_user_level"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -108,7 +111,16 @@ TEST_F(MIVOReportTest, EveryReportSendsItsParameterTextAndLogsItByteForByte) {
         std::vector<std::string> lines;
         if (!c.ownLine.empty()) lines.push_back(c.ownLine);
         lines.push_back(eventLine(c.eventName, c.param));
-        expectOnlyInfoLines(lines);
+        // The text goes unchanged; the game's developer is warned of each value the host
+        // will split, by its key, after the event's line.
+        const std::size_t infoLines = lines.size();
+        for (const auto& key : c.warned)
+            lines.push_back("MIVOMSG MIVOUnityReport reportEvent name " + c.eventName + " value of " + key +
+                            " holds \"|\" or \",\", which the host reads as separators: sent unchanged");
+        EXPECT_EQ(log().lines(), lines);
+        const auto entries = log().entries();
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            EXPECT_EQ(entries[i].level, i < infoLines ? LogLevel::Info : LogLevel::Warning) << entries[i].line;
     }
 }
 

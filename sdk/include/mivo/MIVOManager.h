@@ -5,6 +5,7 @@
 #include <string>
 
 #include <mivo/platform/core/StepTask.h>
+#include <mivo/advertisement/AdvertFailureListener.h>
 #include <mivo/advertisement/AdvertListener.h>
 #include <mivo/advertisement/SceneObjectRef.h>
 
@@ -41,20 +42,32 @@ public:
 
     // ------------------------------------------------------------------ Start-up
 public:
-    // Starts the SDK once per process: true when this call started it.
+    // Starts the SDK once per process: true when this call started it. A second call
+    // says that the SDK is already started and changes nothing. The thread that calls it
+    // is the SDK's main thread.
     static bool init();
     // Lets go of what init built, in reverse: the ad manager with its placements and
     // controllers, the configurations and texts read, the keys remembered, the host
     // classes. The next init starts as a new app start would (the stored preferences stay).
     // An app calls it as it ends; QA tools call it to start again within one process.
+    // Until the next init, every call says that the SDK was shut down.
     static void shutdown();
+
+    // Once per frame, on the main thread, for a game that runs its own frame loop: the
+    // SDK's per-frame work. It completes the HTTP requests that ended (the wired client's
+    // poll), runs the main-thread queue (where the ad networks' callbacks reach the
+    // listeners) and steps the running step-wise tasks (the refresh) at `gameTime`, the
+    // seconds since the game started. The engine's frame does the same work.
+    static void update(double gameTime);
+
 
     // ------------------------------------------------------------------ Ads
 public:
     using SceneObjectRef = advertisement::SceneObjectRef;
     using ListenerRef = std::weak_ptr<advertisement::AdvertListener>;
 
-    // Before init every operation logs that the SDK is not started and returns false.
+    // Before init, after shutdown, off the main thread (in a debug build) and while the
+    // wired ad networks are shut down, every operation logs why and returns false.
     static bool isLoadAdvertment(const std::optional<std::string>& placementname);
     // The first family looks the listener up on the scene object: its component that
     // is an AdvertListener, or none.
@@ -70,6 +83,9 @@ public:
     static bool loadAdvertmentIfNot(const std::optional<std::string>& placement, const SceneObjectRef& sceneObject);
     static bool loadAdvertmentIfNot(const std::optional<std::string>& placement, const SceneObjectRef& sceneObject,
                                     const ListenerRef& listener);
+    // Takes a banner placement's ad off the screen (its units' close): true when found and
+    // it is a banner. Any other placement is named and left alone: false.
+    static bool hideAdvertment(const std::optional<std::string>& placementname);
     // The placement name in a callback parameter: the text before the first "|".
     static std::optional<std::string> getPlacementByCallbackParam(const std::optional<std::string>& param);
 

@@ -139,11 +139,24 @@ void AdvertBaseController::baseOnRewarded(const std::optional<std::string>& mess
 
 void AdvertBaseController::baseOnError(const std::optional<std::string>& error) {
     log(MIVOUtil::LOG_TYPE_ERROR, " baseOnError " + error.value_or(""));
+    // Read before the state changes: the placement asks it while it hears the error.
+    m_failedOperation = m_failing.value_or(m_state == STATE_LOADED ? FailedOperation::Show : FailedOperation::Load);
+    m_failing.reset();
     m_state = STATE_ERROR;
     if (auto l = listener()) l->onAdError(this, error);
     m_ifLoadAndShow = false;
     m_sceneObject.reset();
     report("onAdFailed", error);
+}
+
+void AdvertBaseController::baseOnLoadError(const std::optional<std::string>& error) {
+    m_failing = FailedOperation::Load;
+    baseOnError(error);
+}
+
+void AdvertBaseController::baseOnShowError(const std::optional<std::string>& error) {
+    m_failing = FailedOperation::Show;
+    baseOnError(error);
 }
 
 void AdvertBaseController::baseOnFinish(const std::optional<std::string>& info) {

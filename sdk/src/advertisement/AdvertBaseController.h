@@ -35,6 +35,9 @@ public:
     static constexpr int STATE_LOADED = 2;
     static constexpr int STATE_ERROR = -1;
 
+    // What the network was doing when it reported the last error.
+    enum class FailedOperation { Load, Show };
+
     // Reads "adid" as text, "loadSecond" and "showTimes" as integers (0 when missing
     // or not an integer; the configuration is checked before any controller is made).
     AdvertBaseController(const Json& cfgObj, std::optional<std::string> appName,
@@ -60,6 +63,9 @@ public:
     bool sceneObjectStored() const { return m_sceneObject.alive(); }
     // The unit id the network is asked for (the test id in debug mode, when one is set).
     std::optional<std::string> unitId() const { return ID(); }
+    // What failed at the last error: a load or a show. A network event that does not say
+    // counts as a failed show when the unit held a loaded ad, else as a failed load.
+    FailedOperation failedOperation() const { return m_failedOperation; }
     // The unit's "loadSecond" in tenths of a millisecond; 0: a loaded ad never expires.
     int validLoadSeconds() const { return m_validLoadSeconds; }
 
@@ -79,6 +85,9 @@ protected:
     virtual void baseOnError(const std::optional<std::string>& error);
     virtual void baseOnFinish(const std::optional<std::string>& info);
     virtual void baseOnDislike(const std::optional<std::string>& info);
+    // baseOnError for a network event that says what failed.
+    void baseOnLoadError(const std::optional<std::string>& error);
+    void baseOnShowError(const std::optional<std::string>& error);
 
     // Stores the scene object when it is alive and the listener when one is given.
     void keep(const SceneObjectRef& sceneObject, const ListenerRef& listener);
@@ -104,6 +113,10 @@ protected:
     int m_state = STATE_IDLE;
 
 private:
+    // Set by baseOnLoadError and baseOnShowError for the baseOnError they call.
+    std::optional<FailedOperation> m_failing;
+    FailedOperation m_failedOperation = FailedOperation::Load;
+
     std::string Name() const { return m_controllerName.value_or(""); }
     std::string EventTagName() const;
     void log(int type, const std::string& suffix) const;

@@ -3,6 +3,7 @@
 #include <mivo/platform/core/Services.h>
 #include <mivo/MIVOUtil.h>
 #include "advertisement/AdvertControllerFactory.h"
+#include <mivo/advertisement/AdvertFailureListener.h>
 #include "advertisement/AdvertManager.h"
 
 namespace Mivo::advertisement {
@@ -168,9 +169,19 @@ void AdvertPlacement::onAdRewarded(AdvertBaseController*, const std::optional<st
     relay(" onAdRewarded", &AdvertListener::onAdRewarded);
 }
 
-void AdvertPlacement::onAdError(AdvertBaseController*, const std::optional<std::string>& error) {
-    // A controller's error reaches no listener: another unit may still serve the slot.
+void AdvertPlacement::onAdError(AdvertBaseController* controller, const std::optional<std::string>& error) {
+    // The listener's onAdError stays silent: another unit may still serve the slot. A
+    // listener that also hears failures is told which unit failed, and at what.
     log(MIVOUtil::LOG_TYPE_ERROR, " placement " + m_position + " onAdError " + error.value_or(""));
+    const auto listener = m_listener.lock();
+    auto* hears = dynamic_cast<AdvertFailureListener*>(listener.get());
+    if (hears == nullptr || controller == nullptr) return;
+    const AdvertFailure failure{controller->source().value_or(""), controller->unitId(), error};
+    if (controller->failedOperation() == AdvertBaseController::FailedOperation::Show) {
+        hears->onAdShowFailed(m_type, m_position, failure);
+    } else {
+        hears->onAdLoadFailed(m_type, m_position, failure);
+    }
 }
 
 }  // namespace Mivo::advertisement

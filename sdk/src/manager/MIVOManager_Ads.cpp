@@ -5,6 +5,8 @@
 #include "advertisement/AdvertManager.h"
 #include "advertisement/AdvertPlacement.h"
 
+#include "advertisement/AdNetworkAccess.h"
+
 namespace Mivo {
 
 using namespace manager;
@@ -13,11 +15,19 @@ using advertisement::AdvertListener;
 using advertisement::AdvertPlacement;
 
 bool manager::started(const char* operation, const std::optional<std::string>& placement) {
-    if (managerState().m_adManager != nullptr) return true;
-    MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG,
-                      std::string(operation) + " placement " + placement.value_or("") +
-                          " before MIVOManager init, the SDK is not started");
-    return false;
+    if (!onMainThread(operation)) return false;
+    const std::string call = std::string(operation) + " placement " + placement.value_or("");
+    if (managerState().m_adManager == nullptr) {
+        MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG, call + notStartedText());
+        return false;
+    }
+    // Networks that were shut down take every request and never answer: the game would
+    // wait for good on a load that answered true.
+    if (advertisement::wiredAdNetworks()->shutDown()) {
+        MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG, call + " with the ad networks shut down, nothing would answer");
+        return false;
+    }
+    return true;
 }
 
 MIVOManager::ListenerRef manager::listenerOf(const MIVOManager::SceneObjectRef& sceneObject) {
@@ -109,6 +119,20 @@ bool MIVOManager::loadAdvertmentIfNot(const std::optional<std::string>& placemen
     if (isLoadAdvertment(placement)) return true;
     loadAdvertment(placement, sceneObject, listener);
     return false;
+}
+
+bool MIVOManager::hideAdvertment(const std::optional<std::string>& placementname) {
+    if (!started("hideAdvertment", placementname)) return false;
+    auto placement = findPlacement(placementname);
+    if (!placement) return false;
+    if (placement->type() != advertisement::AdvertManager::ADTYPE_BANNER) {
+        MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG,
+                          "hideAdvertment placement " + placementname.value_or("") + " is " +
+                              advertisement::AdvertManager::getAdTtypeString(placement->type()) +
+                              ", not a banner: nothing hidden");
+        return false;
+    }
+    return placement->close();
 }
 
 std::optional<std::string> MIVOManager::getPlacementByCallbackParam(const std::optional<std::string>& param) {

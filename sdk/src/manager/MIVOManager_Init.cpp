@@ -8,6 +8,10 @@
 #include <mivo/MIVOUtil.h>
 #include "advertisement/AdvertManager.h"
 
+#include "advertisement/AdNetworkAccess.h"
+#include <mivo/platform/core/Services.h>
+#include <mivo/platform/http/HttpClient.h>
+
 namespace Mivo {
 
 using namespace manager;
@@ -23,9 +27,33 @@ std::optional<std::string> channelOf(const std::string& text, bool* isObject) {
 
 }  // namespace
 
+bool manager::onMainThread(const char* operation) {
+    if (!managerState().m_checkThread || managerState().m_mainThread == std::thread::id() || managerState().m_mainThread == std::this_thread::get_id()) return true;
+    // Nothing of the SDK is locked: a call from another thread would race the main thread's.
+    MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG,
+                      std::string(operation) + " called off the main thread, ignored: call the SDK on the thread that called init");
+    return false;
+}
+
+std::string manager::notStartedText() {
+    return managerState().m_ifShutdown ? " after MIVOManager shutdown, the SDK is stopped" : " before MIVOManager init, the SDK is not started";
+}
+
+void MIVOManager::update(double gameTime) {
+    if (!onMainThread("update")) return;
+    if (const auto client = Mivo::platform::http::wiredHttpClient()) client->poll();
+    Mivo::platform::runFrameWork(gameTime);
+}
+
 bool MIVOManager::init() {
     MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "MIVOManager init");
-    if (managerState().m_ifInit) return false;
+    if (!onMainThread("init")) return false;
+    if (managerState().m_ifInit) {
+        MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_WARNING, TAG, "MIVOManager init called again, the SDK is already started: nothing changed");
+        return false;
+    }
+    managerState().m_mainThread = std::this_thread::get_id();
+    managerState().m_ifShutdown = false;
 
     MIVOUtil::AppRunCount(MIVOUtil::AppRunCount() + 1);
 
@@ -78,12 +106,29 @@ bool MIVOManager::init() {
         MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG, "Can not find gbcfg.json");
     }
 
+    // Started anyway (the configuration and the texts serve without ads), but said: no
+    // ad call is taken until networks that answer are wired.
+    if (advertisement::wiredAdNetworks()->shutDown())
+        MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG,
+                          "MIVOManager init with the ad networks shut down: no ad loads until running ones are wired");
     managerState().m_adManager = advertisement::AdvertManager::getInstance(managerState().m_appname, managerState().m_appdesc, managerState().m_ifDebug);
     managerState().m_ifInit = true;
     return true;
 }
 
 void MIVOManager::shutdown() {
+    if (!onMainThread("shutdown")) return;
+    if (!managerState().m_ifInit) {
+        MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_WARNING, TAG,
+                          managerState().m_ifShutdown ? "MIVOManager shutdown called again, the SDK is already stopped"
+                                       : "MIVOManager shutdown before init, the SDK was not started");
+    }
+    const bool wasStarted = managerState().m_ifInit;
+    release();
+    if (wasStarted) managerState().m_ifShutdown = true;
+}
+
+void manager::release() {
     advertisement::AdvertManager::m_Instance.reset();
     managerState().m_adManager = nullptr;
     managerState().m_advertParam.reset();

@@ -18,9 +18,9 @@ std::string boolText(bool b) { return b ? "True" : "False"; }
 }  // namespace
 
 bool manager::levelReady(const char* operation, const std::string& what) {
+    if (!onMainThread(operation)) return false;
     if (managerState().m_adManager != nullptr) return true;
-    MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG,
-                      std::string(operation) + " " + what + " before MIVOManager init, the SDK is not started");
+    MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG, std::string(operation) + " " + what + notStartedText());
     return false;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <mivo/MIVOManager.h>
@@ -34,6 +35,16 @@ struct ManagerState {
 
     // ------------------------------------------------------------------ Start-up
     advertisement::AdvertManager* m_adManager = nullptr;
+    // Set by shutdown, cleared by init: calls in between say the SDK was shut down.
+    bool m_ifShutdown = false;
+    // The thread that called init; none before the first init.
+    std::thread::id m_mainThread;
+    // Whether calls from other threads are refused: on in a debug build of the SDK.
+#ifdef NDEBUG
+    bool m_checkThread = false;
+#else
+    bool m_checkThread = true;
+#endif
 
     // ------------------------------------------------------------------ Host SDK
     std::shared_ptr<platform::host::HostClass> m_AJClass;
@@ -60,6 +71,15 @@ std::vector<std::string> checkGbConfig(const Json& config);
 // refused whole with a line naming each fault: false, nothing changed. True when the text
 // was taken.
 bool readGbConfig(const std::optional<std::string>& cfgString);
+
+// ---------------------------------------------------------------------- Start-up
+// What shutdown lets go of, without a word: also for tests starting afresh.
+void release();
+// False, with a line saying why, when the SDK must not be called from this thread: in a
+// debug build of the SDK, any thread but the one that called init.
+bool onMainThread(const char* operation);
+// How a call before init, or after shutdown, is refused: the end of its line.
+std::string notStartedText();
 
 // ---------------------------------------------------------------------- Ads
 MIVOManager::ListenerRef listenerOf(const MIVOManager::SceneObjectRef& sceneObject);

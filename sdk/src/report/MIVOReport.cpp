@@ -43,6 +43,16 @@ std::string MIVOReport::paramText(const MIVOEventParams* eventParam) {
 void MIVOReport::reportEvent(const std::string& eventName, const MIVOEventParams* eventParam) {
     const std::string param = paramText(eventParam);
     MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "reportEvent name " + eventName + " param " + param);
+    // Sent unchanged all the same (hosts of old read the text so), but the host splits the
+    // text at these separators: the developer learns which value it will read wrong.
+    if (eventParam != nullptr) {
+        for (const auto& [key, value] : *eventParam) {
+            if (value && value->find_first_of("|,") != std::string::npos)
+                MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_WARNING, TAG,
+                                  "reportEvent name " + eventName + " value of " + key +
+                                      " holds \"|\" or \",\", which the host reads as separators: sent unchanged");
+        }
+    }
     MIVOHostCalls::reportEvent(hostClass(), VD_UMENG, eventName, param);
 }
 

@@ -18,6 +18,10 @@ public:
     virtual topon::TopOnSdk& topon() = 0;
     virtual admob::AdmobSdk& admob() = 0;
     virtual video::VideoSdk& video() = 0;
+
+    // True once the clients were shut down for good: they take every request and never
+    // answer again, so the ad layer takes no ad call.
+    virtual bool shutDown() const { return false; }
 };
 
 // Wires the app's clients (null unwires them). Main thread, at start-up and at the end.

@@ -75,7 +75,7 @@ void AdvertAdmobBannerController::HandleOnAdLoaded(const admob::EventArgs& args)
 void AdvertAdmobBannerController::HandleOnAdFailedToLoad(const admob::AdErrorEventArgs& args) {
     const std::string error = "errcode " + args.message;
     MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG, "Banner onAdFailed message " + error);
-    baseOnError(error);
+    baseOnLoadError(error);
 }
 
 void AdvertAdmobBannerController::HandleOnAdOpened(const admob::EventArgs& args) {

@@ -95,7 +95,7 @@ void AdvertAdmobInterstitialController::HandleOnAdLoaded(const admob::EventArgs&
 
 void AdvertAdmobInterstitialController::HandleOnAdFailedToLoad(const admob::AdErrorEventArgs& args) {
     MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG, "Interstitial onError message " + args.message);
-    baseOnError(args.message);
+    baseOnLoadError(args.message);
 }
 
 void AdvertAdmobInterstitialController::HandleOnAdOpened(const admob::EventArgs& args) {

@@ -78,7 +78,7 @@ void AdvertAdmobRewardedVideoController::HandleRewardedAdLoaded(const admob::Eve
 
 void AdvertAdmobRewardedVideoController::HandleRewardedAdFailedToLoad(const admob::AdErrorEventArgs& args) {
     admobRewardedError("RewardVideo onError message " + args.message);
-    baseOnError(args.message);
+    baseOnLoadError(args.message);
 }
 
 void AdvertAdmobRewardedVideoController::HandleRewardedAdOpening(const admob::EventArgs& args) {
@@ -89,7 +89,7 @@ void AdvertAdmobRewardedVideoController::HandleRewardedAdOpening(const admob::Ev
 
 void AdvertAdmobRewardedVideoController::HandleRewardedAdFailedToShow(const admob::AdErrorEventArgs& args) {
     admobRewardedError("Rewardvideo onErrorShow message " + args.message);
-    baseOnError(args.message);
+    baseOnShowError(args.message);
 }
 
 void AdvertAdmobRewardedVideoController::HandleUserEarnedReward(const admob::Reward& args) {

@@ -71,7 +71,7 @@ void AdvertTopOnBannerController::onBannerLoadFailed(const std::string& unitId, 
     (void)code;
     m_relay.post([this, message] {
         MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG, "Banner onAdFailed message " + message);
-        baseOnError(message);
+        baseOnLoadError(message);
     });
 }
 

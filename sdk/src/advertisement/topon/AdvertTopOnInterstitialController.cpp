@@ -70,7 +70,7 @@ void AdvertTopOnInterstitialController::onInterstitialLoadFailed(const std::stri
     (void)code;
     m_relay.post([this, message] {
         toponInterstitialError("Interstitial onError message " + message);
-        baseOnError(message);
+        baseOnLoadError(message);
     });
 }
 

@@ -75,7 +75,7 @@ void AdvertTopOnRewardedVideoController::onRewardedVideoLoadFailed(const std::st
     (void)code;
     m_relay.post([this, message] {
         toponRewardedError("RewardVideo onError message " + message);
-        baseOnError(message);
+        baseOnLoadError(message);
     });
 }
 
@@ -100,7 +100,7 @@ void AdvertTopOnRewardedVideoController::onRewardedVideoPlayFailed(const std::st
     (void)code;
     m_relay.post([this, message] {
         toponRewardedError("Rewardvideo onErrorShow message " + message);
-        baseOnError(message);
+        baseOnShowError(message);
     });
 }
 

@@ -68,7 +68,7 @@ void AdvertUnityBannerController::onLoaded() {
 
 void AdvertUnityBannerController::onError(const std::string& message) {
     MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG, message);
-    baseOnError(message);
+    baseOnLoadError(message);
 }
 
 void AdvertUnityBannerController::onShown() {

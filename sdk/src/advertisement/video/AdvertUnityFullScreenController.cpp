@@ -47,7 +47,7 @@ void AdvertUnityFullScreenController::onReady(const std::optional<std::string>& 
 
 void AdvertUnityFullScreenController::onError(const std::string& message) {
     MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, m_controllerName.value_or(""), message);
-    baseOnError(message);
+    baseOnLoadError(message);
 }
 
 void AdvertUnityFullScreenController::onStarted(const std::optional<std::string>& placementId) {
@@ -58,7 +58,7 @@ void AdvertUnityFullScreenController::onFinished(const std::optional<std::string
                                                  video::ShowResult result) {
     if (!isMine(placementId)) return;
     switch (result) {
-        case video::ShowResult::Failed: baseOnError("AdvertUnityInterstitial Failed"); break;
+        case video::ShowResult::Failed: baseOnShowError("AdvertUnityInterstitial Failed"); break;
         case video::ShowResult::Skipped: baseOnFinish("AdvertUnityInterstitial Skipped"); break;
         default: onWatchedToEnd("AdvertUnityInterstitial Finished"); break;
     }
