@@ -7,6 +7,7 @@
 
 #include "advertisement/AdvertBaseController.h"
 #include "advertisement/AdvertControllerFactory.h"
+#include <mivo/advertisement/AdvertFailureListener.h>
 #include <mivo/advertisement/AdvertListener.h>
 
 namespace testsupport {
@@ -30,6 +31,9 @@ public:
     void networkClicked() { baseOnClicked(); }
     void networkRewarded() { baseOnRewarded("reward"); }
     void networkError(const std::string& e) { ready = false; baseOnError(e); }
+    // A network event that says what failed.
+    void networkLoadError(const std::string& e) { ready = false; baseOnLoadError(e); }
+    void networkShowError(const std::string& e) { ready = false; baseOnShowError(e); }
     void networkFinished() { baseOnFinish("closed"); }
 
     std::optional<std::string> id() const { return ID(); }
@@ -70,6 +74,24 @@ public:
 private:
     void add(const std::string& what, int type, const std::string& p) {
         heard.push_back(what + " " + std::to_string(type) + " " + p);
+    }
+};
+
+// A listener that also hears its placement's failures, recorded beside the rest as
+// "load failed <type> <placement> <network> <unit id> <message>".
+class RecordingFailureListener : public RecordingAdvertListener, public Mivo::advertisement::AdvertFailureListener {
+public:
+    void onAdLoadFailed(int type, const std::string& p, const Mivo::advertisement::AdvertFailure& f) override {
+        failed("load failed", type, p, f);
+    }
+    void onAdShowFailed(int type, const std::string& p, const Mivo::advertisement::AdvertFailure& f) override {
+        failed("show failed", type, p, f);
+    }
+
+private:
+    void failed(const std::string& what, int type, const std::string& p, const Mivo::advertisement::AdvertFailure& f) {
+        heard.push_back(what + " " + std::to_string(type) + " " + p + " " + f.network + " " + f.unitId.value_or("-") +
+                        " " + f.message.value_or("-"));
     }
 };
 

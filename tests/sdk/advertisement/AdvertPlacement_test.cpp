@@ -221,6 +221,46 @@ TEST_F(AdvertPlacementTest, CallbacksReachTheLastListenerWithTypeAndName) {
     fake(*p, 0).networkShowed();
 }
 
+// A failure listener hears each unit's failure with the placement's type (FullVideo here,
+// as in every callback), the unit and the network's text. Where the network's event does
+// not say what failed, a unit that held a loaded ad failed its show, any other its load.
+TEST_F(AdvertPlacementTest, FailuresReachAFailureListenerByUnit) {
+    auto p = placement(place("fv", "FullVideo", "Priority", 0, true, 2));
+    auto failures = std::make_shared<testsupport::RecordingFailureListener>();
+    p->load(nullptr, failures);
+    struct Case {
+        std::string what;
+        std::function<void()> raise;
+        std::string heard;
+    };
+    const std::vector<Case> cases = {
+        {"a unit that never loaded", [&] { fake(*p, 1).networkError("no fill"); },
+         "load failed 6 fv Admob fv-1 no fill"},
+        {"a unit holding a loaded ad",
+         [&] {
+             fake(*p, 0).networkLoaded();
+             failures->heard.clear();
+             fake(*p, 0).networkError("player gone");
+         },
+         "show failed 6 fv Admob fv-0 player gone"},
+        {"the network says a load failed, whatever the unit held",
+         [&] {
+             fake(*p, 0).networkLoaded();
+             failures->heard.clear();
+             fake(*p, 0).networkLoadError("expired");
+         },
+         "load failed 6 fv Admob fv-0 expired"},
+        {"the network says a show failed", [&] { fake(*p, 1).networkShowError("no view"); },
+         "show failed 6 fv Admob fv-1 no view"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        failures->heard.clear();
+        c.raise();
+        EXPECT_EQ(failures->heard, std::vector<std::string>{c.heard});
+    }
+}
+
 TEST_F(AdvertPlacementTest, TheFactoryRefusesWhatItCannotServe) {
     auto& m = manager(Json::array({
         {{"name", "mixed"}, {"type", "Interstitial"}, {"launchTime", 0}, {"show", true},
