@@ -81,4 +81,35 @@ TEST_F(AdRoadTest, PreloadShowAndTheEventsComeBackInOrder) {
     EXPECT_EQ(Mivo::sandbox::adnetworks::wiredSandbox()->admob().callTexts().empty(), false);
 }
 
+// A listener that asks from inside its callback whether the placement is loaded hears
+// true on every network: each controller has its ad before it tells the placement.
+TEST_F(AdRoadTest, AListenerAskingInsideOnAdLoadedHearsTrueOnEveryNetwork) {
+    class AskingListener final : public testsupport::RecordingAdvertListener {
+    public:
+        void onAdLoaded(int type, const std::string& p) override {
+            RecordingAdvertListener::onAdLoaded(type, p);
+            answers.push_back(MIVOManager::isLoadAdvertment(p));
+        }
+        std::vector<bool> answers;
+    };
+    writeAsset("adcfg.json", R"({"vendorList":[{"name":"TopOn","appid":"t|key"},{"name":"Admob","appid":"admob"},
+          {"name":"Unity","appid":"1"}],"placeList":[
+        {"name":"it_topon","type":"Interstitial","launchTime":0,"show":true,
+         "adList":[{"source":"TopOn","adid":"t-it","loadSecond":0,"showTimes":0}]},
+        {"name":"it_admob","type":"Interstitial","launchTime":0,"show":true,
+         "adList":[{"source":"Admob","adid":"a-it","loadSecond":0,"showTimes":0}]},
+        {"name":"rv_unity","type":"RewardVideo","launchTime":0,"show":true,
+         "adList":[{"source":"Unity","adid":"u-rv","loadSecond":0,"showTimes":0}]}]})");
+    ASSERT_TRUE(MIVOManager::init());
+    for (const std::string placement : {"it_topon", "it_admob", "rv_unity"}) {
+        SCOPED_TRACE(placement);
+        auto listener = std::make_shared<AskingListener>();
+        // The game's preload (the video network readies a placement once it is asked about it).
+        EXPECT_FALSE(MIVOManager::loadAdvertmentIfNot(placement, nullptr, listener));
+        frames(30);
+        ASSERT_FALSE(listener->answers.empty()) << "it loaded";
+        EXPECT_EQ(listener->answers, std::vector<bool>(listener->answers.size(), true));
+    }
+}
+
 }  // namespace

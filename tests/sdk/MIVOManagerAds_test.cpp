@@ -198,7 +198,9 @@ TEST_F(FacadeTest, MisuseIsAnsweredByWhatHappened) {
         SCOPED_TRACE(c.what);
         start();
         c.arrange();
-        for (const auto& [name, op] : everyOperation()) {
+        for (const auto& operation : everyOperation()) {
+            const std::string& name = operation.first;
+            const auto& op = operation.second;
             log().clear();
             host().clear();
             bool result = true;

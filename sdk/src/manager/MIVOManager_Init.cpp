@@ -47,8 +47,9 @@ void MIVOManager::update(double gameTime) {
 
 bool MIVOManager::init() {
     MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_DEBUG, TAG, "MIVOManager init");
-    if (!onMainThread("init")) return false;
     if (managerState().m_ifInit) {
+        // A stopped SDK may be started on another thread, which becomes its main thread.
+        if (!onMainThread("init")) return false;
         MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_WARNING, TAG, "MIVOManager init called again, the SDK is already started: nothing changed");
         return false;
     }
