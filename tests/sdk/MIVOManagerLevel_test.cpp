@@ -357,6 +357,24 @@ TEST_F(LevelTest, BeforeInitEachOperationSaysSoAndLeavesEverythingAsItWas) {
     EXPECT_TRUE(winLevel(3));
 }
 
+// After shutdown the level calls say the SDK was stopped, not that it never started.
+TEST_F(LevelTest, AfterShutdownEachOperationSaysTheSdkIsStopped) {
+    start("");
+    MIVOManager::shutdown();
+    log().clear();
+    host().clear();
+    MIVOManager::levelStart(nullptr, "forest", 1, "u");
+    MIVOManager::levelSuccess(nullptr, "forest", 1, std::nullopt, "u", true);
+    EXPECT_FALSE(MIVOManager::showOrLoadAdvertmentByParam("levelend_it", nullptr, 4));
+    const std::string tail = " after MIVOManager shutdown, the SDK is stopped";
+    EXPECT_EQ(log().lines(), (std::vector<std::string>{
+                                 kManagerTag + "levelStart level forest" + tail,
+                                 kManagerTag + "levelSuccess level forest" + tail,
+                                 kManagerTag + "showOrLoadAdvertmentByParam placement levelend_it" + tail,
+                             }));
+    EXPECT_TRUE(hostCalls().empty()) << "nothing reported";
+}
+
 TEST_F(LevelTest, ALevelEndForAPlacementTheConfigurationLacksIsNotTriggered) {
     start("");
     EXPECT_FALSE(MIVOManager::showOrLoadAdvertmentByParam("nothing", nullptr, 1));
