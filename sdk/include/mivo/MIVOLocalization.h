@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+namespace Mivo::manager {
+void release();
+}
+
 namespace Mivo {
 
 // Display texts by id for the device's language, from the SDK's table
@@ -24,7 +28,7 @@ public:
     static int currentLanguageIndex();
 
 private:
-    friend class MIVOManager;  // shutdown
+    friend void manager::release();  // shutdown
 
     static void init();
     // `table` names the table in the warning about a line that is not valid UTF-8.

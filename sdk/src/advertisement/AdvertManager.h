@@ -11,6 +11,10 @@
 #include <mivo/JsonField.h>
 #include <mivo/advertisement/SceneObjectRef.h>
 
+namespace Mivo::manager {
+void release();
+}
+
 namespace Mivo::platform {
 class StepTask;
 }
@@ -128,7 +132,7 @@ private:
 
 private:
     friend void Mivo::testing::resetProcessState();
-    friend class Mivo::MIVOManager;  // shutdown
+    friend void Mivo::manager::release();  // shutdown
     friend struct Mivo::testing::Access;
 
     AdvertManager(const std::optional<std::string>& appName, const std::optional<std::string>& appDesc, bool ifDebug);

@@ -8,6 +8,10 @@
 
 #include <mivo/JsonField.h>
 
+namespace Mivo::manager {
+void release();
+}
+
 namespace Mivo {
 
 namespace testing {
@@ -52,7 +56,7 @@ public:
 
 private:
     friend void testing::resetProcessState();
-    friend class MIVOManager;  // shutdown
+    friend void manager::release();  // shutdown
     static inline std::deque<std::string> m_secrets;
 };
 

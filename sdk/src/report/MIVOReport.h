@@ -7,6 +7,10 @@
 #include <mivo/platform/host/HostBridge.h>
 #include "report/MIVOEventParams.h"
 
+namespace Mivo::manager {
+void release();
+}
+
 namespace Mivo {
 
 namespace testing {
@@ -60,7 +64,7 @@ public:
 
 private:
     friend void testing::resetProcessState();
-    friend class MIVOManager;  // shutdown
+    friend void manager::release();  // shutdown
 
     static std::string paramText(const MIVOEventParams* eventParam);
 
