@@ -122,6 +122,55 @@ TEST_F(MIVOLocalizationTest, TheLanguageIsChosenOnceAtTheFirstLookup) {
     EXPECT_EQ(MIVOLocalization::getString("a"), "A") << "takes effect at the next start";
 }
 
+// A table past its limits keeps what lies within them and says what it left out: a
+// cell of a megabyte (a paste gone wrong) is cut, so no screen lays out a megabyte.
+TEST_F(MIVOLocalizationTest, WhatIsPastATablesLimitsIsLeftOutWithALine) {
+    const std::string megabyte(1 << 20, 'x');
+    std::string manyRows;
+    for (std::size_t i = 0; i <= MIVOLocalization::MAX_TABLE_ROWS; ++i) manyRows += "r" + std::to_string(i) + "|R\n";
+    std::string manyCells = "wide";
+    for (int i = 1; i <= 40; ++i) manyCells += "|c" + std::to_string(i);
+    std::string chinese;  // three bytes a character, so the cut falls inside one
+    while (chinese.size() <= MIVOLocalization::MAX_CELL_BYTES) chinese += "\xe4\xb8\xad";
+    struct Case {
+        const char* what;
+        std::string table;
+        std::string id;
+        std::string shown;  // on an English device
+        std::string line;   // the error line
+    };
+    const std::vector<Case> cases = {
+        {"a cell of a megabyte", "before|B\nappname|" + std::string(1'000'000, 'x') + "\nafter|A\n", "appname",
+         std::string(MIVOLocalization::MAX_CELL_BYTES, 'x'),
+         "localizations/string line 2: cell 1 is 1000000 bytes, over the limit of 4096: cut to 4096"},
+        {"the row after a cell cut", "before|B\nappname|" + std::string(1'000'000, 'x') + "\nafter|A\n", "after", "A",
+         "localizations/string line 2: cell 1 is 1000000 bytes, over the limit of 4096: cut to 4096"},
+        {"a cell cut where a character starts", "zh|" + chinese + "\n", "zh",
+         chinese.substr(0, MIVOLocalization::MAX_CELL_BYTES / 3 * 3),
+         "localizations/string line 1: cell 1 is " + std::to_string(chinese.size()) +
+             " bytes, over the limit of 4096: cut to 4095"},
+        {"the row after the last one read", manyRows, "r10000", "r10000",
+         "localizations/string has more than 10000 rows: line 10001 and those after it are not read"},
+        {"the last row read", manyRows, "r9999", "R",
+         "localizations/string has more than 10000 rows: line 10001 and those after it are not read"},
+        {"cells past the ones read", manyCells + "\n", "wide", "c1",
+         "localizations/string line 1 (wide) has more than 16 cells: those after them are not read"},
+        {"a table over its size: the rows before", "first|F\n" + megabyte + "\nlast|L\n", "first", "F",
+         "localizations/string is 1048592 bytes, over the limit of 1048576: the lines after byte 7 are not read"},
+        {"a table over its size: the rows after", "first|F\n" + megabyte + "\nlast|L\n", "last", "last",
+         "localizations/string is 1048592 bytes, over the limit of 1048576: the lines after byte 7 are not read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mivo::testing::resetProcessState();
+        log().clear();
+        tables("", c.table);
+        const std::string shown = MIVOLocalization::getString(c.id);
+        EXPECT_TRUE(shown == c.shown) << shown.size() << " bytes: " << shown.substr(0, 40);
+        EXPECT_TRUE(log().contains(LogLevel::Error, kPrefix + c.line)) << ::testing::PrintToString(log().lines()).substr(0, 2000);
+    }
+}
+
 // The shipped tables hold every id the screens look up, in both languages.
 TEST_F(MIVOLocalizationTest, TheShippedTablesCoverEveryIdInBothLanguages) {
     services().resources = std::make_shared<Mivo::platform::EmbeddedResources>(Mivo::platform::embeddedResourceTable());

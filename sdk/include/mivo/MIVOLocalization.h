@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -20,6 +21,15 @@ public:
     static constexpr int STRING_ENGLISH = 1;
     static constexpr int STRING_CHINESE = 2;
     static constexpr int STRING_DEFAULT = 1;
+
+    // What a table may hold. Past a limit the rest is not read, with an error line: a
+    // table's bytes after the last whole line within MAX_TABLE_BYTES, its rows after the
+    // first MAX_TABLE_ROWS, a row's cells after the first MAX_ROW_CELLS; a cell longer
+    // than MAX_CELL_BYTES is cut to that (at a character's start).
+    static constexpr std::size_t MAX_TABLE_BYTES = 1024 * 1024;
+    static constexpr std::size_t MAX_TABLE_ROWS = 10000;
+    static constexpr std::size_t MAX_ROW_CELLS = 16;
+    static constexpr std::size_t MAX_CELL_BYTES = 4096;
 
     // Never fails: falls back to the English text, then to the id itself.
     static std::string getString(const std::string& id);

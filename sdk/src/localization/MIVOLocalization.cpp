@@ -1,6 +1,8 @@
 #include <mivo/MIVOLocalization.h>
 
 
+#include <string_view>
+
 #include <mivo/platform/core/Services.h>
 #include "localization/MIVOTableText.h"
 #include <mivo/MIVOUtil.h>
@@ -22,6 +24,31 @@ std::string expandLineBreaks(const std::string& s) {
     return out;
 }
 
+// The first `most` cells of a line split at every "|", and whether there were more.
+std::vector<std::string> firstCells(const std::string& line, std::size_t most, bool& more) {
+    std::vector<std::string> cells;
+    std::size_t start = 0;
+    more = false;
+    while (true) {
+        const std::size_t bar = line.find('|', start);
+        if (cells.size() == most) {
+            more = true;
+            return cells;
+        }
+        cells.push_back(line.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        if (bar == std::string::npos) return cells;
+        start = bar + 1;
+    }
+}
+
+// Cuts a text to at most `most` bytes, at the start of a UTF-8 character.
+void cutToBytes(std::string& text, std::size_t most) {
+    if (text.size() <= most) return;
+    std::size_t cut = most;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.resize(cut);
+}
+
 }  // namespace
 
 void MIVOLocalization::init() {
@@ -34,9 +61,20 @@ void MIVOLocalization::init() {
 
 void MIVOLocalization::parseStringData(const std::optional<std::string>& stringRes, const std::string& table) {
     if (MIVOUtil::isNullorEmptyString(stringRes)) return;
+    std::string_view content = *stringRes;
+    if (content.size() > MAX_TABLE_BYTES) {
+        // Whole lines only: a row cut in two would read as a shorter text.
+        const std::size_t lastFeed = content.rfind('\n', MAX_TABLE_BYTES);
+        content = content.substr(0, lastFeed == std::string_view::npos ? 0 : lastFeed);
+        MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG,
+                          table + " is " + std::to_string(stringRes->size()) + " bytes, over the limit of " +
+                              std::to_string(MAX_TABLE_BYTES) + ": the lines after byte " +
+                              std::to_string(content.size()) + " are not read");
+    }
     std::size_t number = 0;
+    std::size_t rows = 0;
     bool warned = false;
-    for (const std::string& raw : MIVOTableText::split(*stringRes, '\n')) {
+    for (const std::string& raw : MIVOTableText::split(std::string(content), '\n')) {
         ++number;
         // The table is meant to be UTF-8; a line that is not is still read as it is,
         // and the first one is named, once per table.
@@ -47,8 +85,30 @@ void MIVOLocalization::parseStringData(const std::optional<std::string>& stringR
         }
         const std::string line = MIVOTableText::stripLine(raw);
         if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> row = MIVOTableText::split(line, '|');
+        if (rows == MAX_TABLE_ROWS) {
+            MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG,
+                              table + " has more than " + std::to_string(MAX_TABLE_ROWS) + " rows: line " +
+                                  std::to_string(number) + " and those after it are not read");
+            break;
+        }
+        ++rows;
+        bool more = false;
+        std::vector<std::string> row = firstCells(line, MAX_ROW_CELLS, more);
+        const std::string at = table + " line " + std::to_string(number);
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (row[i].size() <= MAX_CELL_BYTES) continue;
+            const std::size_t bytes = row[i].size();
+            cutToBytes(row[i], MAX_CELL_BYTES);
+            MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG,
+                              at + ": cell " + std::to_string(i) + " is " + std::to_string(bytes) +
+                                  " bytes, over the limit of " + std::to_string(MAX_CELL_BYTES) + ": cut to " +
+                                  std::to_string(row[i].size()));
+        }
         const std::string id = MIVOTableText::trim(row[0]);
+        if (more)
+            MIVOUtil::MIVOLog(MIVOUtil::LOG_TYPE_ERROR, TAG,
+                              at + " (" + id + ") has more than " + std::to_string(MAX_ROW_CELLS) +
+                                  " cells: those after them are not read");
         (*m_stringData)[id] = std::move(row);
     }
 }
