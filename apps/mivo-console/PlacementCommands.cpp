@@ -8,6 +8,7 @@
 #include <mivo/platform/core/FileUtil.h>
 #include <mivo/JsonField.h>
 #include <mivo/MIVOManager.h>
+#include "config/MIVOSecrets.h"
 #include "advertisement/AdvertManager.h"
 #include "advertisement/AdvertPlacement.h"
 
@@ -100,11 +101,17 @@ void expire(Console& console, const ScriptLine& line) {
                                        : " holds no loaded ad; nothing aged"));
 }
 
+// getAppId SOURCE [show]: the app key after the "|" is masked as the log masks it,
+// unless "show" asks for it whole.
 void appId(Console& console, const ScriptLine& line) {
-    needWords(line, 1, 1, "getAppId SOURCE");
+    const std::string usage = "getAppId SOURCE [show]";
+    needWords(line, 1, 2, usage);
+    if (line.size() == 3 && line[2].text != "show") throw CommandError("usage: " + usage);
+    const bool show = line.size() == 3;
     const Text source = placementWord(line[1]);
     const Text id = manager(console).getAppId(source);
-    console.transcript().answer("appid " + source.value_or("null") + ": " + (id ? *id : std::string("none")));
+    const std::string shown = !id ? std::string("none") : show ? *id : Mivo::MIVOSecrets::maskAppId(*id);
+    console.transcript().answer("appid " + source.value_or("null") + ": " + shown);
 }
 
 void adType(Console& console, const ScriptLine& line) {
@@ -198,7 +205,8 @@ void addPlacementCommands(CommandTable& table) {
     table.add({"expire", {}, "expire PLACEMENT INDEX",
                "ages that unit's loaded ad just past its loadSecond: its next freshness test finds it expired",
                expire});
-    table.add({"getAppId", {"appid"}, "getAppId SOURCE", "the app id the vendor list gives the source", appId});
+    table.add({"getAppId", {"appid"}, "getAppId SOURCE [show]",
+               "the app id the vendor list gives the source, its key masked unless \"show\"", appId});
     table.add({"appname", {}, "appname", "the manager's app name, description and debug flag", appName});
     table.add({"getAdTtypeString", {"adtype"}, "getAdTtypeString TYPE", "the text of an ad type", adType});
     table.add({"libInitByJConfig", {"applyconfig"}, "libInitByJConfig FILE | libInitByJConfig {JSON}",

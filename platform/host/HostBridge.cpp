@@ -53,7 +53,15 @@ std::string describeArgs(const std::vector<HostArg>& args) {
             out += std::to_string(*n);
         } else if (const auto* s = std::get_if<std::optional<std::string>>(&a); s != nullptr && s->has_value()) {
             // Quoted and escaped, so that a line feed or a quote inside cannot fake a line.
-            appendJsonString(out, **s);
+            const std::string& text = **s;
+            if (text.size() <= kLoggedArgBytes) {
+                appendJsonString(out, text);
+                continue;
+            }
+            std::size_t cut = kLoggedArgBytes;
+            while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+            appendJsonString(out, std::string_view(text).substr(0, cut));
+            out += "... (" + std::to_string(text.size()) + " bytes)";
         } else {
             out += "null";
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -57,7 +58,13 @@ std::string methodSignature(const std::vector<HostArg>& args);
 // escaped, everything else (UTF-8 included) as it stands.
 void appendJsonString(std::string& out, std::string_view text);
 
+// The most bytes of one text argument a log line shows.
+inline constexpr std::size_t kLoggedArgBytes = 4096;
+
 // The arguments of a call for a log line: null, 42, "text" (quoted and escaped as JSON).
+// A text longer than kLoggedArgBytes shows its first kLoggedArgBytes bytes (to a
+// character's start) and its length: "{\"channel\"..."... (1048576 bytes). The host
+// itself gets the whole text.
 std::string describeArgs(const std::vector<HostArg>& args);
 
 // "com.example.Host.method(null, \"a\", 3)"

@@ -174,6 +174,33 @@ TEST_F(ConsoleTest, SecretsStayMaskedAcrossRestartsAndInTheScript) {
     EXPECT_NE(output().find(R"(\"appid\": \"a2|****\")"), std::string::npos) << output();
 }
 
+// The console's own answers mask the key too, unless asked to show it; the key sits
+// after the "|" of the id, outside any JSON, where the log's masking does not look.
+TEST_F(ConsoleTest, TheAppIdIsShownWithItsKeyMaskedUnlessAskedFor) {
+    make();
+    struct Case {
+        const char* line;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"getAppId TopOn", "appid TopOn: a5f0c0ffee0001|****"},
+        {"getAppId TopOn show", "appid TopOn: a5f0c0ffee0001|sandbox-topon-app-key"},
+        {"getAppId Unity", "appid Unity: 1000001"},
+        {"getAppId vivo", "appid vivo: none"},
+    };
+    ASSERT_TRUE(run({"start"}));
+    for (const Case& c : cases) {
+        const std::size_t before = output().size();
+        ASSERT_TRUE(run({c.line})) << output().substr(before);
+        const std::string said = output().substr(before);
+        EXPECT_NE(said.find(std::string("\n") + c.answer + "\n"), std::string::npos) << c.line << ": " << said;
+        if (std::string(c.line) == "getAppId TopOn") {
+            EXPECT_EQ(said.find("sandbox-topon-app-key"), std::string::npos) << said;
+        }
+    }
+    EXPECT_FALSE(run({"getAppId TopOn everything"}));
+}
+
 }  // namespace
 
 namespace {

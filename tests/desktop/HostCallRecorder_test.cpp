@@ -163,4 +163,37 @@ TEST_F(HostCallRecorderTest, TheDesktopRecordsInTheDataFolderAndTheStandInOnlyLo
     EXPECT_EQ(log().lines(), std::vector<std::string>{"host call " + kHost + ".Quit(\"b\")"});
 }
 
+// A configuration of a megabyte handed to the host: the host gets it whole, the log
+// line its start and its length, as the SDK's own lines show a long configuration.
+TEST_F(HostCallRecorderTest, ALongTextIsCutInTheLogLineButRecordedWhole) {
+    const std::string zhong = "\xe4\xb8\xad";
+    std::string chinese;  // the cut falls inside a character
+    while (chinese.size() < 5000) chinese += zhong;
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string shown;  // the argument as the log line shows it
+    };
+    const std::vector<Case> cases = {
+        {"a megabyte", "{\"a\":\"" + std::string(1 << 20, 'x') + "\"}",
+         "\"{\\\"a\\\":\\\"" + std::string(4096 - 6, 'x') + "\"... (1048584 bytes)"},
+        {"exactly the limit", std::string(4096, 'y'), "\"" + std::string(4096, 'y') + "\""},
+        {"a character at the cut", chinese, "\"" + chinese.substr(0, 4095) + "\"... (5001 bytes)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(file());
+        log().clear();
+        HostCallRecorder recorder(file());
+        recorder.findClass(kHost)->callStatic("setGBConfig", {NullObject{}, Str(c.text)});
+        const std::vector<std::string> lines = log().lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_TRUE(lines[0] == "host call " + kHost + ".setGBConfig(null, " + c.shown + ")")
+            << lines[0].size() << " bytes: " << lines[0].substr(0, 80) << " ... " << lines[0].substr(lines[0].size() - std::min<std::size_t>(lines[0].size(), 40));
+        const auto read = HostCallRecorder::read(file());
+        EXPECT_TRUE(read.calls == (std::vector<HostCall>{{kHost, "setGBConfig", {NullObject{}, Str(c.text)}}}))
+            << "the record keeps the whole text";
+    }
+}
+
 }  // namespace
