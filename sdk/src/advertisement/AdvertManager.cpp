@@ -46,6 +46,9 @@ namespace {
 
 std::string boolText(bool b) { return b ? "True" : "False"; }
 
+// The longest "adid" a unit may have.
+constexpr std::size_t kMaxAdIdBytes = 256;
+
 std::vector<std::string> splitBars(const std::string& text) {
     std::vector<std::string> out;
     std::size_t start = 0;
@@ -284,7 +287,12 @@ std::vector<std::string> AdvertManager::checkConfig(const Json& config) {
                         continue;
                     }
                     kind(adAt, "source", a, "a text", false, JsonField::text);
-                    kind(adAt, "adid", a, "a text", false, JsonField::text);
+                    const auto adid = kind(adAt, "adid", a, "a text", false, JsonField::text);
+                    // An id is a few dozen bytes; a longer one is a broken document, and
+                    // every line about the unit would carry it.
+                    if (adid.ok() && adid.value.size() > kMaxAdIdBytes)
+                        faults.push_back(adAt + " \"adid\" is " + std::to_string(adid.value.size()) +
+                                         " bytes, over the limit of " + std::to_string(kMaxAdIdBytes));
                     kind(adAt, "loadSecond", a, "an integer", true, JsonField::integer);
                     kind(adAt, "showTimes", a, "an integer", true, JsonField::integer);
                     kind(adAt, "bannerPosition", a, "a text", false, JsonField::text);

@@ -239,6 +239,34 @@ TEST_F(AdvertManagerTest, AFaultyConfigurationIsRefusedWholeWithEveryFaultNamed)
     }
 }
 
+// An ad id of a megabyte would ride along in every line about its unit: past 256 bytes
+// the configuration is refused, with one short line.
+TEST_F(AdvertManagerTest, AnAdIdPastItsLimitRefusesTheConfiguration) {
+    const auto config = [](const std::string& adid) {
+        return R"({"vendorList":[{"name":"Unity","appid":"1"}],"placeList":[{"name":"p","type":"Interstitial",)"
+               R"("launchTime":0,"show":true,"adList":[{"source":"Unity","adid":")" +
+               adid + R"(","loadSecond":0,"showTimes":1}]}]})";
+    };
+    struct Case {
+        std::size_t bytes;
+        bool taken;
+    };
+    for (const Case c : {Case{256, true}, Case{257, false}, Case{1000000, false}}) {
+        SCOPED_TRACE(c.bytes);
+        Mivo::testing::resetProcessState();
+        log().clear();
+        writeAsset("adcfg.json", config(std::string(c.bytes, 'u')));
+        AdvertManager& m = *AdvertManager::getInstance("app", "desc", false);
+        EXPECT_EQ(m.getPlacement("p") != nullptr, c.taken);
+        const std::string refusal = kAdvertManagerTag + "libInitByJConfig refused: placeList[0] adList[0] \"adid\" is " +
+                                    std::to_string(c.bytes) + " bytes, over the limit of 256";
+        EXPECT_EQ(log().contains(LogLevel::Error, refusal), !c.taken) << ::testing::PrintToString(log().lines()).substr(0, 3000);
+        std::size_t logged = 0;
+        for (const std::string& line : log().lines()) logged += line.size();
+        EXPECT_LT(logged, 16'000u) << "the id is in no line whole";
+    }
+}
+
 TEST_F(AdvertManagerTest, AConfigurationTextThatIsNotAnObjectIsRefused) {
     writeAsset("adcfg.json", "[1,2,3]");
     AdvertManager& m = *AdvertManager::getInstance("app", "desc", false);
