@@ -77,6 +77,16 @@ void TeeLogSink::write(LogLevel level, std::string_view line) {
 }
 
 void log(LogLevel level, std::string_view line) {
+    // A text of any size may end up in a line (an answer, a table's cell); the log
+    // shows its start and how long it was, so one line never floods it.
+    std::string cut;
+    if (line.size() > kMaxLogLineBytes) {
+        std::size_t at = kMaxLogLineBytes;
+        while (at > 0 && (static_cast<unsigned char>(line[at]) & 0xC0) == 0x80) --at;
+        cut.reserve(at + 32);
+        cut.append(line.substr(0, at)).append("... (").append(std::to_string(line.size())).append(" bytes)");
+        line = cut;
+    }
     LogSink* sink = services().log.get();
     if (sink != nullptr) {
         sink->write(level, line);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -66,6 +67,10 @@ public:
 private:
     std::vector<std::shared_ptr<LogSink>> m_sinks;
 };
+
+// The longest line the log writes. A longer one is cut to its first kMaxLogLineBytes
+// bytes (to a character's start) and ends in its length: "... (1048576 bytes)".
+inline constexpr std::size_t kMaxLogLineBytes = 16384;
 
 // Writes one line to the wired sink (stderr when nothing is wired yet).
 void log(LogLevel level, std::string_view line);
