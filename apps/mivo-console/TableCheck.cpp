@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 
+#include <mivo/MIVOLocalization.h>
 #include "localization/MIVOTableText.h"
 
 namespace console {
 namespace {
 
+using Mivo::MIVOLocalization;
 using Mivo::MIVOTableText;
 
 constexpr std::size_t kColumns = 3;  // id, English, Chinese
@@ -21,16 +24,36 @@ TableCheckResult checkTable(const std::string& file, const std::string& text) {
     const auto warn = [&](const std::string& t) { r.findings.push_back({false, file, t}); };
     std::map<std::string, std::size_t> firstLine;
     std::size_t lineNo = 0;
-    for (const std::string& raw : MIVOTableText::split(text, '\n')) {
+    // What the SDK leaves out of a table past its limits is left out here too, with a fault.
+    std::string_view content = text;
+    if (content.size() > MIVOLocalization::MAX_TABLE_BYTES) {
+        const std::size_t lastFeed = content.rfind('\n', MIVOLocalization::MAX_TABLE_BYTES);
+        content = content.substr(0, lastFeed == std::string_view::npos ? 0 : lastFeed);
+        fault("the table is " + std::to_string(text.size()) + " bytes, over the limit of " +
+              std::to_string(MIVOLocalization::MAX_TABLE_BYTES) + ": the lines after byte " +
+              std::to_string(content.size()) + " are not read");
+    }
+    for (const std::string& raw : MIVOTableText::split(std::string(content), '\n')) {
         ++lineNo;
         const std::string at = "line " + std::to_string(lineNo);
         if (const std::size_t bad = MIVOTableText::firstInvalidUtf8(raw))
             fault(at + ": not valid UTF-8 at byte " + std::to_string(bad) + ": the text shows garbled");
         const std::string line = MIVOTableText::stripLine(raw);
         if (line.empty() || line[0] == '#') continue;
+        if (r.summary.rows == MIVOLocalization::MAX_TABLE_ROWS) {
+            fault(at + ": the table has more than " + std::to_string(MIVOLocalization::MAX_TABLE_ROWS) +
+                  " rows: this line and those after it are not read");
+            break;
+        }
         const std::vector<std::string> cells = MIVOTableText::split(line, '|');
-        const std::string id = MIVOTableText::trim(cells[0]);
+        const std::string id = MIVOTableText::trim(cells[0].substr(0, MIVOLocalization::MAX_CELL_BYTES));
         ++r.summary.rows;
+        for (std::size_t i = 0; i < cells.size() && i < MIVOLocalization::MAX_ROW_CELLS; ++i) {
+            if (cells[i].size() > MIVOLocalization::MAX_CELL_BYTES)
+                fault(at + " \"" + id + "\": cell " + std::to_string(i) + " is " + std::to_string(cells[i].size()) +
+                      " bytes, over the limit of " + std::to_string(MIVOLocalization::MAX_CELL_BYTES) +
+                      ": the text is cut");
+        }
         ++r.summary.rowsByCells[std::min(cells.size(), r.summary.rowsByCells.size() - 1)];
         const std::string row = at + " \"" + id + "\"";
         if (id.empty()) warn(at + ": the id is empty: no screen can ask for this row");

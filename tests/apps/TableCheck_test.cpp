@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -62,6 +63,34 @@ TEST(TableCheckTest, RepeatedIdsRowsAndTheIdsTheScreensNeed) {
     const auto missing = console::checkKnownIds("t.txt", {r.ids, {"comesoon", "title", "success", "fail", "Privacy"}});
     ASSERT_EQ(missing.size(), 1u);
     EXPECT_EQ(missing[0].text, "no table has the id \"Feedback\": its screen shows the id");
+}
+
+// What the SDK leaves out of a table past its limits is a fault of the table, named
+// where it starts.
+TEST(TableCheckTest, WhatIsPastTheLimitsIsAFault) {
+    std::string manyRows;
+    for (int i = 0; i <= 10000; ++i) manyRows += "r" + std::to_string(i) + " | R | 行\n";
+    struct Case {
+        const char* what;
+        std::string table;
+        std::string finding;
+    };
+    const std::vector<Case> cases = {
+        {"a long cell", "appname | " + std::string(5000, 'x') + " | B\n",
+         "line 1 \"appname\": cell 1 is 5002 bytes, over the limit of 4096: the text is cut"},
+        {"too many rows", manyRows, "line 10001: the table has more than 10000 rows: this line and those after it are not read"},
+        {"too many bytes", "appname | A | B\n" + std::string(1 << 20, '#') + "\n",
+         "the table is 1048593 bytes, over the limit of 1048576: the lines after byte 15 are not read"},
+    };
+    for (const Case& c : cases) {
+        const auto r = console::checkTable("t.txt", c.table);
+        const auto found = std::find_if(r.findings.begin(), r.findings.end(),
+                                        [&](const console::CheckFinding& f) { return f.text == c.finding; });
+        std::string said;
+        for (const auto& f : r.findings) said += f.text.substr(0, 200) + "\n";
+        ASSERT_NE(found, r.findings.end()) << c.what << ":\n" << said;
+        EXPECT_TRUE(found->fault) << c.what;
+    }
 }
 
 TEST(TableCheckTest, ExitStatusAndTheShippedTables) {
