@@ -129,22 +129,27 @@ TEST(LineBreakingTest, AnyLongTextCostsOneBoxOfLines) {
         const auto fitted = fitText(text, 100, 50, 20, measure, lineHeight);
         EXPECT_EQ(fitted.pixelSize, 10) << c.what;
         ASSERT_EQ(fitted.lines.size(), 5u) << c.what;
-        EXPECT_TRUE(fitted.cut) << c.what;
         EXPECT_TRUE(fitted.lines.back().ends_with("\xE2\x80\xA6")) << c.what << ": " << fitted.lines.back();
         for (const std::string& line : fitted.lines) EXPECT_LE(measure(line, 10), 100) << c.what << ": " << line;
         EXPECT_LT(measured, 200'000u) << c.what;
     }
 }
 
-TEST(LineBreakingTest, ATextThatFitsAtHalfTheSizeIsNotCut) {
+TEST(LineBreakingTest, ATextIsCutOnlyWhenItDoesNotFitAtHalfTheSize) {
     const auto measure = [](const std::string& piece, int px) {
         return static_cast<int>(Mivo::platform::render::decodeUtf8(piece).size()) * px;
     };
-    const auto fitted = fitText("one two three four five", 100, 50, 20, measure, [](int px) { return px; });
+    const auto lineHeight = [](int px) { return px; };
+    const auto fitted = fitText("one two three four five", 100, 50, 20, measure, lineHeight);
     // Five lines at 10 px would fit too; four at 12 px are the largest that do.
     EXPECT_FALSE(fitted.cut);
     EXPECT_EQ(fitted.pixelSize, 12);
     EXPECT_EQ(fitted.lines, (std::vector<std::string>{"one two", "three", "four", "five"}));
+
+    const auto cut = fitText("one two three four five six seven", 100, 30, 20, measure, lineHeight);
+    EXPECT_TRUE(cut.cut);
+    EXPECT_EQ(cut.pixelSize, 10);
+    EXPECT_EQ(cut.lines, (std::vector<std::string>{"one two", "three four", "five six\xE2\x80\xA6"}));
 }
 
 }  // namespace
