@@ -6,6 +6,7 @@
 
 #include <sys/resource.h>
 
+#include "bench/NullSink.h"
 #include "game/GameSetup.h"
 #include <mivo/platform/core/EmbeddedResources.h>
 #include <mivo/platform/core/Services.h>
@@ -17,15 +18,10 @@
 
 namespace {
 
-class QuietSink final : public Mivo::platform::LogSink {
-public:
-    void write(Mivo::platform::LogLevel, std::string_view line) override { benchmark::DoNotOptimize(line.data()); }
-};
-
 // The embedded resources, with some names given other texts.
-class OverriddenResources final : public Mivo::platform::ResourceSource {
+class TableOverrides final : public Mivo::platform::ResourceSource {
 public:
-    OverriddenResources() : m_embedded(Mivo::platform::embeddedResourceTable()) {}
+    TableOverrides() : m_embedded(Mivo::platform::embeddedResourceTable()) {}
     std::optional<std::string> load(std::string_view name) const override {
         if (auto own = m_own.load(name)) return own;
         return m_embedded.load(name);
@@ -37,14 +33,14 @@ private:
     Mivo::platform::MapResources m_own;
 };
 
-double peakRssMegabytes() {
+double textBenchPeakRss() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 // Words of English, to `bytes`.
-std::string wordsOf(std::size_t bytes) {
+std::string textBenchWords(std::size_t bytes) {
     std::string text;
     text.reserve(bytes + 16);
     while (text.size() < bytes) text += "water the thirsty tree ";
@@ -55,10 +51,10 @@ std::string wordsOf(std::size_t bytes) {
 // One text into the menu title's box (480 x 120 at 56 px on a 540 x 960 screen).
 void BM_FitLongText(benchmark::State& state) {
     Mivo::platform::Services s;
-    s.log = std::make_shared<QuietSink>();
+    s.log = std::make_shared<benchsupport::NullSink>();
     Mivo::platform::wire(std::move(s));
     Mivo::platform::render::FontSet fonts(Mivo::platform::services().config);
-    const std::string text = wordsOf(static_cast<std::size_t>(state.range(0)));
+    const std::string text = textBenchWords(static_cast<std::size_t>(state.range(0)));
     std::size_t lines = 0;
     for (auto _ : state) {
         const auto fitted = Mivo::platform::render::fitText(
@@ -68,7 +64,7 @@ void BM_FitLongText(benchmark::State& state) {
         benchmark::DoNotOptimize(lines);
     }
     state.counters["lines"] = static_cast<double>(lines);
-    state.counters["peak_rss_MB"] = peakRssMegabytes();
+    state.counters["peak_rss_MB"] = textBenchPeakRss();
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_FitLongText)->Arg(1 << 10)->Arg(64 << 10)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
@@ -76,11 +72,11 @@ BENCHMARK(BM_FitLongText)->Arg(1 << 10)->Arg(64 << 10)->Arg(1'000'000)->Arg(10'0
 // From the start of the SDK's texts to the menu's first picture, with "appname" (the
 // title) a cell of this many bytes in the game's table.
 void BM_MenuFirstPictureWithALongTitle(benchmark::State& state) {
-    auto resources = std::make_shared<OverriddenResources>();
+    auto resources = std::make_shared<TableOverrides>();
     const std::string shipped = resources->load("localizations/string").value_or("");
-    resources->set("localizations/string", shipped + "\nappname|" + wordsOf(static_cast<std::size_t>(state.range(0))) + "\n");
+    resources->set("localizations/string", shipped + "\nappname|" + textBenchWords(static_cast<std::size_t>(state.range(0))) + "\n");
     Mivo::platform::Services s;
-    s.log = std::make_shared<QuietSink>();
+    s.log = std::make_shared<benchsupport::NullSink>();
     s.resources = resources;
     Mivo::platform::wire(std::move(s));
     Mivo::platform::render::FontSet fonts(Mivo::platform::services().config);
@@ -94,7 +90,7 @@ void BM_MenuFirstPictureWithALongTitle(benchmark::State& state) {
         Mivo::platform::render::SoftwareTarget target(540, 960, fonts, 1);
         target.draw(engine);
     }
-    state.counters["peak_rss_MB"] = peakRssMegabytes();
+    state.counters["peak_rss_MB"] = textBenchPeakRss();
 }
 BENCHMARK(BM_MenuFirstPictureWithALongTitle)->Arg(100)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 
