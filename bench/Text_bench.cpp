@@ -14,6 +14,7 @@
 #include <mivo/platform/render/LineBreaking.h>
 #include <mivo/platform/render/SoftwareTarget.h>
 #include <mivo/platform/scene/Engine.h>
+#include <mivo/platform/ui/Text.h>
 #include "sdk/testing/ResetProcessState.h"
 
 namespace {
@@ -93,5 +94,28 @@ void BM_MenuFirstPictureWithALongTitle(benchmark::State& state) {
     state.counters["peak_rss_MB"] = textBenchPeakRss();
 }
 BENCHMARK(BM_MenuFirstPictureWithALongTitle)->Arg(100)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+
+// A frame of the menu drawn again and again with its title set to a text of this many
+// bytes (not through the table, which would cut it): what each frame costs once laid out.
+void BM_MenuFrameWithALongTitle(benchmark::State& state) {
+    Mivo::platform::Services s;
+    s.log = std::make_shared<benchsupport::NullSink>();
+    s.resources = std::make_shared<TableOverrides>();
+    Mivo::platform::wire(std::move(s));
+    Mivo::testing::resetProcessState();
+    Mivo::platform::render::FontSet fonts(Mivo::platform::services().config);
+    Mivo::platform::scene::Engine engine;
+    game::setUpEngine(engine);
+    engine.setScreenSize(540, 960);
+    engine.loadSceneNow("Menu");
+    engine.frame(1.0 / 60.0);
+    if (auto* title = engine.find("Title")) {
+        title->getComponent<Mivo::platform::ui::Text>()->setText(textBenchWords(static_cast<std::size_t>(state.range(0))));
+    }
+    Mivo::platform::render::SoftwareTarget target(540, 960, fonts, 1);
+    for (auto _ : state) target.draw(engine);
+    state.counters["peak_rss_MB"] = textBenchPeakRss();
+}
+BENCHMARK(BM_MenuFrameWithALongTitle)->Arg(100)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
