@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <random>
 
 #include <mivo/platform/core/AppConfig.h>
@@ -17,11 +18,26 @@ bool looksLikeId(const std::string& s) {
            });
 }
 
+// The id and its line end fit in this; a longer file is not an id, whatever it holds, and
+// is not read further (a 1 GB file would otherwise be read whole).
+constexpr std::size_t kMostIdFileBytes = 64;
+
+std::optional<std::string> readIdFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text(kMostIdFileBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return text;
+}
+
 }  // namespace
 
 std::string loadOrCreateDeviceId(const std::filesystem::path& dataFolder) {
     const auto file = dataFolder / "device_id";
-    if (auto text = readWholeFile(file)) {
+    if (auto text = readIdFile(file)) {
         std::string id = *text;
         while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) id.pop_back();
         if (looksLikeId(id)) return id;

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <ctime>
+#include <fstream>
 
 #include <mivo/platform/core/AppConfig.h>
 #include <mivo/platform/core/Clock.h>
@@ -12,6 +17,18 @@
 #include "tests/support/TempDir.h"
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kUnderSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kUnderSanitizer = true;
+#else
+constexpr bool kUnderSanitizer = false;
+#endif
+#else
+constexpr bool kUnderSanitizer = false;
+#endif
 
 using Mivo::platform::SystemLanguage;
 
@@ -60,6 +77,34 @@ TEST(DeviceFactsTest, TheDeviceIdIsMadeOnceAndKept) {
     EXPECT_EQ(renewed.size(), 32u);
     EXPECT_NE(renewed, first.deviceId);
     EXPECT_EQ(Mivo::platform::loadOrCreateDeviceId(dir / "data"), renewed);
+}
+
+// A huge id file is not read whole: a process that may hold 256 MiB reads a 1 GiB file
+// (sparse, so the disk holds none of it) and makes a new id. Sanitizers reserve far more
+// address space than the limit allows, so there the child only checks the id.
+TEST(DeviceFactsTest, AHugeIdFileIsNotReadWhole) {
+    testsupport::TempDir dir;
+    {
+        std::ofstream out(dir / "device_id", std::ios::binary);
+        out << "0123456789abcdef0123456789abcdef\n";
+    }
+    std::filesystem::resize_file(dir / "device_id", 1ull << 30);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!kUnderSanitizer) {
+            const rlimit tight{256u << 20, 256u << 20};
+            ::setrlimit(RLIMIT_AS, &tight);
+        }
+        ::alarm(20);
+        const std::string id = Mivo::platform::loadOrCreateDeviceId(dir.path());
+        ::_exit(id.size() == 32 && id != "0123456789abcdef0123456789abcdef" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a file far longer than an id is not an id";
+    EXPECT_EQ(std::filesystem::file_size(dir / "device_id"), 33u) << "the new id replaces it";
 }
 
 TEST(ClockTest, SystemClockCountsLocalTicksSinceYearOne) {

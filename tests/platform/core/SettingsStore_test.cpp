@@ -336,7 +336,325 @@ TEST_F(SettingsStoreTest, TheFileSystemIsAskedThroughTheFilesGiven) {
     EXPECT_EQ(store->getInt("Level"), 7);
     EXPECT_FALSE(store->setInt("Level", 8));
     EXPECT_TRUE(errorLogged("opened read-only"));
-    EXPECT_EQ(files.asked.back(), "writable settings.db");
+    // Found unwritable through the files given, and read with its WAL, looked for there too.
+    ASSERT_GE(files.asked.size(), 2u);
+    EXPECT_EQ(files.asked[files.asked.size() - 2], "writable settings.db");
+    EXPECT_EQ(files.asked.back(), "exists settings.db-wal");
+}
+
+}  // namespace
+
+namespace {
+
+using Mivo::platform::SettingsFiles;
+
+// Runs SQL on a store file as another program would, past the store.
+void runSql(const std::filesystem::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+    const std::string text = message != nullptr ? message : "";
+    sqlite3_free(message);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << text;
+}
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// `work` runs in a child process that is killed once it has run; a store it leaves open
+// (released, never closed) has what it wrote in its WAL, and only there.
+void killedAfter(const std::function<void()>& work) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        work();
+        const char byte = 1;
+        if (write(ready[1], &byte, 1) != 1) _exit(3);
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+}
+
+// A store of 42 rows over several pages: "Level" 7 first, then 41 longer strings.
+void writeFortyTwoRows(const std::filesystem::path& file) {
+    auto store = SettingsStore::open(file);
+    ASSERT_TRUE(store->setInt("Level", 7));
+    for (int i = 1; i < 42; ++i) ASSERT_TRUE(store->setString("row" + std::to_string(i), std::string(300, static_cast<char>('a' + i % 26))));
+}
+
+// Damaged stores, and stores of another shape, as a table: each is moved aside with the
+// same notice for the player, and the rows that still read are carried into the fresh
+// store, which works and says nothing more on the next start.
+TEST_F(SettingsStoreTest, ADamagedStoreKeepsWhatStillReads) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        bool reset;
+        std::optional<int> level;  // what is served
+        std::size_t keptAtLeast;   // rows carried over
+        std::size_t keptAtMost;
+    };
+    const std::vector<Case> cases = {
+        {"one zeroed leaf page",
+         [](const std::filesystem::path& f) {
+             writeFortyTwoRows(f);
+             std::vector<int> leaves;
+             {
+                 sqlite3* db = nullptr;
+                 ASSERT_EQ(sqlite3_open(f.c_str(), &db), SQLITE_OK);
+                 sqlite3_stmt* st = nullptr;
+                 ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name = 'prefs' AND pagetype = 'leaf'",
+                                              -1, &st, nullptr),
+                           SQLITE_OK);
+                 while (sqlite3_step(st) == SQLITE_ROW) leaves.push_back(sqlite3_column_int(st, 0));
+                 sqlite3_finalize(st);
+                 sqlite3_close(db);
+             }
+             ASSERT_GE(leaves.size(), 3u) << "the rows span pages";
+             std::fstream out(f, std::ios::binary | std::ios::in | std::ios::out);
+             out.seekp(static_cast<std::streamoff>(leaves.back() - 1) * 4096);
+             out << std::string(4096, '\0');
+         },
+         true, 7, 20, 41},
+        {"no table prefs",
+         [](const std::filesystem::path& f) { runSql(f, "CREATE TABLE settings(k TEXT, v TEXT); INSERT INTO settings VALUES('Level','7')"); },
+         true, std::nullopt, 0, 0},
+        {"prefs without a unique key",
+         [](const std::filesystem::path& f) {
+             runSql(f, "CREATE TABLE prefs(key TEXT, ival INTEGER, sval TEXT); INSERT INTO prefs VALUES('Level', 7, NULL)");
+         },
+         true, 7, 1, 1},
+        {"a trigger",
+         [](const std::filesystem::path& f) {
+             writeFortyTwoRows(f);
+             runSql(f, "CREATE TRIGGER wipe AFTER INSERT ON prefs BEGIN DELETE FROM prefs; END");
+         },
+         true, 7, 42, 42},
+        {"Level kept as text",
+         [](const std::filesystem::path& f) {
+             runSql(f, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, ival TEXT, sval TEXT);"
+                       "INSERT INTO prefs VALUES('Level', '7', NULL)");
+         },
+         true, 7, 1, 1},
+        {"an empty file: a store not made yet", [](const std::filesystem::path& f) { std::ofstream(f).flush(); }, false,
+         std::nullopt, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir dir;
+        const auto path = dir / "settings.db";
+        c.make(path);
+        if (HasFatalFailure()) return;
+        m_log->clear();
+        {
+            auto store = SettingsStore::open(path);
+            EXPECT_TRUE(store->persistent());
+            EXPECT_EQ(store->wasReset(), c.reset);
+            EXPECT_EQ(errorLogged("is damaged"), c.reset);
+            EXPECT_EQ(store->getInt("Level"), c.level);
+            EXPECT_GE(store->keptAfterReset().size(), c.keptAtLeast);
+            EXPECT_LE(store->keptAfterReset().size(), c.keptAtMost);
+            EXPECT_EQ(store->size(), store->keptAfterReset().size());
+            EXPECT_TRUE(store->setInt("sound_muted", 1));
+        }
+        auto again = SettingsStore::open(path);
+        EXPECT_FALSE(again->wasReset());
+        EXPECT_EQ(again->getInt("Level"), c.level) << "the kept rows were written to the fresh store";
+        EXPECT_EQ(again->getInt("sound_muted"), 1);
+    }
+}
+
+// SQLite replays whatever WAL lies beside a database. The store's own WAL is replayed,
+// also one that a store made before stores had an id left; a WAL of another store is
+// moved aside, and the store's own rows are served.
+TEST_F(SettingsStoreTest, OnlyTheStoresOwnWalIsReplayed) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&, const std::filesystem::path&)> make;  // the store, a scratch folder
+        std::optional<int> level;
+        std::size_t rows;
+        bool foreign;
+    };
+    const std::vector<Case> cases = {
+        {"its own WAL",
+         [](const std::filesystem::path& f, const std::filesystem::path&) {
+             writeFortyTwoRows(f);
+             killedAfter([&] { SettingsStore::open(f).release()->setInt("Level", 8) ? void() : _exit(4); });
+         },
+         8, 42, false},
+        {"a WAL of another store",
+         [](const std::filesystem::path& f, const std::filesystem::path& scratch) {
+             writeFortyTwoRows(f);
+             const auto other = scratch / "settings.db";
+             killedAfter([&] {
+                 if (!SettingsStore::open(other).release()->setInt("Level", 1)) _exit(4);
+             });
+             std::filesystem::copy_file(other.string() + "-wal", f.string() + "-wal");
+         },
+         7, 42, true},
+        {"the WAL of a store made before ids",
+         [](const std::filesystem::path& f, const std::filesystem::path&) {
+             runSql(f, "PRAGMA journal_mode=WAL; CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL,"
+                       " ival INTEGER, sval TEXT); INSERT INTO prefs VALUES('Level', 7, NULL)");
+             killedAfter([&] {
+                 sqlite3* db = nullptr;
+                 sqlite3_open(f.c_str(), &db);
+                 if (sqlite3_exec(db, "PRAGMA synchronous=FULL; UPDATE prefs SET ival = 9 WHERE key = 'Level'", nullptr,
+                                  nullptr, nullptr) != SQLITE_OK)
+                     _exit(4);
+             });
+         },
+         9, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir dir;
+        testsupport::TempDir scratch;
+        const auto path = dir / "settings.db";
+        c.make(path, scratch.path());
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(std::filesystem::exists(path.string() + "-wal"));
+        m_log->clear();
+        auto store = SettingsStore::open(path);
+        EXPECT_EQ(store->getInt("Level"), c.level);
+        EXPECT_EQ(store->size(), c.rows);
+        EXPECT_FALSE(store->wasReset());
+        EXPECT_EQ(errorLogged("belongs to another database"), c.foreign);
+        bool aside = false;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            aside = aside || e.path().filename().string().rfind("settings.db-wal.foreign-", 0) == 0;
+        EXPECT_EQ(aside, c.foreign) << "the other WAL is kept, beside";
+        EXPECT_TRUE(store->setInt("Level", 10));
+        store.reset();
+        EXPECT_EQ(SettingsStore::open(path)->getInt("Level"), 10);
+    }
+}
+
+// A store that cannot be written is read together with its WAL: what was confirmed before
+// a kill is what is served. A first run killed before its store had a table is nothing
+// lost. (The files say the store cannot be written, so this runs as root too.)
+TEST_F(SettingsStoreTest, AStoreThatCannotBeWrittenIsReadWithItsWal) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        std::optional<int> level;
+        bool neverMade;
+    };
+    const std::vector<Case> cases = {
+        {"a write confirmed before a kill",
+         [](const std::filesystem::path& f) {
+             ASSERT_TRUE(SettingsStore::open(f)->setInt("Level", 7));
+             killedAfter([&] { SettingsStore::open(f).release()->setInt("Level", 8) ? void() : _exit(4); });
+         },
+         8, false},
+        {"a first run killed after its first write",
+         [](const std::filesystem::path& f) {
+             killedAfter([&] { SettingsStore::open(f).release()->setInt("Level", 2) ? void() : _exit(4); });
+         },
+         2, false},
+        {"a first run killed before its store was made", [](const std::filesystem::path& f) { std::ofstream(f).flush(); },
+         std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir dir;
+        const auto path = dir / "settings.db";
+        c.make(path);
+        if (HasFatalFailure()) return;
+        const std::string walBefore = readFile(path.string() + "-wal");
+        RecordingFiles files;
+        files.canWrite = false;
+        m_log->clear();
+        auto store = SettingsStore::open(path, files);
+        EXPECT_TRUE(store->readOnly());
+        EXPECT_EQ(store->getInt("Level"), c.level);
+        EXPECT_EQ(store->neverMade(), c.neverMade);
+        EXPECT_FALSE(store->wasReset());
+        EXPECT_FALSE(errorLogged("cannot be opened")) << "it is read, not lost";
+        EXPECT_FALSE(store->setInt("Level", 9));
+        EXPECT_EQ(readFile(path.string() + "-wal"), walBefore) << "nothing is written beside the store";
+    }
+}
+
+// A write that a full disk refuses leaves a mark the next start reads once, so the player
+// hears that the last progress was not kept; an empty file, which a full disk still takes.
+TEST_F(SettingsStoreTest, TheNextStartKnowsTheLastRunLostAWrite) {
+    ASSERT_TRUE(SettingsStore::open(file())->setInt("Level", 5));
+    {
+        auto store = SettingsStore::open(file());
+        EXPECT_FALSE(store->lastRunUnsaved());
+        rlimit before{};
+        ::getrlimit(RLIMIT_FSIZE, &before);
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit tight = before;
+        tight.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &tight);
+        const bool durable = store->setInt("Level", 6);
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        ::signal(SIGXFSZ, SIG_DFL);
+        EXPECT_FALSE(durable);
+    }
+    EXPECT_EQ(std::filesystem::file_size(file().string() + ".unsaved"), 0u);
+    {
+        auto store = SettingsStore::open(file());
+        EXPECT_TRUE(store->lastRunUnsaved());
+        EXPECT_EQ(store->getInt("Level"), 5);
+        EXPECT_TRUE(errorLogged("a write of the last run was not made durable"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(file().string() + ".unsaved")) << "read once";
+    EXPECT_FALSE(SettingsStore::open(file())->lastRunUnsaved());
+}
+
+// The count raised in the file: what another process raised meanwhile is counted, and
+// the largest int is where it stops.
+TEST_F(SettingsStoreTest, IncrementCountsInTheFile) {
+    struct Case {
+        const char* what;
+        std::function<void(SettingsStore&)> before;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"absent", [](SettingsStore&) {}, 1},
+        {"negative", [](SettingsStore& s) { s.setInt("appruncount", -7); }, 1},
+        {"a string", [](SettingsStore& s) { s.setString("appruncount", "x"); }, 1},
+        {"41", [](SettingsStore& s) { s.setInt("appruncount", 41); }, 42},
+        {"the largest int", [](SettingsStore& s) { s.setInt("appruncount", 2147483647); }, 2147483647},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(file());
+        auto store = SettingsStore::open(file());
+        c.before(*store);
+        bool durable = false;
+        EXPECT_EQ(store->increment("appruncount", &durable), c.expected);
+        EXPECT_TRUE(durable);
+        EXPECT_EQ(store->getInt("appruncount"), c.expected);
+        store.reset();
+        EXPECT_EQ(SettingsStore::open(file())->getInt("appruncount"), c.expected);
+        auto memory = SettingsStore::inMemory();
+        c.before(*memory);
+        EXPECT_EQ(memory->increment("appruncount"), c.expected) << "in memory alike";
+    }
+
+    std::filesystem::remove(file());
+    auto first = SettingsStore::open(file());
+    auto second = SettingsStore::open(file());  // another process on the same folder
+    EXPECT_EQ(first->increment("appruncount"), 1);
+    EXPECT_EQ(second->increment("appruncount"), 2);
+    EXPECT_EQ(SettingsStore::open(file())->getInt("appruncount"), 2);
 }
 
 }  // namespace
