@@ -1,13 +1,25 @@
 #include "game/LevelProgress.h"
 
+#include <algorithm>
+
+#include <mivo/platform/core/Log.h>
 #include <mivo/platform/core/Services.h>
 
 namespace game {
 
-int LevelProgress::stored() { return Mivo::platform::services().settings->getInt(kKey).value_or(1); }
+int LevelProgress::stored() {
+    const int level = Mivo::platform::services().settings->getInt(kKey).value_or(1);
+    if (level >= 1 && level <= kMostLevel) return level;
+    // A value no win writes (an edited or damaged store): the nearest one the menu can
+    // start from or shows as the end, never a Play button that does nothing for good.
+    const int nearest = std::clamp(level, 1, kMostLevel);
+    Mivo::platform::log(Mivo::platform::LogLevel::Warning, "stored Level " + std::to_string(level) + " is outside 1.." +
+                                                   std::to_string(kMostLevel) + "; read as " + std::to_string(nearest));
+    return nearest;
+}
 
 int LevelProgress::raise() {
-    const int next = stored() + 1;
+    const int next = std::min(stored() + 1, kMostLevel);
     Mivo::platform::services().settings->setInt(kKey, next);
     return next;
 }

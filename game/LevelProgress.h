@@ -3,10 +3,14 @@
 namespace game {
 
 // The game's progress: the stored level, the number of the next level to play,
-// kept in the settings store under "Level". 1 on a fresh install; it only grows.
+// kept in the settings store under "Level". 1 on a fresh install; it only grows, up to
+// one past the last level (all played). A stored value outside that is read as the
+// nearest one, with a warning.
 class LevelProgress {
 public:
     static constexpr const char* kKey = "Level";
+    // One past the last level: every level has been won.
+    static constexpr int kMostLevel = 11;
     // The stored level, 1 when none is stored.
     static int stored();
     // Stores the stored level plus one (a win), and returns the new value.

@@ -63,21 +63,28 @@ TEST_F(GameTest, FreshInstallShowsLevelOneAndStartingLoadsBuildIndexOne) {
 TEST_F(GameTest, StoredLevelDecidesTheLabelAndWhetherStartingLoads) {
     struct Case {
         int stored;
+        int read;  // a value no win writes is read as the nearest of 1..11, with a warning
         const char* label;
         int loadsIndex;  // -1: stays in the menu
     };
-    for (const Case c : {Case{10, "Level 10", 10}, Case{11, "More levels coming soon!", -1},
-                         Case{25, "More levels coming soon!", -1}, Case{4, "Level 4", 4}}) {
+    for (const Case c : {Case{10, 10, "Level 10", 10}, Case{11, 11, "More levels coming soon!", -1},
+                         Case{25, 11, "More levels coming soon!", -1}, Case{4, 4, "Level 4", 4},
+                         Case{-5, 1, "Level 1", 1}, Case{0, 1, "Level 1", 1}}) {
         SCOPED_TRACE(c.stored);
         services().settings->setInt("Level", c.stored);
+        log().clear();
         game::MenuManager& menu = openMenu();
-        EXPECT_EQ(menu.LevelNum, c.stored);
+        EXPECT_EQ(menu.LevelNum, c.read);
+        EXPECT_EQ(log().containsFragment("stored Level " + std::to_string(c.stored) + " is outside 1..11; read as " +
+                                         std::to_string(c.read)),
+                  c.read != c.stored);
         EXPECT_EQ(textOf("LevelBadge/Label"), c.label);
         // With no level left the play button shows it cannot be pressed.
         EXPECT_EQ(m_engine->find("StartButton")->getComponent<Mivo::platform::ui::Button>()->interactable, c.loadsIndex > 0);
         menu.StartGame();
         frames(1);
         EXPECT_EQ(m_engine->activeSceneBuildIndex(), c.loadsIndex < 0 ? 11 : c.loadsIndex);
+        EXPECT_EQ(services().settings->getInt("Level"), c.stored) << "reading does not rewrite it";
     }
 }
 

@@ -7,6 +7,7 @@
 #include "sdk/testing/Access.h"
 #include "tests/support/FakeController.h"
 #include <mivo/platform/core/FileUtil.h>
+#include <mivo/platform/core/SettingsStore.h>
 #include "tests/support/TestServices.h"
 
 namespace {
@@ -77,6 +78,41 @@ TEST_F(InitTest, ShutdownLetsTheNextInitStartAsANewAppStart) {
     EXPECT_EQ(MIVOUtil::AppRunCount(), 2) << "the stored preferences stay";
     ASSERT_NE(AdvertManager::Instance(), nullptr);
     EXPECT_EQ(MIVOManager::getGBConfigString("appname"), "First");
+}
+
+// The run count at each start: a stored count is raised by one, a negative one counts as
+// 0, and at the largest int it stays (raising it would overflow).
+TEST_F(InitTest, TheRunCountIsRaisedAndStaysAtTheLargestInt) {
+    const std::vector<std::pair<std::optional<int>, int>> cases = {
+        {std::nullopt, 1}, {-7, 1}, {0, 1}, {41, 42}, {2147483646, 2147483647}, {2147483647, 2147483647},
+    };
+    for (const auto& [stored, expected] : cases) {
+        SCOPED_TRACE(stored ? std::to_string(*stored) : "absent");
+        Mivo::testing::resetProcessState();
+        Mivo::testing::Access::setControllerMaker(&testsupport::FakeController::make);
+        services().settings = Mivo::platform::SettingsStore::inMemory();
+        if (stored) MIVOUtil::setPreferenceInt("appruncount", *stored);
+        EXPECT_TRUE(MIVOManager::init());
+        EXPECT_EQ(MIVOUtil::AppRunCount(), expected);
+    }
+}
+
+// Two processes on one data folder, each with its store open before the other started:
+// each start is counted, none is lost to the other's copy of the count.
+TEST_F(InitTest, TwoProcessesOnOneDataFolderCountBothStarts) {
+    const auto file = m_dir / "settings.db";
+    std::shared_ptr<Mivo::platform::SettingsStore> first = Mivo::platform::SettingsStore::open(file);
+    std::shared_ptr<Mivo::platform::SettingsStore> second = Mivo::platform::SettingsStore::open(file);
+    services().settings = first;
+    ASSERT_TRUE(MIVOManager::init());
+    EXPECT_EQ(MIVOUtil::AppRunCount(), 1);
+
+    Mivo::testing::resetProcessState();  // the other process's SDK
+    Mivo::testing::Access::setControllerMaker(&testsupport::FakeController::make);
+    services().settings = second;
+    ASSERT_TRUE(MIVOManager::init());
+    EXPECT_EQ(MIVOUtil::AppRunCount(), 2);
+    EXPECT_EQ(Mivo::platform::SettingsStore::open(file)->getInt("appruncount"), 2);
 }
 
 TEST_F(InitTest, TheStoredCopyAgainstTheAsset) {

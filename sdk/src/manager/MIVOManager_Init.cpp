@@ -2,6 +2,8 @@
 #include "manager/ManagerState.h"
 
 #include "config/MIVOConfigText.h"
+#include <mivo/platform/core/Services.h>
+#include <mivo/platform/core/SettingsStore.h>
 #include <mivo/MIVOLocalization.h>
 #include "report/MIVOReport.h"
 #include "config/MIVOSecrets.h"
@@ -56,7 +58,9 @@ bool MIVOManager::init() {
     managerState().m_mainThread = std::this_thread::get_id();
     managerState().m_ifShutdown = false;
 
-    MIVOUtil::AppRunCount(MIVOUtil::AppRunCount() + 1);
+    // Raised in the store's file in one step: a second process on the same data folder
+    // counts its own start, and at the largest int the count stays there.
+    Mivo::platform::services().settings->increment(MIVOUtil::PREFERENCE_TAG_APPRUNCOUNT);
 
     // A text over the size bound counts as not there (its own line says why).
     const std::optional<std::string> local = MIVOConfigText::stored(MIVOUtil::PREFERENCE_TAG_GBCONFIG, TAG);
