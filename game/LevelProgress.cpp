@@ -18,9 +18,10 @@ int LevelProgress::stored() {
     return nearest;
 }
 
-int LevelProgress::raise() {
+int LevelProgress::raise(bool* durable) {
     const int next = std::min(stored() + 1, kMostLevel);
-    Mivo::platform::services().settings->setInt(kKey, next);
+    const bool kept = Mivo::platform::services().settings->setInt(kKey, next);
+    if (durable != nullptr) *durable = kept;
     return next;
 }
 

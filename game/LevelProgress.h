@@ -13,8 +13,9 @@ public:
     static constexpr int kMostLevel = 11;
     // The stored level, 1 when none is stored.
     static int stored();
-    // Stores the stored level plus one (a win), and returns the new value.
-    static int raise();
+    // Stores the stored level plus one (a win), and returns the new value; `durable` says
+    // whether the store made it durable.
+    static int raise(bool* durable = nullptr);
 };
 
 }  // namespace game

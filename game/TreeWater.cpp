@@ -2,6 +2,7 @@
 
 #include "game/AdBridge.h"
 #include "game/LevelProgress.h"
+#include "game/SaveNotice.h"
 #include "game/SpawnWater.h"
 #include "game/TreeLook.h"
 #include <mivo/platform/scene/ComponentSettings.h>
@@ -29,8 +30,12 @@ void TreeWater::onContactBegin2D(Mivo::platform::scene::SceneObject& other) {
     if (TreeLook* look = object()->getComponent<TreeLook>()) look->drank(touchedAt);
     if (WaterDrops >= kDropsToWin && !Completed) {
         Completed = true;
-        if (Mivo::platform::scene::SceneObject* win = Win.get()) win->setActive(true);
-        LevelProgress::raise();
+        bool kept = true;
+        LevelProgress::raise(&kept);
+        if (Mivo::platform::scene::SceneObject* win = Win.get()) {
+            win->setActive(true);
+            if (!kept) SaveNotice::tellOnWinCard(*win);
+        }
         AdBridge::showLevelEndInterstitial();
     }
 }

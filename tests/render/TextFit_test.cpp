@@ -162,8 +162,10 @@ TEST_P(TextFitTest, EveryTextShownFitsItsBoxAtItsOwnSize) {
     // The splash, and the notices about saved progress it can carry.
     open("Splash", 1);
     capture("splash");
-    for (const char* id : {"savefailed", "savereset"}) {
-        setText("SaveNotice", MIVOLocalization::getString(id));
+    for (const char* id : {"savefailed", "savereset", "savekept", "savelost"}) {
+        std::string text = MIVOLocalization::getString(id);
+        if (const auto at = text.find("{level}"); at != std::string::npos) text.replace(at, 7, "10");
+        setText("SaveNotice", text);
         capture(std::string("splash, notice ") + id);
     }
 
@@ -190,6 +192,8 @@ TEST_P(TextFitTest, EveryTextShownFitsItsBoxAtItsOwnSize) {
         m_engine->find("WinPanel")->setActive(true);
         setText("ProgressFrame/Count", "80 / 80");
         capture(name + ", won");
+        setText("WinPanel/Card/Success", MIVOLocalization::getString("winsavefailed"));
+        capture(name + ", won but not kept");
         m_engine->find("WinPanel")->setActive(false);
         m_engine->find("FailPanel")->setActive(true);
         setText("FailPanel/Card/NearMiss", MIVOLocalization::getString("closemiss"));
