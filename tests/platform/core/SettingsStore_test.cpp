@@ -291,6 +291,40 @@ TEST_F(SettingsStoreTest, AReadOnlyDataFolderServesTheStoredValues) {
     std::filesystem::permissions(m_dir.path(), std::filesystem::perms::owner_all);
 }
 
+// A read-only data folder after a kill: the store's WAL and its index lie there, and no
+// file can be made beside them. What was confirmed before the kill is served.
+// (scripts/test runs this as an unprivileged user.)
+TEST_F(SettingsStoreTest, AReadOnlyDataFolderReadsTheWalAKillLeft) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes to a read-only folder";
+    ASSERT_TRUE(SettingsStore::open(file())->setInt("Level", 7));
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        if (!SettingsStore::open(file()).release()->setInt("Level", 8)) _exit(4);
+        const char byte = 1;
+        if (write(ready[1], &byte, 1) != 1) _exit(3);
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(std::filesystem::exists(file().string() + "-wal"));
+
+    std::filesystem::permissions(m_dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    auto store = SettingsStore::open(file());
+    EXPECT_TRUE(store->readOnly());
+    EXPECT_EQ(store->getInt("Level"), 8) << "confirmed before the kill";
+    EXPECT_FALSE(store->setInt("Level", 9));
+    std::filesystem::permissions(m_dir.path(), std::filesystem::perms::owner_all);
+}
+
 // The disk as the store asks it, written down; it can say the file cannot be written.
 class RecordingFiles final : public Mivo::platform::SettingsFiles {
 public:

@@ -4,7 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include <mivo/sandbox/adnetworks/admob/SandboxAdmobSdk.h>
@@ -111,16 +113,34 @@ TEST(SandboxConcurrencyTest, APresenterReportsFromItsOwnThreadWhileTheWorkerDeli
             }
         }
     });
+    // Each load's answer (loaded or failed) is waited for, a second at most, before the show.
+    const auto answers = [&] {
+        std::size_t n = 0;
+        for (const auto& e : heard.heard.events()) n += e.rfind("rv load", 0) == 0 ? 1u : 0u;
+        return n;
+    };
     for (int i = 0; i < 100; ++i) {
+        const std::size_t before = answers();
         sdk.rewardedVideo().loadVideoAd("r1", {});
-        spinUntil([&] { return !heard.heard.events().empty() && heard.heard.events().back().find("loaded") != std::string::npos; }, 200);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (answers() == before && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
         sdk.rewardedVideo().showVideoAd("r1");
     }
     stop = true;
     playerThread.join();
     sdk.shutdown();
     sdk.rewardedVideo().clearListener(&heard);
-    SUCCEED();
+    // The player's thread reported on what the worker presented, and its reports came
+    // through: a click and a close each, heard by the listener.
+    EXPECT_FALSE(player->shown().empty());
+    const auto events = heard.heard.events();
+    const auto heardOf = [&](const char* what) {
+        return std::count_if(events.begin(), events.end(),
+                             [&](const std::string& e) { return e.rfind(what, 0) == 0; });
+    };
+    EXPECT_GT(heardOf("rv clicked "), 0);
+    EXPECT_GT(heardOf("rv closed "), 0);
+    EXPECT_LE(heardOf("rv closed "), heardOf("rv loaded ")) << "no ad closes that never loaded";
 }
 
 }  // namespace
