@@ -21,6 +21,7 @@ using namespace Mivo::platform::host;
 
 struct HostCallRecorder::State {
     std::filesystem::path file;
+    std::uint64_t mostBytes = HostCallRecorder::kMostBytes;
     bool failing = false;  // the last append failed; said once until one succeeds again
 };
 
@@ -42,17 +43,35 @@ bool writeAll(int fd, std::string_view bytes) {
 
 // Appends `line` and a line feed in one write. When the file does not end with a line
 // feed (a record cut short earlier), one is written first, so the cut piece stays a
-// line of its own instead of spoiling this record.
-bool appendRecord(const std::filesystem::path& path, std::string_view line, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+// line of its own instead of spoiling this record. A file that the record would take past
+// `mostBytes` is moved to FILE.1 first, and the record starts a new one.
+bool appendRecord(const std::filesystem::path& path, std::string_view line, std::uint64_t mostBytes,
+                  std::string& error) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = std::string("cannot open ") + path.string() + ": " + std::strerror(errno);
         return false;
     }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0 &&
+        static_cast<std::uint64_t>(st.st_size) + line.size() + 2 > mostBytes) {
+        ::close(fd);
+        const std::filesystem::path older = path.string() + ".1";
+        if (::rename(path.c_str(), older.c_str()) != 0) {
+            error = std::string("cannot move ") + path.string() + " aside: " + std::strerror(errno);
+            return false;
+        }
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            error = std::string("cannot open ") + path.string() + ": " + std::strerror(errno);
+            return false;
+        }
+        st = {};
+        (void)::fstat(fd, &st);
+    }
     std::string text;
     text.reserve(line.size() + 2);
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+    if (st.st_size > 0) {
         char last = '\n';
         if (::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n') text.push_back('\n');
     }
@@ -133,7 +152,7 @@ private:
         log(LogLevel::Info, line);
         if (m_state->file.empty()) return;
         std::string error;
-        if (appendRecord(m_state->file, recordLine(className, method, args), error)) {
+        if (appendRecord(m_state->file, recordLine(className, method, args), m_state->mostBytes, error)) {
             m_state->failing = false;
         } else if (!m_state->failing) {
             m_state->failing = true;
@@ -208,8 +227,10 @@ std::optional<HostCall> parseRecord(std::string_view line) {
 
 }  // namespace
 
-HostCallRecorder::HostCallRecorder(std::filesystem::path recordFile) : m_state(std::make_shared<State>()) {
+HostCallRecorder::HostCallRecorder(std::filesystem::path recordFile, std::uint64_t mostBytes)
+    : m_state(std::make_shared<State>()) {
     m_state->file = std::move(recordFile);
+    m_state->mostBytes = mostBytes;
 }
 
 std::shared_ptr<HostClass> HostCallRecorder::findClass(const std::string& fullName) {

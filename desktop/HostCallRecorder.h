@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,10 +25,16 @@ using platform::host::HostClass;
 //
 // Each line goes out in one append; a line cut short by a crash or a full disk is
 // closed off before the next one is written, and the reader skips it.
+//
+// The file is bounded: a record that would take it past `mostBytes` first moves it to
+// FILE.1 (replacing the one before) and starts it afresh, so the calls of about the last
+// `mostBytes` to twice that are kept, whatever the run's length.
 class HostCallRecorder final : public HostBridge {
 public:
+    static constexpr std::uint64_t kMostBytes = 8u << 20;
+
     // An empty path records to the log only.
-    explicit HostCallRecorder(std::filesystem::path recordFile);
+    explicit HostCallRecorder(std::filesystem::path recordFile, std::uint64_t mostBytes = kMostBytes);
 
     std::shared_ptr<HostClass> findClass(const std::string& fullName) override;
 

@@ -196,4 +196,29 @@ TEST_F(HostCallRecorderTest, ALongTextIsCutInTheLogLineButRecordedWhole) {
     }
 }
 
+// A long run does not grow the file without bound: a record that would take it past its
+// bound moves it to FILE.1 (the one before goes) and starts it afresh, whole lines only.
+TEST_F(HostCallRecorderTest, TheRecordFileRotatesAtItsBound) {
+    const std::uint64_t bound = 4096;
+    HostCallRecorder recorder(file(), bound);
+    auto host = recorder.findClass(kHost);
+    std::filesystem::create_directories(file().parent_path());
+    const int calls = 400;  // about 70 bytes each: several times the bound
+    for (int i = 0; i < calls; ++i) host->callStatic("setAppRunCount", {std::int32_t{i}});
+
+    const auto older = std::filesystem::path(file().string() + ".1");
+    ASSERT_TRUE(std::filesystem::exists(older));
+    EXPECT_LE(std::filesystem::file_size(file()), bound);
+    EXPECT_LE(std::filesystem::file_size(older), bound);
+    const auto now = HostCallRecorder::read(file());
+    const auto before = HostCallRecorder::read(older);
+    EXPECT_EQ(now.skippedLines + before.skippedLines, 0u) << "no record is cut by a rotation";
+    ASSERT_FALSE(now.calls.empty());
+    ASSERT_FALSE(before.calls.empty());
+    // The last calls, in order, across the two files; the newest is the last one made.
+    EXPECT_EQ(now.calls.back().args, std::vector<HostArg>{std::int32_t{calls - 1}});
+    EXPECT_EQ(std::get<std::int32_t>(before.calls.back().args[0]) + 1, std::get<std::int32_t>(now.calls.front().args[0]));
+    EXPECT_FALSE(log().containsFragment("not recorded"));
+}
+
 }  // namespace
