@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <random>
 
 #include <mivo/platform/core/Services.h>
 #include "tests/support/TempDir.h"
@@ -574,6 +575,48 @@ TEST_F(SettingsStoreTest, OnlyTheStoresOwnWalIsReplayed) {
         EXPECT_TRUE(store->setInt("Level", 10));
         store.reset();
         EXPECT_EQ(SettingsStore::open(path)->getInt("Level"), 10);
+    }
+}
+
+// WAL files that SQLite would not replay (garbage, a header whose checksum fails, frames
+// cut short) are no matter: the store opens on its own rows, whatever they claim.
+TEST_F(SettingsStoreTest, AWalThatDoesNotReadIsNoMatter) {
+    const auto bigEndian = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                           static_cast<char>(v)};
+    };
+    std::string foreignWal;
+    {
+        testsupport::TempDir other;
+        killedAfter([&] { SettingsStore::open(other / "settings.db").release()->setInt("Level", 1) ? void() : _exit(4); });
+        foreignWal = readFile(other / "settings.db-wal");
+    }
+    ASSERT_GT(foreignWal.size(), 32u + 24u + 4096u);
+    std::string garbage(10000, '\0');
+    std::mt19937 random(7);
+    for (char& c : garbage) c = static_cast<char>(random());
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"garbage", garbage},
+        {"a header only", foreignWal.substr(0, 32)},
+        {"a header of a 64 KiB page whose checksum fails",
+         bigEndian(0x377f0682) + bigEndian(3007000) + bigEndian(65536) + std::string(20, '\x11') + std::string(70000, 'p')},
+        {"a frame cut short", foreignWal.substr(0, 32 + 24 + 1000)},
+        {"an empty file", ""},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        testsupport::TempDir dir;
+        const auto path = dir / "settings.db";
+        writeFortyTwoRows(path);
+        std::ofstream(path.string() + "-wal", std::ios::binary) << bytes;
+        m_log->clear();
+        auto store = SettingsStore::open(path);
+        EXPECT_TRUE(store->persistent());
+        EXPECT_FALSE(store->wasReset());
+        EXPECT_EQ(store->getInt("Level"), 7);
+        EXPECT_EQ(store->size(), 42u);
+        EXPECT_FALSE(errorLogged("belongs to another database"));
+        EXPECT_TRUE(store->setInt("Level", 8));
     }
 }
 
