@@ -483,12 +483,16 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
                 return true;
             },
             &writeError);
+        // The keys, not their values (a stored configuration holds the app's keys); a
+        // few, so that a store of many rows does not make a line of them all.
         std::string names;
         for (const auto& [key, value] : kept) {
             store->m_kept.push_back(key);
+            if (store->m_kept.size() > 12) continue;
             if (!names.empty()) names += ", ";
-            names += key;
+            names += key.size() > 64 ? key.substr(0, 64) + "..." : key;
         }
+        if (store->m_kept.size() > 12) names += " and " + std::to_string(store->m_kept.size() - 12) + " more";
         store->m_values = std::move(kept);
         if (written) {
             log(LogLevel::Error, "settings store " + file.string() + ": kept what still read in the damaged file: " +

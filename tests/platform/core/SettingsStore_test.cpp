@@ -503,6 +503,7 @@ TEST_F(SettingsStoreTest, ADamagedStoreKeepsWhatStillReads) {
             EXPECT_GE(store->keptAfterReset().size(), c.keptAtLeast);
             EXPECT_LE(store->keptAfterReset().size(), c.keptAtMost);
             EXPECT_EQ(store->size(), store->keptAfterReset().size());
+            EXPECT_EQ(errorLogged("kept what still read in the damaged file: "), c.keptAtLeast > 0);
             EXPECT_TRUE(store->setInt("sound_muted", 1));
         }
         auto again = SettingsStore::open(path);
