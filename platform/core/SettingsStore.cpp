@@ -32,7 +32,9 @@ constexpr const char* kSchema =
 // store's own (see walBelongs).
 constexpr const char* kTouchHeader = "PRAGMA user_version = 0";
 
-// Rows read from a damaged file: far more than a store holds, few enough to stay quick.
+// Rows each scan of a damaged file steps through: far more than a store holds, few enough
+// to stay quick. Counted by step, not by row kept: a damaged tree can hand back the same
+// rows, or unreadable ones, without end.
 constexpr std::size_t kMostSalvagedRows = 10000;
 
 bool isDamageCode(int rc) {
@@ -313,7 +315,7 @@ SettingsStore::Values salvageRows(sqlite3_vfs* vfs, const std::filesystem::path&
         if (sqlite3_prepare_v2(c.db, sql, -1, &st.stmt, nullptr) != SQLITE_OK) return;
         std::string key;
         SettingsStore::Value value;
-        while (rows.size() < kMostSalvagedRows && sqlite3_step(st.stmt) == SQLITE_ROW) {
+        for (std::size_t steps = 0; steps < kMostSalvagedRows && sqlite3_step(st.stmt) == SQLITE_ROW; ++steps) {
             if (!readRow(st.stmt, 0, &key, &value)) continue;
             if (later_wins) {
                 rows.insert_or_assign(key, value);
@@ -330,7 +332,7 @@ SettingsStore::Values salvageRows(sqlite3_vfs* vfs, const std::filesystem::path&
     if (sqlite3_prepare_v2(c.db, "SELECT key FROM prefs ORDER BY key", -1, &keys.stmt, nullptr) == SQLITE_OK &&
         sqlite3_prepare_v2(c.db, "SELECT key, ival, sval FROM prefs WHERE key = ?1", -1, &one.stmt, nullptr) ==
             SQLITE_OK) {
-        while (rows.size() < kMostSalvagedRows && sqlite3_step(keys.stmt) == SQLITE_ROW) {
+        for (std::size_t steps = 0; steps < kMostSalvagedRows && sqlite3_step(keys.stmt) == SQLITE_ROW; ++steps) {
             if (sqlite3_column_type(keys.stmt, 0) != SQLITE_TEXT) continue;
             const std::string key(reinterpret_cast<const char*>(sqlite3_column_text(keys.stmt, 0)),
                                   static_cast<std::size_t>(sqlite3_column_bytes(keys.stmt, 0)));
