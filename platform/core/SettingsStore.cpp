@@ -558,7 +558,10 @@ bool SettingsStore::openFile(std::string* error, bool* damaged) {
         *error = sqlite3_errmsg(m_db);
         // Read-only although the file and its folder are writable: the file itself says so
         // (a format version this library cannot write), and it would never take a write.
-        *damaged = isDamageCode(code) || ((code & 0xff) == SQLITE_READONLY && m_files->writable(m_file));
+        // Out of memory on a store of a few pages: its schema claims sizes no store has
+        // (SQLite says so for some damaged schema pages), and every start would say it again.
+        *damaged = isDamageCode(code) || ((code & 0xff) == SQLITE_READONLY && m_files->writable(m_file)) ||
+                   (code & 0xff) == SQLITE_NOMEM;
         closeDb();
         return false;
     };

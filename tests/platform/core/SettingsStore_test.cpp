@@ -484,6 +484,17 @@ TEST_F(SettingsStoreTest, ADamagedStoreKeepsWhatStillReads) {
                        "INSERT INTO prefs VALUES('Level', '7', NULL)");
          },
          true, 7, 1, 1},
+        {"a schema that SQLite reads as out of memory",
+         [](const std::filesystem::path& f) {
+             // A store the WAL fuzz run found: a 4-byte length, then the store file.
+             const std::string input = readFile(std::filesystem::path(WATERTREE_SOURCE_DIR) / "fuzz" / "corpus" /
+                                                "settings_wal" / "crash-schema-reads-as-out-of-memory");
+             ASSERT_GT(input.size(), 4u);
+             std::size_t size = 0;
+             for (int i = 0; i < 4; ++i) size = (size << 8) | static_cast<unsigned char>(input[static_cast<std::size_t>(i)]);
+             std::ofstream(f, std::ios::binary) << input.substr(4, size);
+         },
+         true, std::nullopt, 0, 0},
         {"an empty file: a store not made yet", [](const std::filesystem::path& f) { std::ofstream(f).flush(); }, false,
          std::nullopt, 0, 0},
     };
