@@ -656,8 +656,9 @@ bool SettingsStore::openFileReadOnly(std::string* error) {
     std::error_code ec;
     std::string folder = (std::filesystem::temp_directory_path(ec) / "settings-store-XXXXXX").string();
     if (ec || ::mkdtemp(folder.data()) == nullptr) {
-        *error = "no private folder for a copy";
-        return false;
+        log(LogLevel::Warning, "settings store " + m_file.string() +
+                                   ": no private folder for a copy; read in place without its WAL");
+        return openInPlaceWithoutWal(error);
     }
     const std::filesystem::path copy = std::filesystem::path(folder) / "settings.db";
     struct Cleanup {
@@ -712,6 +713,36 @@ bool SettingsStore::openFileReadOnly(std::string* error) {
                                      ") and cannot be moved aside; what still reads is served");
         }
     }
+    m_readOnly = true;
+    return true;
+}
+
+bool SettingsStore::openInPlaceWithoutWal(std::string* error) {
+    // "immutable": no lock, no -shm file to make in a folder that takes none; and so no WAL.
+    std::string uri = "file:";
+    for (const char c : m_file.string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char* kHex = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[static_cast<unsigned char>(c) >> 4];
+            uri += kHex[static_cast<unsigned char>(c) & 15];
+        } else {
+            uri += c;
+        }
+    }
+    uri += "?immutable=1";
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                                   m_files->vfs());
+    if (rc != SQLITE_OK) {
+        *error = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close_v2(db);
+        return false;
+    }
+    m_db = db;
+    const bool loaded = loadValues(error);
+    closeDb();
+    if (!loaded) return false;
     m_readOnly = true;
     return true;
 }

@@ -91,6 +91,7 @@ private:
     SettingsStore() = default;
     bool openFile(std::string* error, bool* damaged);
     bool openFileReadOnly(std::string* error);
+    bool openInPlaceWithoutWal(std::string* error);
     bool loadValues(std::string* error);
     bool write(std::string_view key, const Value* value);
     void writeFailedNow();

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -676,6 +677,29 @@ TEST_F(SettingsStoreTest, AStoreThatCannotBeWrittenIsReadWithItsWal) {
         EXPECT_FALSE(store->setInt("Level", 9));
         EXPECT_EQ(readFile(path.string() + "-wal"), walBefore) << "nothing is written beside the store";
     }
+}
+
+// Without a temporary folder for the private copy, a store that cannot be written is
+// still read, in place as it stands (its WAL cannot be read there), with a warning.
+TEST_F(SettingsStoreTest, WithoutATemporaryFolderAStoreThatCannotBeWrittenIsReadInPlace) {
+    ASSERT_TRUE(SettingsStore::open(file())->setInt("Level", 7));
+    const char* before = std::getenv("TMPDIR");
+    const std::string kept = before != nullptr ? before : "";
+    ::setenv("TMPDIR", file().c_str(), 1);  // a file, not a folder
+    RecordingFiles files;
+    files.canWrite = false;
+    auto store = SettingsStore::open(file(), files);
+    if (before != nullptr) {
+        ::setenv("TMPDIR", kept.c_str(), 1);
+    } else {
+        ::unsetenv("TMPDIR");
+    }
+    EXPECT_TRUE(store->readOnly());
+    EXPECT_EQ(store->getInt("Level"), 7);
+    bool warned = false;
+    for (const auto& e : m_log->entries())
+        warned = warned || e.line.find("no private folder for a copy; read in place without its WAL") != std::string::npos;
+    EXPECT_TRUE(warned);
 }
 
 // A write that a full disk refuses leaves a mark the next start reads once, so the player
