@@ -68,13 +68,13 @@ std::filesystem::path sibling(const std::filesystem::path& file, const char* suf
 class VfsFile {
 public:
     VfsFile(sqlite3_vfs* vfs, const std::filesystem::path& path, int flags)
-        : m_vfs(vfs), m_name(path.string() + std::string(4, '\0')) {
+        : m_vfs(vfs), m_name(std::string(4, '\0') + path.string() + std::string(4, '\0')) {
         if (m_vfs == nullptr) return;
         m_memory = std::make_unique<char[]>(static_cast<std::size_t>(m_vfs->szOsFile));
         auto* file = reinterpret_cast<sqlite3_file*>(m_memory.get());
         file->pMethods = nullptr;
         int outFlags = 0;
-        if (m_vfs->xOpen(m_vfs, m_name.c_str(), file, flags, &outFlags) == SQLITE_OK && file->pMethods != nullptr)
+        if (m_vfs->xOpen(m_vfs, m_name.c_str() + 4, file, flags, &outFlags) == SQLITE_OK && file->pMethods != nullptr)
             m_file = file;
         else if (file->pMethods != nullptr)
             file->pMethods->xClose(file);
@@ -99,7 +99,9 @@ public:
 
 private:
     sqlite3_vfs* m_vfs;
-    std::string m_name;  // ends in NULs, as SQLite hands names to a VFS
+    // Between NULs, as SQLite lays out the names it hands a VFS (which may look on either
+    // side of the name for its parameters).
+    std::string m_name;
     std::unique_ptr<char[]> m_memory;
     sqlite3_file* m_file = nullptr;
 };
