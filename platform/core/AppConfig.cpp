@@ -1,6 +1,10 @@
 #include <mivo/platform/core/AppConfig.h>
 
+#include <charconv>
+
 #include <nlohmann/json.hpp>
+
+#include <mivo/platform/core/Log.h>
 
 namespace Mivo::platform {
 
@@ -38,6 +42,8 @@ bool AppConfig::isKnownKey(std::string_view key) {
         "server_host", "ca_bundle", "feedback_address", "font_latin", "font_latin_bold", "font_cjk", "privacy_url",
         "localization_sdk_table", "localization_game_table", "sound_dir", "http_connect_timeout_ms",
         "http_stall_timeout_ms", "http_max_bytes", "http_user_agent", "config_max_bytes",
+        "http_max_answer_bytes", "http_answer_timeout_ms", "http_download_timeout_ms", "http_low_speed_bytes",
+        "http_low_speed_ms",
     };
     for (const char* k : kKeys) {
         if (key == k) return true;
@@ -68,6 +74,18 @@ std::optional<std::string> AppConfig::get(std::string_view key) const {
 std::string AppConfig::getOr(std::string_view key, std::string_view fallback) const {
     auto v = get(key);
     return v ? *v : std::string(fallback);
+}
+
+unsigned long long AppConfig::limit(std::string_view key, unsigned long long fallback,
+                                    unsigned long long max) const {
+    const std::optional<std::string> text = get(key);
+    if (!text || text->empty()) return fallback;
+    unsigned long long value = 0;
+    const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (ec == std::errc() && end == text->data() + text->size() && value >= 1 && value <= max) return value;
+    log(LogLevel::Warning, "setting " + std::string(key) + "=" + *text + " is not a whole number from 1 to " +
+                               std::to_string(max) + "; " + std::to_string(fallback) + " is used");
+    return fallback;
 }
 
 }  // namespace Mivo::platform

@@ -30,6 +30,11 @@ public:
     void set(std::string key, std::string value) { m_values[std::move(key)] = std::move(value); }
     std::optional<std::string> get(std::string_view key) const;
     std::string getOr(std::string_view key, std::string_view fallback) const;
+    // A limit (a size, a time, a count): a whole number from 1 to `max`. Missing or
+    // empty, it is `fallback`; any other value keeps `fallback` too, and says so in one
+    // warning line naming the setting and the value, so a mistyped limit is never
+    // silently something else.
+    unsigned long long limit(std::string_view key, unsigned long long fallback, unsigned long long max) const;
     const std::map<std::string, std::string, std::less<>>& values() const { return m_values; }
 
 private:

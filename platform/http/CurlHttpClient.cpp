@@ -3,15 +3,19 @@
 #include <curl/curl.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <fstream>
 #include <future>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -56,6 +60,33 @@ std::string trimmed(std::string_view text) {
     return std::string(text);
 }
 
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+    return out;
+}
+
+// The value of a header line when it is the named header (`name` in lower case), trimmed.
+std::optional<std::string> headerValue(std::string_view line, std::string_view name) {
+    if (line.size() <= name.size() || line[name.size()] != ':' || lowered(line.substr(0, name.size())) != name) {
+        return std::nullopt;
+    }
+    return trimmed(line.substr(name.size() + 1));
+}
+
+// The comma-separated codings of a header value, lower case, empty ones left out.
+std::vector<std::string> codingsOf(std::string_view value) {
+    std::vector<std::string> out;
+    while (!value.empty()) {
+        const std::size_t comma = std::min(value.find(','), value.size());
+        std::string coding = lowered(trimmed(value.substr(0, comma)));
+        if (!coding.empty()) out.push_back(std::move(coding));
+        value.remove_prefix(std::min(comma + 1, value.size()));
+    }
+    return out;
+}
+
 constexpr const char* kCancelled = "cancelled: the HTTP client was closed";
 
 // What one poll takes of each answer's body. Reading (and decoding: a small compressed
@@ -68,6 +99,15 @@ constexpr std::size_t kPollBudget = 1024 * 1024;
 constexpr long kReceiveBuffer = 1024;
 
 using SteadyClock = std::chrono::steady_clock;
+
+// The encodings offered, and the only ones taken. One read of either decodes to at most
+// about a thousand times its size; brotli and zstd, or a coding stacked on another, can
+// stand for far more, which libcurl would hold whole while a transfer is paused.
+constexpr const char* kAcceptedEncodings = "gzip, deflate";
+
+bool isAcceptedCoding(const std::string& coding) {
+    return coding == "gzip" || coding == "x-gzip" || coding == "deflate" || coding == "identity";
+}
 
 std::string errnoText(const char* what, const std::filesystem::path& path) {
     return std::string(what) + " " + path.string() + ": " + std::strerror(errno);
@@ -85,6 +125,79 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     }
     return true;
 }
+
+// A download's part file, made new: never opened through a link, never one that is there
+// already. One that is there was left by a process that was killed mid-download (or
+// planted); it is removed, not followed (unlink takes the link itself), and made anew.
+int createPartFile(const std::filesystem::path& part) {
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(part.c_str(), kFlags, 0644);
+    if (fd < 0 && errno == EEXIST && ::unlink(part.c_str()) == 0) fd = ::open(part.c_str(), kFlags, 0644);
+    return fd;
+}
+
+// The part files of the downloads under way in this process, listed in a file (one path
+// a line) so that those a kill leaves behind can be found by the next process, wherever
+// they are. The list is cleared whenever no download is under way; the first client of
+// a process that is given the list removes what it names.
+class PartFileList {
+public:
+    static PartFileList& instance() {
+        static PartFileList list;
+        return list;
+    }
+
+    // Once a process: removes the part files the list names (only files whose name ends
+    // in ".part", and never what a link points to), then clears the list.
+    void sweepOnce(const std::filesystem::path& list) {
+        std::lock_guard lock(m_mutex);
+        if (!m_swept.insert(list).second) return;
+        std::ifstream in(list, std::ios::binary);
+        std::string line;
+        while (std::getline(in, line)) {
+            struct stat st {};
+            if (!line.ends_with(".part") || ::lstat(line.c_str(), &st) != 0) continue;
+            if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) {
+                ::unlink(line.c_str());
+                log(LogLevel::Info, "http: removed " + line + ", left by a download that did not end");
+            }
+        }
+        in.close();
+        clear(list);
+    }
+
+    // A part file was made (when the list cannot be written, the file is still made).
+    void add(const std::filesystem::path& list, const std::filesystem::path& part) {
+        std::lock_guard lock(m_mutex);
+        ++m_live[list];
+        std::error_code ec;
+        const std::string line = std::filesystem::absolute(part, ec).string() + "\n";
+        if (ec || line.find('\n') != line.size() - 1) return;
+        const int fd = ::open(list.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) return;
+        (void)writeAll(fd, line.data(), line.size());
+        ::close(fd);
+    }
+
+    // A part file is gone (renamed into place or removed).
+    void remove(const std::filesystem::path& list) {
+        std::lock_guard lock(m_mutex);
+        auto it = m_live.find(list);
+        if (it == m_live.end() || --it->second > 0) return;
+        m_live.erase(it);
+        clear(list);
+    }
+
+private:
+    static void clear(const std::filesystem::path& list) {
+        const int fd = ::open(list.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) ::close(fd);
+    }
+
+    std::mutex m_mutex;
+    std::set<std::filesystem::path> m_swept;
+    std::map<std::filesystem::path, std::size_t> m_live;
+};
 
 // Puts a finished download's part file in place, durably; or removes it. Runs on a
 // thread of its own: syncing tens of megabytes must not hold up a frame.
@@ -128,6 +241,7 @@ struct CurlHttpClient::Transfer {
     int fd = -1;
     std::filesystem::path file;
     std::filesystem::path part;
+    std::filesystem::path partList;  // where the part file is listed; empty when it is not
 
     std::size_t maxBytes = 0;
     std::size_t received = 0;     // of the body, decoded
@@ -137,6 +251,18 @@ struct CurlHttpClient::Transfer {
     bool fileFault = false;       // ownError is about the file, not the answer
     SteadyClock::time_point lastActivity = SteadyClock::now();
     curl_off_t sent = 0;
+    // The low-speed rule: what came or went in all (headers, body, form), and how much
+    // of it by the start of the stretch being measured.
+    std::size_t moved = 0;
+    std::size_t movedAtWindow = 0;
+    SteadyClock::time_point windowStart = SteadyClock::now();
+    SteadyClock::time_point deadline;
+    std::chrono::milliseconds timeLimit{0};
+    // How the latest response's body ends: at its length, at its last chunk, or (neither)
+    // when the connection closes, which a cut connection looks the same as.
+    bool lengthKnown = false;
+    bool chunked = false;
+    std::size_t codings = 0;  // of Content-Encoding, "identity" left out
 
     Transfer() = default;
     Transfer(const Transfer&) = delete;
@@ -147,6 +273,7 @@ struct CurlHttpClient::Transfer {
         if (fd >= 0) {
             ::close(fd);
             ::unlink(part.c_str());
+            if (!partList.empty()) PartFileList::instance().remove(partList);
         }
     }
 
@@ -165,6 +292,7 @@ struct CurlHttpClient::Transfer {
             return 0;  // libcurl ends the transfer with a write error
         }
         self->received += bytes;
+        self->moved += bytes;
         self->budgetLeft -= std::min(bytes, self->budgetLeft);
         if (self->fd >= 0) {
             if (!writeAll(self->fd, data, bytes)) {
@@ -186,6 +314,7 @@ struct CurlHttpClient::Transfer {
     static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulnow) {
         auto* self = static_cast<Transfer*>(user);
         if (ulnow != self->sent) {
+            if (ulnow > self->sent) self->moved += static_cast<std::size_t>(ulnow - self->sent);
             self->sent = ulnow;
             self->lastActivity = SteadyClock::now();
         }
@@ -196,20 +325,49 @@ struct CurlHttpClient::Transfer {
         auto* self = static_cast<Transfer*>(user);
         const size_t bytes = size * count;
         self->lastActivity = SteadyClock::now();
+        self->moved += bytes;
         const std::string_view line(data, bytes);
-        // Every response of a redirect chain (and any interim 100) starts with its status
-        // line; the last one seen is the final response's.
         try {
+            // Every response of a redirect chain (and any interim 100) starts with its
+            // status line; the last one seen is the final response's.
             if (line.starts_with("HTTP/")) {
                 self->statusLine = trimmed(line);
                 self->responseHeaders.clear();
-            } else if (const std::size_t colon = line.find(':'); colon != std::string_view::npos && colon > 0) {
+                self->lengthKnown = false;
+                self->chunked = false;
+                self->codings = 0;
+                return bytes;
+            }
+            if (const std::size_t colon = line.find(':'); colon != std::string_view::npos && colon > 0) {
                 self->responseHeaders.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
             }
+            if (headerValue(line, "content-length")) {
+                self->lengthKnown = true;
+            } else if (const auto framing = headerValue(line, "transfer-encoding")) {
+                const auto codings = codingsOf(*framing);
+                self->chunked = !codings.empty() && codings.back() == "chunked";
+            } else if (const auto value = headerValue(line, "content-encoding")) {
+                for (const std::string& coding : codingsOf(*value)) {
+                    if (coding != "identity") ++self->codings;
+                    if (!isAcceptedCoding(coding) || self->codings > 1) {
+                        // Refused before a byte of the body is decoded.
+                        self->ownError = "the answer's content encoding \"" + *value +
+                                         "\" is not accepted; only gzip or deflate, once, are";
+                        return 0;
+                    }
+                }
+            }
         } catch (...) {
-            return 0;
+            return 0;  // no exception crosses C code
         }
         return bytes;
+    }
+
+    // Whether the body's end was proven: by its length or its last chunk (libcurl fails a
+    // transfer that falls short of either), or by HTTP/2's own framing; or there is no body.
+    bool endProven(long status, long httpVersion) const {
+        return lengthKnown || chunked || httpVersion >= CURL_HTTP_VERSION_2_0 || status == 204 || status == 304 ||
+               (status >= 100 && status < 200);
     }
 };
 
@@ -225,7 +383,26 @@ struct CurlHttpClient::State {
         std::shared_ptr<Request> request;
         Response response;
         std::future<std::string> fileError;
+        std::filesystem::path part;
+        std::filesystem::path partList;
     };
+
+    // A download to this part file is under way (or being put in place).
+    bool downloading(const std::filesystem::path& part) const {
+        for (const auto& [easy, transfer] : transfers) {
+            if (transfer->fd >= 0 && transfer->part == part) return true;
+        }
+        return std::any_of(settling.begin(), settling.end(), [&part](const Settling& s) { return s.part == part; });
+    }
+
+    // A settled download's request completes; the part file is gone by now. An error of
+    // the answer's own file (a full disk) is kept: putting nothing in place is no success.
+    static void complete(Settling& s) {
+        std::string fileError = s.fileError.get();
+        if (!fileError.empty()) s.response.fileError = std::move(fileError);
+        if (!s.partList.empty()) PartFileList::instance().remove(s.partList);
+        s.request->complete(std::move(s.response));
+    }
     std::vector<Settling> settling;
 };
 
@@ -238,14 +415,12 @@ CurlHttpClient::CurlHttpClient(ClientOptions options) : m_options(std::move(opti
         if (!m_state->multi) m_state->startError = "the network layer cannot start: no multi handle";
     }
     if (!m_state->startError.empty()) log(LogLevel::Error, "http: " + m_state->startError);
+    if (!m_options.partFileList.empty()) PartFileList::instance().sweepOnce(m_options.partFileList);
 }
 
 CurlHttpClient::~CurlHttpClient() {
     for (auto& [request, response] : m_state->refused) request->complete(std::move(response));
-    for (auto& s : m_state->settling) {
-        s.response.fileError = s.fileError.get();
-        s.request->complete(std::move(s.response));
-    }
+    for (auto& s : m_state->settling) State::complete(s);
     for (auto& [easy, transfer] : m_state->transfers) {
         curl_multi_remove_handle(m_state->multi, easy);
         Response response;
@@ -295,16 +470,30 @@ std::shared_ptr<Request> CurlHttpClient::start(const std::string& method, const 
     transfer->request = request;
     transfer->postBody = std::move(postBody);
     transfer->https = *scheme == "https";
-    transfer->maxBytes = m_options.maxBytes;
+    // An answer held in memory is a configuration's: cut at its own, smaller bound.
+    transfer->maxBytes = file.empty() ? std::min(m_options.maxBytes, m_options.maxAnswerBytes) : m_options.maxBytes;
+    transfer->timeLimit = file.empty() ? m_options.answerTimeout : m_options.downloadTimeout;
+    transfer->deadline = SteadyClock::now() + transfer->timeLimit;
     if (!file.empty()) {
         transfer->file = file;
+        // Beside the file, so that putting it in place is a rename within one folder.
         transfer->part = std::filesystem::path(file.string() + ".part");
-        transfer->fd = ::open(transfer->part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (m_state->downloading(transfer->part)) {
+            Response response;
+            response.fileError = "cannot create " + transfer->part.string() + ": a download to it is under way";
+            m_state->refused.emplace_back(request, std::move(response));
+            return request;
+        }
+        transfer->fd = createPartFile(transfer->part);
         if (transfer->fd < 0) {
             Response response;
             response.fileError = errnoText("cannot create", transfer->part);
             m_state->refused.emplace_back(request, std::move(response));
             return request;
+        }
+        if (!m_options.partFileList.empty()) {
+            transfer->partList = m_options.partFileList;
+            PartFileList::instance().add(transfer->partList, transfer->part);
         }
     }
     transfer->easy = curl_easy_init();
@@ -337,11 +526,11 @@ std::shared_ptr<Request> CurlHttpClient::start(const std::string& method, const 
         // folder would still be trusted beside it.
         set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
     }
-    set(CURLOPT_ACCEPT_ENCODING, "");
+    set(CURLOPT_ACCEPT_ENCODING, kAcceptedEncodings);
     set(CURLOPT_BUFFERSIZE, kReceiveBuffer);
     set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::clamp<long long>(m_options.connectTimeout.count(), 1, LONG_MAX)));
     // libcurl stops at the size a server announces; onBody counts what is decoded.
-    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_options.maxBytes));
+    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->maxBytes));
     set(CURLOPT_NOPROGRESS, 0L);
     set(CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
     set(CURLOPT_XFERINFODATA, static_cast<void*>(t));
@@ -404,16 +593,28 @@ void CurlHttpClient::poll() {
     if (performed != CURLM_OK) log(LogLevel::Error, std::string("http: ") + curl_multi_strerror(performed));
     collectFinished();
 
-    // A transfer that has heard nothing for too long ends; libcurl's own low-speed
-    // limit counts whole seconds only.
+    // A transfer past its deadline, one that has heard nothing for too long and one that
+    // moves too little end; libcurl's own low-speed limit counts whole seconds only.
     const auto now = SteadyClock::now();
-    std::vector<CURL*> stalled;
+    std::vector<std::pair<CURL*, std::string>> stopped;
     for (const auto& [easy, transfer] : m_state->transfers) {
-        if (!transfer->paused && now - transfer->lastActivity > m_options.stallTimeout) stalled.push_back(easy);
+        Transfer& t = *transfer;
+        if (now >= t.deadline) {
+            stopped.emplace_back(easy, "the transfer was not done within " + std::to_string(t.timeLimit.count()) + " ms");
+        } else if (!t.paused && now - t.lastActivity > m_options.stallTimeout) {
+            stopped.emplace_back(easy, "no byte came or went for " + std::to_string(m_options.stallTimeout.count()) + " ms");
+        } else if (now - t.windowStart >= m_options.lowSpeedWindow) {
+            if (t.moved - t.movedAtWindow < m_options.lowSpeedBytes) {
+                stopped.emplace_back(easy, "fewer than " + std::to_string(m_options.lowSpeedBytes) + " bytes came or went in " +
+                                               std::to_string(m_options.lowSpeedWindow.count()) + " ms");
+            } else {
+                t.windowStart = now;
+                t.movedAtWindow = t.moved;
+            }
+        }
     }
-    for (CURL* easy : stalled) {
-        auto it = m_state->transfers.find(easy);
-        it->second->ownError = "no byte came or went for " + std::to_string(m_options.stallTimeout.count()) + " ms";
+    for (auto& [easy, why] : stopped) {
+        m_state->transfers.find(easy)->second->ownError = std::move(why);
         finish(easy, CURLE_OPERATION_TIMEDOUT);
     }
 }
@@ -426,11 +627,9 @@ void CurlHttpClient::settle(bool waitForAll) {
             ++i;
             continue;
         }
-        s.response.fileError = s.fileError.get();
-        auto request = std::move(s.request);
-        Response response = std::move(s.response);
+        State::Settling done = std::move(s);
         settling.erase(settling.begin() + static_cast<std::ptrdiff_t>(i));
-        request->complete(std::move(response));
+        State::complete(done);
     }
 }
 
@@ -455,6 +654,8 @@ void CurlHttpClient::finish(void* handle, int code) {
     Response response;
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    long version = 0;
+    curl_easy_getinfo(easy, CURLINFO_HTTP_VERSION, &version);
     response.status = status;
     if (result != CURLE_OK && transfer->fileFault) {
         // The answer came, but its file cannot be written.
@@ -476,6 +677,11 @@ void CurlHttpClient::finish(void* handle, int code) {
                              (transfer->https ? "a request made with https stays on https"
                                               : "only http and https are allowed");
         }
+    } else if (status < 400 && !transfer->endProven(status, version)) {
+        // Nothing tells this body from one whose connection was cut: it is not an answer.
+        response.networkError = true;
+        response.error = "the answer's end is not proven: it has neither a length nor chunks, and ended when the "
+                         "connection closed";
     } else {
         response.body = std::move(transfer->body);
         response.bodyBytes = transfer->received;
@@ -493,7 +699,8 @@ void CurlHttpClient::finish(void* handle, int code) {
         try {
             m_state->settling.push_back(State::Settling{
                 transfer->request, std::move(response),
-                std::async(std::launch::async, settleDownload, fd, transfer->part, transfer->file, keep)});
+                std::async(std::launch::async, settleDownload, fd, transfer->part, transfer->file, keep),
+                transfer->part, std::exchange(transfer->partList, {})});
             return;
         } catch (...) {
             // No thread to be had: put it in place here.
@@ -501,6 +708,7 @@ void CurlHttpClient::finish(void* handle, int code) {
             here.networkError = true;
             here.error = "the download cannot be finished: no thread";
             settleDownload(fd, transfer->part, transfer->file, false);
+            if (!transfer->partList.empty()) PartFileList::instance().remove(std::exchange(transfer->partList, {}));
             transfer->request->complete(std::move(here));
             return;
         }
@@ -516,9 +724,13 @@ void CurlHttpClient::wait(std::chrono::milliseconds timeout) {
         poll();
         return;
     }
-    // Never longer than the stall limit needs to be looked at.
-    const auto ms = std::clamp<std::chrono::milliseconds::rep>(std::min(timeout, m_options.stallTimeout).count(), 0,
-                                                              INT_MAX);
+    // Never longer than the limits need to be looked at.
+    auto longest = std::min({timeout, m_options.stallTimeout, m_options.lowSpeedWindow});
+    const auto now = SteadyClock::now();
+    for (const auto& [easy, transfer] : m_state->transfers) {
+        longest = std::min(longest, std::chrono::ceil<std::chrono::milliseconds>(transfer->deadline - now));
+    }
+    const auto ms = std::clamp<std::chrono::milliseconds::rep>(longest.count(), 0, INT_MAX);
     curl_multi_poll(m_state->multi, nullptr, 0, static_cast<int>(ms), nullptr);
     poll();
 }

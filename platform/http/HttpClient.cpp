@@ -1,9 +1,9 @@
 #include <mivo/platform/http/HttpClient.h>
 
-#include <charconv>
 #include <limits>
 
 #include <mivo/platform/core/AppConfig.h>
+#include <mivo/platform/core/Services.h>
 #include <mivo/platform/http/OfflineHttpClient.h>
 
 namespace Mivo::platform::http {
@@ -51,17 +51,6 @@ std::shared_ptr<HttpClient>& wired() {
     return client;
 }
 
-// A setting that holds a whole number above zero (and within `max`), else nothing.
-std::optional<unsigned long long> positiveSetting(const AppConfig& config, std::string_view key,
-                                                  unsigned long long max) {
-    const std::optional<std::string> text = config.get(key);
-    if (!text || text->empty()) return std::nullopt;
-    unsigned long long value = 0;
-    const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
-    if (ec != std::errc() || end != text->data() + text->size() || value == 0 || value > max) return std::nullopt;
-    return value;
-}
-
 }  // namespace
 
 std::optional<std::string> Response::header(std::string_view name) const {
@@ -89,16 +78,24 @@ ClientOptions clientOptions(const AppConfig& config) {
     ClientOptions options;
     options.caBundle = config.get("ca_bundle");
     constexpr unsigned long long kDay = 24ULL * 3600 * 1000;
-    if (auto ms = positiveSetting(config, "http_connect_timeout_ms", kDay)) {
-        options.connectTimeout = std::chrono::milliseconds(static_cast<long long>(*ms));
-    }
-    if (auto ms = positiveSetting(config, "http_stall_timeout_ms", kDay)) {
-        options.stallTimeout = std::chrono::milliseconds(static_cast<long long>(*ms));
-    }
-    if (auto bytes = positiveSetting(config, "http_max_bytes", std::numeric_limits<std::size_t>::max() / 2)) {
-        options.maxBytes = static_cast<std::size_t>(*bytes);
-    }
+    const auto ms = [&config](std::string_view key, std::chrono::milliseconds fallback) {
+        return std::chrono::milliseconds(
+            static_cast<long long>(config.limit(key, static_cast<unsigned long long>(fallback.count()), kDay)));
+    };
+    const auto bytes = [&config](std::string_view key, std::size_t fallback) {
+        return static_cast<std::size_t>(config.limit(key, fallback, std::numeric_limits<std::size_t>::max() / 2));
+    };
+    options.connectTimeout = ms("http_connect_timeout_ms", options.connectTimeout);
+    options.stallTimeout = ms("http_stall_timeout_ms", options.stallTimeout);
+    options.lowSpeedWindow = ms("http_low_speed_ms", options.lowSpeedWindow);
+    options.answerTimeout = ms("http_answer_timeout_ms", options.answerTimeout);
+    options.downloadTimeout = ms("http_download_timeout_ms", options.downloadTimeout);
+    options.lowSpeedBytes = bytes("http_low_speed_bytes", options.lowSpeedBytes);
+    options.maxBytes = bytes("http_max_bytes", options.maxBytes);
+    options.maxAnswerBytes = bytes("http_max_answer_bytes", options.maxAnswerBytes);
     options.userAgent = config.getOr("http_user_agent", "");
+    const auto& dataFolder = services().device.dataFolder;
+    if (!dataFolder.empty()) options.partFileList = dataFolder / "downloads.parts";
     return options;
 }
 

@@ -121,16 +121,33 @@ struct ClientOptions {
     std::chrono::milliseconds connectTimeout{10'000};
     // No byte arriving or leaving for this long ends the request ("http_stall_timeout_ms").
     std::chrono::milliseconds stallTimeout{30'000};
-    // An answer whose body (decoded) would be larger ends as a network error
-    // ("http_max_bytes").
+    // Fewer than lowSpeedBytes coming or going (headers, body, form) in a stretch of
+    // lowSpeedWindow ends the request: a server that drips a byte a second is given up
+    // on ("http_low_speed_bytes", "http_low_speed_ms").
+    std::size_t lowSpeedBytes = 1024;
+    std::chrono::milliseconds lowSpeedWindow{30'000};
+    // The whole of a GET or a form POST, from its start to its last byte
+    // ("http_answer_timeout_ms"), and of a download ("http_download_timeout_ms").
+    std::chrono::milliseconds answerTimeout{60'000};
+    std::chrono::milliseconds downloadTimeout{30 * 60'000};
+    // An answer whose body (decoded) would be larger ends as a network error, cut as it
+    // arrives ("http_max_bytes"); an answer held in memory (a GET or a form POST: a
+    // configuration) is also bounded by maxAnswerBytes ("http_max_answer_bytes").
     std::size_t maxBytes = 64 * 1024 * 1024;
+    std::size_t maxAnswerBytes = 1024 * 1024;
     // Sent as the User-Agent header when not empty; the one who wires the client names
     // itself here ("http_user_agent").
     std::string userAgent;
+    // The file that lists the part files of the downloads under way, so that the part
+    // files a killed process left behind are removed by the next process's first
+    // client; empty, none is kept.
+    std::filesystem::path partFileList;
 };
 
-// The options the app's settings give (see docs/http.md); a setting that is missing or
-// not a positive number keeps its default.
+// The options the app's settings give (see docs/http.md); a setting that is missing
+// keeps its default, and one that is not a positive number keeps it with a warning
+// line. The part file list is "downloads.parts" in the data folder of the wired
+// services, when there is one.
 ClientOptions clientOptions(const AppConfig& config);
 
 // The client on libcurl (platform_http_curl).

@@ -5,10 +5,13 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
+#include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -287,6 +290,179 @@ LoopbackHttpsServer::Reply LoopbackHttpsServer::serve(const Received& request) {
         return missing;
     }
     return handler(request);
+}
+
+// The TLS context of a scripted server, on a certificate made for it.
+struct ScriptedHttpServer::Tls {
+    SSL_CTX* ctx = nullptr;
+    ~Tls() { SSL_CTX_free(ctx); }
+};
+
+ScriptedHttpServer::Script ScriptedHttpServer::Script::of(std::string head, std::string body) {
+    Script s;
+    s.pieces.push_back(std::move(head));
+    if (!body.empty()) s.pieces.push_back(std::move(body));
+    return s;
+}
+
+ScriptedHttpServer::Script ScriptedHttpServer::Script::dripping(const std::string& text,
+                                                                std::chrono::milliseconds delay) {
+    Script s;
+    for (const char c : text) s.pieces.emplace_back(1, c);
+    s.delay = delay;
+    return s;
+}
+
+ScriptedHttpServer::ScriptedHttpServer(bool plainHttp) : m_plain(plainHttp) {
+    // A client that goes away mid-write must not end the test program.
+    ::signal(SIGPIPE, SIG_IGN);
+    if (!m_plain) {
+        auto [key, cert] = makeCertificate("127.0.0.1", "IP:127.0.0.1,DNS:localhost");
+        m_tls = std::make_unique<Tls>();
+        m_tls->ctx = SSL_CTX_new(TLS_server_method());
+        if (!m_tls->ctx || SSL_CTX_use_certificate(m_tls->ctx, cert.get()) != 1 ||
+            SSL_CTX_use_PrivateKey(m_tls->ctx, key.get()) != 1) {
+            fail("the scripted server's TLS context refused the certificate");
+        }
+        m_caBundlePath = writeTempFile(pemOf(cert.get()));
+    }
+    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(m_listener, 16) != 0 ||
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        fail("the scripted server cannot listen");
+    }
+    m_port = ntohs(address.sin_port);
+    m_acceptor = std::thread([this] { acceptLoop(); });
+}
+
+ScriptedHttpServer::~ScriptedHttpServer() {
+    std::vector<std::thread> connections;
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        // Wakes a connection thread that waits to read or to write.
+        for (const int fd : m_open) ::shutdown(fd, SHUT_RDWR);
+    }
+    if (m_acceptor.joinable()) m_acceptor.join();
+    {
+        std::lock_guard lock(m_mutex);
+        connections.swap(m_connections);
+    }
+    for (auto& t : connections) t.join();
+    ::close(m_listener);
+    if (!m_caBundlePath.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(m_caBundlePath, ec);
+    }
+}
+
+void ScriptedHttpServer::script(const std::string& path, Script script) {
+    std::lock_guard lock(m_mutex);
+    m_scripts[path] = std::move(script);
+}
+
+std::string ScriptedHttpServer::url(const std::string& path) const {
+    return (m_plain ? "http://127.0.0.1:" : "https://127.0.0.1:") + std::to_string(m_port) + path;
+}
+
+bool ScriptedHttpServer::stopping() const {
+    std::lock_guard lock(m_mutex);
+    return m_stopping;
+}
+
+void ScriptedHttpServer::acceptLoop() {
+    while (!stopping()) {
+        pollfd p{m_listener, POLLIN, 0};
+        if (::poll(&p, 1, 20) <= 0) continue;
+        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) continue;
+        std::lock_guard lock(m_mutex);
+        if (m_stopping) {
+            ::close(fd);
+            break;
+        }
+        m_open.push_back(fd);
+        m_connections.emplace_back([this, fd] { serve(fd); });
+    }
+}
+
+void ScriptedHttpServer::serve(int fd) {
+    SSL* ssl = nullptr;
+    if (m_tls) {
+        ssl = SSL_new(m_tls->ctx);
+        SSL_set_fd(ssl, fd);
+    }
+    const auto readSome = [&](char* buffer, int size) {
+        return ssl ? SSL_read(ssl, buffer, size) : static_cast<int>(::recv(fd, buffer, static_cast<std::size_t>(size), 0));
+    };
+    const auto writeAll = [&](const std::string& bytes) {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const int size = static_cast<int>(bytes.size() - done);
+            const int n = ssl ? SSL_write(ssl, bytes.data() + done, size)
+                              : static_cast<int>(::send(fd, bytes.data() + done, static_cast<std::size_t>(size),
+                                                        MSG_NOSIGNAL));
+            if (n <= 0) return false;
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    };
+    std::string request;
+    bool ok = !ssl || SSL_accept(ssl) == 1;
+    // The request's head, then its body when it has a length, so that closing never meets
+    // unread bytes (which would cut the connection with a reset instead).
+    std::size_t headEnd = std::string::npos;
+    std::size_t wanted = 0;
+    char buffer[4096];
+    while (ok) {
+        if (headEnd == std::string::npos && (headEnd = request.find("\r\n\r\n")) != std::string::npos) {
+            headEnd += 4;
+            std::string head = request.substr(0, headEnd);
+            std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+            const std::size_t at = head.find("\r\ncontent-length:");
+            if (at != std::string::npos) wanted = std::strtoul(head.c_str() + at + 17, nullptr, 10);
+        }
+        if (headEnd != std::string::npos && request.size() >= headEnd + wanted) break;
+        const int n = readSome(buffer, sizeof buffer);
+        if (n <= 0) ok = false;
+        else request.append(buffer, static_cast<std::size_t>(n));
+    }
+    Script script;
+    bool known = false;
+    if (ok) {
+        const std::size_t space = request.find(' ');
+        const std::size_t end = request.find_first_of(" ?", space + 1);
+        const std::string path = space == std::string::npos ? "" : request.substr(space + 1, end - space - 1);
+        std::lock_guard lock(m_mutex);
+        const auto it = m_scripts.find(path);
+        known = it != m_scripts.end();
+        if (known) script = it->second;
+    }
+    bool written = ok && known;
+    for (std::size_t i = 0; written && i < script.pieces.size(); ++i) {
+        for (auto waited = std::chrono::milliseconds(0); waited < script.delay && !stopping();
+             waited += std::chrono::milliseconds(5)) {
+            std::this_thread::sleep_for(std::min(std::chrono::milliseconds(5), script.delay - waited));
+        }
+        written = !stopping() && writeAll(script.pieces[i]);
+    }
+    if (written && script.keepOpen) {
+        // Until the client closes (a read of nothing) or the server stops.
+        while (!stopping() && readSome(buffer, sizeof buffer) > 0) {
+        }
+    }
+    if (ssl) {
+        if (written && script.closeNotify) SSL_shutdown(ssl);
+        SSL_free(ssl);
+    }
+    std::lock_guard lock(m_mutex);
+    m_open.erase(std::remove(m_open.begin(), m_open.end(), fd), m_open.end());
+    ::close(fd);
 }
 
 }  // namespace testsupport

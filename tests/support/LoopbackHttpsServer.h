@@ -125,4 +125,55 @@ private:
     bool m_stopping = false;
 };
 
+// A server on 127.0.0.1 that answers each connection with bytes as they stand, written
+// piece by piece: the cut-off, unframed and dripping answers that a server library
+// would never send. HTTPS by default, with a certificate of its own as
+// LoopbackHttpsServer makes; a path with no script has its connection closed at once.
+class ScriptedHttpServer {
+public:
+    struct Script {
+        // Written in order, each after `delay`: the status line, headers and body as sent.
+        std::vector<std::string> pieces;
+        std::chrono::milliseconds delay{0};
+        // After the last piece: TLS's close_notify before the connection closes, or the
+        // connection cut without it.
+        bool closeNotify = true;
+        // After the last piece the connection stays open until the client closes it.
+        bool keepOpen = false;
+
+        // The pieces of a head and a body, sent whole.
+        static Script of(std::string head, std::string body = {});
+        // Every byte of `text` a piece of its own: a server that drips.
+        static Script dripping(const std::string& text, std::chrono::milliseconds delay);
+    };
+
+    explicit ScriptedHttpServer(bool plainHttp = false);
+    // Cuts what is still being written, closes every connection and joins the threads.
+    ~ScriptedHttpServer();
+    ScriptedHttpServer(const ScriptedHttpServer&) = delete;
+    ScriptedHttpServer& operator=(const ScriptedHttpServer&) = delete;
+
+    void script(const std::string& path, Script script);
+    std::string url(const std::string& path) const;
+    const std::filesystem::path& caBundlePath() const { return m_caBundlePath; }
+
+private:
+    struct Tls;
+    void acceptLoop();
+    void serve(int fd);
+    bool stopping() const;
+
+    bool m_plain;
+    std::unique_ptr<Tls> m_tls;
+    std::filesystem::path m_caBundlePath;
+    int m_listener = -1;
+    int m_port = 0;
+    std::thread m_acceptor;
+    mutable std::mutex m_mutex;
+    std::map<std::string, Script> m_scripts;
+    std::vector<std::thread> m_connections;
+    std::vector<int> m_open;
+    bool m_stopping = false;
+};
+
 }  // namespace testsupport

@@ -1,6 +1,6 @@
 #include "config/MIVOConfigText.h"
 
-#include <charconv>
+#include <limits>
 
 #include <mivo/platform/core/Services.h>
 #include <mivo/MIVOUtil.h>
@@ -8,12 +8,16 @@
 namespace Mivo {
 
 std::size_t MIVOConfigText::maxBytes() {
+    // Read at every check; a value that is not a limit is said once, not at every check.
+    static std::optional<std::string> lastText;
+    static std::size_t lastValue = DEFAULT_MAX_BYTES;
     const std::optional<std::string> text = Mivo::platform::services().config.get("config_max_bytes");
-    if (!text || text->empty()) return DEFAULT_MAX_BYTES;
-    std::size_t value = 0;
-    const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
-    if (ec != std::errc() || end != text->data() + text->size() || value == 0) return DEFAULT_MAX_BYTES;
-    return value;
+    if (text != lastText) {
+        lastValue = static_cast<std::size_t>(Mivo::platform::services().config.limit(
+            "config_max_bytes", DEFAULT_MAX_BYTES, std::numeric_limits<std::size_t>::max()));
+        lastText = text;
+    }
+    return lastValue;
 }
 
 bool MIVOConfigText::fits(std::size_t size, const std::string& tag, const std::string& what) {

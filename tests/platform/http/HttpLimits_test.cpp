@@ -1,5 +1,7 @@
 #include <arpa/inet.h>
 #include <gmock/gmock.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -7,13 +9,18 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <mivo/platform/core/AppConfig.h>
 #include <mivo/platform/core/FileUtil.h>
+#include <mivo/platform/core/Log.h>
+#include <mivo/platform/core/Services.h>
 #include <mivo/platform/http/CurlHttpClient.h>
 #include "tests/support/LoopbackHttpsServer.h"
 #include "tests/support/TempDir.h"
@@ -26,6 +33,7 @@ using Mivo::platform::http::CurlHttpClient;
 using Mivo::platform::http::Request;
 using Mivo::platform::http::Response;
 using testsupport::LoopbackHttpsServer;
+using testsupport::ScriptedHttpServer;
 using ::testing::HasSubstr;
 
 // Short limits, so that a stalled server costs a test a fraction of a second.
@@ -245,6 +253,377 @@ TEST(HttpLimits, TheSettingsGiveTheLimits) {
         EXPECT_EQ(o.maxBytes, c.maxBytes);
         EXPECT_EQ(o.userAgent, c.agent);
     }
+}
+
+// The limits of shortLimits, and the time limits and low-speed rule short too, trusting
+// both the loopback server and the scripted one.
+ClientOptions tightLimits(const std::filesystem::path& bundle) {
+    ClientOptions o{bundle.string()};
+    o.connectTimeout = 150ms;
+    o.stallTimeout = 200ms;
+    o.lowSpeedBytes = 64;
+    o.lowSpeedWindow = 300ms;
+    o.answerTimeout = 1000ms;
+    o.downloadTimeout = 1000ms;
+    o.maxBytes = 1024 * 1024;
+    o.maxAnswerBytes = 64 * 1024;
+    return o;
+}
+
+// One PEM file that trusts both servers' certificates.
+std::filesystem::path bothBundles(const testsupport::TempDir& dir, const LoopbackHttpsServer& loopback,
+                                  const ScriptedHttpServer& scripted) {
+    const auto path = dir.path() / "both.pem";
+    std::ofstream out(path, std::ios::binary);
+    for (const auto& file : {loopback.caBundlePath(), scripted.caBundlePath()}) {
+        out << Mivo::platform::readWholeFile(file).value_or("");
+    }
+    return path;
+}
+
+std::string head(const std::string& headers) { return "HTTP/1.1 200 OK\r\n" + headers + "\r\n"; }
+
+// What the scripted server sends for each kind of answer the client must not take as
+// whole: bodies that end where a cut connection would, bodies that drip or never end,
+// and encodings whose decoding has no useful bound. Each also has a sound twin.
+void scriptHostileAnswers(ScriptedHttpServer& server, const std::string& body) {
+    using Script = ScriptedHttpServer::Script;
+    const std::string half = body.substr(0, body.size() / 2);
+    const std::string length = "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    server.script("/length", Script::of(head(length + "Connection: close\r\n"), body));
+    Script lengthNoNotify = Script::of(head(length + "Connection: close\r\n"), body);
+    lengthNoNotify.closeNotify = false;
+    server.script("/length-no-close-notify", lengthNoNotify);
+    server.script("/no-length", Script::of(head("Connection: close\r\n"), body));
+    Script cut = Script::of(head("Connection: close\r\n"), half);
+    cut.closeNotify = false;
+    server.script("/no-length-cut", cut);
+    server.script("/short", Script::of(head(length), half));
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx\r\n", body.size());
+    server.script("/chunked", Script::of(head("Transfer-Encoding: chunked\r\n"), size + body + "\r\n0\r\n\r\n"));
+    server.script("/no-last-chunk", Script::of(head("Transfer-Encoding: chunked\r\n"), size + body + "\r\n"));
+    // Header lines are seen whole: short ones, so that each comes sooner than the stall limit.
+    std::string shortLines;
+    for (int i = 0; i < 30; ++i) shortLines += "A: b\r\n";
+    server.script("/drip-head", Script::dripping(head(shortLines) + body, 10ms));
+    Script dripBody = Script::dripping(body.substr(0, 100), 10ms);
+    dripBody.pieces.insert(dripBody.pieces.begin(), head("Content-Length: 100\r\n"));
+    server.script("/drip-body", dripBody);
+    // 100 bytes every 20 ms: fast enough for the low-speed rule, and never done.
+    Script endless;
+    endless.pieces.push_back(head("Transfer-Encoding: chunked\r\n"));
+    for (int i = 0; i < 500; ++i) endless.pieces.push_back("64\r\n" + std::string(100, 'e') + "\r\n");
+    endless.delay = 20ms;
+    server.script("/endless", endless);
+    const std::string packed = gzipOf(body);
+    const std::string packedLength = "Content-Length: " + std::to_string(packed.size()) + "\r\n";
+    server.script("/gzip", Script::of(head(packedLength + "Content-Encoding: gzip\r\n"), packed));
+    const std::string twice = gzipOf(packed);
+    server.script("/gzip-gzip", Script::of(head("Content-Length: " + std::to_string(twice.size()) +
+                                                "\r\nContent-Encoding: gzip, gzip\r\n"),
+                                           twice));
+    server.script("/gzip-then-gzip",
+                  Script::of(head("Content-Length: " + std::to_string(twice.size()) +
+                                  "\r\nContent-Encoding: gzip\r\nContent-Encoding: gzip\r\n"),
+                             twice));
+    // The bytes after the head never matter: the head alone is refused.
+    server.script("/zstd", Script::of(head("Content-Length: 8\r\nContent-Encoding: zstd\r\n"), "\x28\xb5\x2f\xfd...."));
+    server.script("/br", Script::of(head("Content-Length: 8\r\nContent-Encoding: br\r\n"), "........"));
+}
+
+// A server's answer is taken only when its end is proven (by its length or its last
+// chunk), when it comes at more than a trickle and within the transfer's time, and
+// when its encoding decodes within bounds. The same cases, as downloads, never touch
+// the file that was there.
+TEST(HttpLimits, AnswersAreTakenOnlyWhenWholeTimelyAndBoundedInDecoding) {
+    LoopbackHttpsServer loopback;
+    ScriptedHttpServer scripted;
+    testsupport::TempDir dir;
+    std::string body;
+    for (int i = 0; body.size() < 20000; ++i) body += "line " + std::to_string(i) + " of the answer\n";
+    scriptHostileAnswers(scripted, body);
+    // Over the answer limit (64 KiB here), within the download limit (1 MiB).
+    LoopbackHttpsServer::Reply announced;
+    announced.generatedBytes = 200 * 1024;
+    announced.contentType = "application/octet-stream";
+    loopback.answerWith("GET", "/200k", [announced](const auto&) { return announced; });
+    LoopbackHttpsServer::Reply unannounced;
+    unannounced.chunks = std::vector<std::string>(50, std::string(4096, 'c'));
+    unannounced.contentType = "application/octet-stream";
+    loopback.answerWith("GET", "/200k-chunked", [unannounced](const auto&) { return unannounced; });
+    const ClientOptions options = tightLimits(bothBundles(dir, loopback, scripted));
+
+    struct Case {
+        const char* server;
+        std::string url;
+        std::optional<std::size_t> bytes;  // what is taken, or absent: a network error
+        std::string error;                 // what the error says
+        std::optional<std::size_t> downloaded = std::nullopt;  // as a download, when it differs
+    };
+    const std::string notProven = "the answer's end is not proven";
+    const std::string notAccepted = "is not accepted; only gzip or deflate, once, are";
+    const std::string trickle = "fewer than 64 bytes came or went in 300 ms";
+    const std::vector<Case> cases = {
+        {"sends its length, then closes", scripted.url("/length"), body.size(), ""},
+        {"sends its length, then cuts TLS without close_notify", scripted.url("/length-no-close-notify"),
+         body.size(), ""},
+        {"sends no length and closes after the body", scripted.url("/no-length"), std::nullopt, notProven},
+        {"sends no length and half the body, then cuts TLS", scripted.url("/no-length-cut"), std::nullopt,
+         notProven},
+        {"sends half the length it announced", scripted.url("/short"), std::nullopt, ""},
+        {"sends chunks and the last chunk", scripted.url("/chunked"), body.size(), ""},
+        {"sends chunks and closes before the last one", scripted.url("/no-last-chunk"), std::nullopt, ""},
+        {"drips its headers, a byte each 10 ms", scripted.url("/drip-head"), std::nullopt, trickle},
+        {"drips its body, a byte each 10 ms", scripted.url("/drip-body"), std::nullopt, trickle},
+        {"sends 5 KB a second and never ends", scripted.url("/endless"), std::nullopt,
+         "the transfer was not done within 1000 ms"},
+        {"sends gzip", scripted.url("/gzip"), body.size(), ""},
+        {"stacks gzip on gzip in one header", scripted.url("/gzip-gzip"), std::nullopt, notAccepted},
+        {"stacks gzip on gzip in two headers", scripted.url("/gzip-then-gzip"), std::nullopt, notAccepted},
+        {"sends zstd", scripted.url("/zstd"), std::nullopt, notAccepted},
+        {"sends brotli", scripted.url("/br"), std::nullopt, notAccepted},
+        {"announces 200 KiB", loopback.url("/200k"), std::nullopt, "the answer is larger than 65536 bytes",
+         200 * 1024},
+        {"sends 200 KiB without announcing it", loopback.url("/200k-chunked"), std::nullopt,
+         "the answer is larger than 65536 bytes", 200 * 1024},
+    };
+    const auto file = dir.path() / "answer.bin";
+    for (const auto& c : cases) {
+        for (const bool download : {false, true}) {
+            SCOPED_TRACE(std::string(c.server) + (download ? ", as a download" : ""));
+            ASSERT_TRUE(Mivo::platform::writeFileAtomically(file, "the old file"));
+            CurlHttpClient client(options);
+            auto request = download ? client.download(c.url, file) : client.get(c.url);
+            if (!finish(client, *request)) {
+                ADD_FAILURE() << "still under way after 10 s";
+                continue;
+            }
+            const Response& r = request->response();
+            const std::optional<std::size_t> taken = download && c.downloaded ? c.downloaded : c.bytes;
+            EXPECT_EQ(r.fileError, "");
+            EXPECT_FALSE(std::filesystem::exists(file.string() + ".part"));
+            if (taken) {
+                EXPECT_FALSE(r.failed()) << r.error;
+                EXPECT_EQ(r.bodyBytes, *taken);
+                if (download) {
+                    EXPECT_EQ(std::filesystem::file_size(file), *taken);
+                } else if (*taken == body.size()) {
+                    EXPECT_TRUE(r.body == body);
+                }
+            } else {
+                EXPECT_TRUE(r.networkError);
+                EXPECT_THAT(r.error, HasSubstr(c.error));
+                EXPECT_TRUE(r.body.empty());
+                EXPECT_EQ(Mivo::platform::readWholeFile(file), std::optional<std::string>("the old file"));
+            }
+        }
+    }
+}
+
+TEST(HttpLimits, OnlyEncodingsWithABoundedDecodingAreOffered) {
+    LoopbackHttpsServer server;
+    server.answer("GET", "/ping", 200, "pong");
+    CurlHttpClient client(shortLimits(server));
+    auto request = client.get(server.url("/ping"));
+    ASSERT_TRUE(finish(client, *request));
+    ASSERT_EQ(server.receivedCount(), 1u);
+    EXPECT_EQ(server.received()[0].header("Accept-Encoding"), "gzip, deflate");
+}
+
+// A file system that takes no more than 64 KiB a file: what a full disk does to a write.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        // Past the limit a write fails with EFBIG instead of ending the process.
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+std::string linkTarget(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::is_symlink(std::filesystem::symlink_status(path)) ? std::filesystem::read_symlink(path, ec).string()
+                                                                            : std::string();
+}
+
+// A download is saved only when every byte of it reached the disk through a file of its
+// own: a write that fails is reported, whatever lay at the part file's name is never
+// written through, and only one download at a time goes to one file.
+TEST(HttpLimits, ADownloadIsSavedOnlyWhenAllOfItReachedAFileOfItsOwn) {
+    LoopbackHttpsServer server;
+    testsupport::TempDir dir;
+    LoopbackHttpsServer::Reply big;
+    big.generatedBytes = 900 * 1024;
+    big.contentType = "application/octet-stream";
+    server.answerWith("GET", "/big", [big](const auto&) { return big; });
+    server.hold("GET", "/held", 200, "held body");
+    const auto file = dir.path() / "level.bin";
+    const auto part = dir.path() / "level.bin.part";
+    const auto planted = dir.path() / "planted.txt";
+
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        std::string fileError;  // empty: saved
+    };
+    const std::vector<Case> cases = {
+        {"the disk fills mid-way", [] {}, "cannot write " + part.string() + ": File too large"},
+        {"a link to another file lies at the part file's name",
+         [&] { std::filesystem::create_symlink(planted, part); }, ""},
+        {"a dangling link lies at the part file's name",
+         [&] { std::filesystem::create_symlink(dir.path() / "nowhere", part); }, ""},
+        {"a part file was left by a download that did not end",
+         [&] { ASSERT_TRUE(Mivo::platform::writeFileAtomically(part, "half of an old download")); }, ""},
+        {"a folder lies at the part file's name", [&] { std::filesystem::create_directory(part); },
+         "cannot create " + part.string() + ": Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Mivo::platform::writeFileAtomically(file, "the old file"));
+        ASSERT_TRUE(Mivo::platform::writeFileAtomically(planted, "not to be touched"));
+        c.before();
+        CurlHttpClient client(shortLimits(server));
+        std::shared_ptr<Request> request;
+        {
+            std::optional<FileSizeLimit> full;
+            if (c.fileError.find("cannot write") == 0) full.emplace(64 * 1024);
+            request = client.download(server.url("/big"), file);
+            ASSERT_TRUE(finish(client, *request));
+        }
+        const Response& r = request->response();
+        EXPECT_FALSE(r.failed()) << r.error;
+        EXPECT_EQ(r.fileError, c.fileError);
+        EXPECT_EQ(Mivo::platform::readWholeFile(planted), std::optional<std::string>("not to be touched"));
+        EXPECT_EQ(linkTarget(file), "");
+        if (c.fileError.empty()) {
+            EXPECT_EQ(std::filesystem::file_size(file), 900u * 1024);
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(part)));
+        } else {
+            EXPECT_EQ(Mivo::platform::readWholeFile(file), std::optional<std::string>("the old file"));
+        }
+        std::filesystem::remove_all(part);
+    }
+
+    // A second download to a file while the first is under way is refused, and the
+    // first still gets its file.
+    ASSERT_TRUE(Mivo::platform::writeFileAtomically(file, "the old file"));
+    CurlHttpClient client(shortLimits(server));
+    auto first = client.download(server.url("/held"), file);
+    auto second = client.download(server.url("/big"), file);
+    ASSERT_TRUE(finish(client, *second));
+    EXPECT_EQ(second->response().fileError, "cannot create " + part.string() + ": a download to it is under way");
+    ASSERT_TRUE(client.inFlight() == 1);
+    while (server.heldCount() == 0) client.wait(5ms);
+    server.release();
+    ASSERT_TRUE(finish(client, *first));
+    EXPECT_EQ(first->response().fileError, "");
+    EXPECT_EQ(Mivo::platform::readWholeFile(file), std::optional<std::string>("held body"));
+}
+
+// A process killed mid-download leaves its part file, named in the list of the data
+// folder; the next process's first client removes it, and only what the list names as
+// a part file, never through a link.
+TEST(HttpLimits, PartFilesThatAKillLeftAreRemovedAtTheNextStart) {
+    LoopbackHttpsServer server;
+    server.hold("GET", "/held", 200, "held body");
+    testsupport::TempDir dir;
+    const auto list = dir.path() / "downloads.parts";
+    const auto left = dir.path() / "level.bin.part";
+    const auto linked = dir.path() / "other.bin.part";
+    const auto kept = dir.path() / "notes.txt";
+    const auto planted = dir.path() / "planted.txt";
+    ASSERT_TRUE(Mivo::platform::writeFileAtomically(left, "half of a download"));
+    ASSERT_TRUE(Mivo::platform::writeFileAtomically(kept, "not a part file"));
+    ASSERT_TRUE(Mivo::platform::writeFileAtomically(planted, "not to be touched"));
+    std::filesystem::create_symlink(planted, linked);
+    ASSERT_TRUE(Mivo::platform::writeFileAtomically(
+        list, left.string() + "\n" + linked.string() + "\n" + kept.string() + "\n" + (dir.path() / "gone.part").string() + "\n"));
+
+    ClientOptions options = shortLimits(server);
+    options.partFileList = list;
+    options.stallTimeout = 10s;
+    CurlHttpClient client(options);
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(linked)));
+    EXPECT_EQ(Mivo::platform::readWholeFile(kept), std::optional<std::string>("not a part file"));
+    EXPECT_EQ(Mivo::platform::readWholeFile(planted), std::optional<std::string>("not to be touched"));
+    EXPECT_EQ(Mivo::platform::readWholeFile(list), std::optional<std::string>(""));
+
+    // While a download is under way its part file is listed; once it ended, nothing is.
+    auto request = client.download(server.url("/held"), dir.path() / "level.bin");
+    EXPECT_EQ(Mivo::platform::readWholeFile(list), std::optional<std::string>(left.string() + "\n"));
+    while (server.heldCount() == 0) client.wait(5ms);
+    server.release();
+    ASSERT_TRUE(finish(client, *request));
+    EXPECT_FALSE(request->response().failed()) << request->response().error;
+    EXPECT_EQ(Mivo::platform::readWholeFile(list), std::optional<std::string>(""));
+
+    // A second client in the same process leaves the list to the first.
+    ASSERT_TRUE(Mivo::platform::writeFileAtomically(left, "under way in the first client"));
+    ASSERT_TRUE(Mivo::platform::writeFileAtomically(list, left.string() + "\n"));
+    CurlHttpClient second(options);
+    EXPECT_TRUE(std::filesystem::exists(left));
+}
+
+// Every limit has a setting; one that is not a whole number in its range keeps the
+// default and says so, naming the setting and the value.
+TEST(HttpLimits, EveryLimitHasASettingAndAValueOutOfRangeIsNamed) {
+    auto log = std::make_shared<Mivo::platform::CaptureLogSink>();
+    Mivo::platform::Services services;
+    services.log = log;
+    Mivo::platform::wire(std::move(services));
+    using Get = std::function<long long(const ClientOptions&)>;
+    struct Case {
+        const char* key;
+        Get get;
+        long long fallback;
+    };
+    const std::vector<Case> cases = {
+        {"http_connect_timeout_ms", [](const ClientOptions& o) { return o.connectTimeout.count(); }, 10000},
+        {"http_stall_timeout_ms", [](const ClientOptions& o) { return o.stallTimeout.count(); }, 30000},
+        {"http_low_speed_ms", [](const ClientOptions& o) { return o.lowSpeedWindow.count(); }, 30000},
+        {"http_low_speed_bytes", [](const ClientOptions& o) { return static_cast<long long>(o.lowSpeedBytes); },
+         1024},
+        {"http_answer_timeout_ms", [](const ClientOptions& o) { return o.answerTimeout.count(); }, 60000},
+        {"http_download_timeout_ms", [](const ClientOptions& o) { return o.downloadTimeout.count(); }, 1800000},
+        {"http_max_bytes", [](const ClientOptions& o) { return static_cast<long long>(o.maxBytes); }, 67108864},
+        {"http_max_answer_bytes", [](const ClientOptions& o) { return static_cast<long long>(o.maxAnswerBytes); },
+         1048576},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_TRUE(Mivo::platform::AppConfig::isKnownKey(c.key));
+        log->clear();
+        Mivo::platform::AppConfig config;
+        EXPECT_EQ(c.get(Mivo::platform::http::clientOptions(config)), c.fallback);
+        config.set(c.key, "777");
+        EXPECT_EQ(c.get(Mivo::platform::http::clientOptions(config)), 777);
+        EXPECT_TRUE(log->lines().empty());
+        for (const std::string bad : {"0", "-5", "10 s", "99999999999999999999"}) {
+            config.set(c.key, bad);
+            log->clear();
+            EXPECT_EQ(c.get(Mivo::platform::http::clientOptions(config)), c.fallback) << bad;
+            EXPECT_EQ(log->count(std::string("setting ") + c.key + "=" + bad + " is not a whole number from 1 to " +
+                                 (std::string(c.key).ends_with("_ms") ? "86400000" : std::to_string(SIZE_MAX / 2)) +
+                                 "; " + std::to_string(c.fallback) + " is used"),
+                      1u)
+                << bad;
+            EXPECT_EQ(log->lines().size(), 1u) << bad;
+        }
+    }
+    Mivo::platform::wire(Mivo::platform::Services{});
 }
 
 }  // namespace
