@@ -1,5 +1,7 @@
 #include <mivo/platform/http/HttpClient.h>
 
+#include <charconv>
+
 #include <limits>
 
 #include <mivo/platform/core/AppConfig.h>
@@ -92,7 +94,16 @@ ClientOptions clientOptions(const AppConfig& config) {
     options.downloadTimeout = ms("http_download_timeout_ms", options.downloadTimeout);
     options.lowSpeedBytes = bytes("http_low_speed_bytes", options.lowSpeedBytes);
     options.maxBytes = bytes("http_max_bytes", options.maxBytes);
-    options.maxAnswerBytes = bytes("http_max_answer_bytes", options.maxAnswerBytes);
+    // Unset, an answer held in memory (a configuration) is cut at the configuration's own
+    // bound, so that raising one raises the other. A faulty bound is named where the SDK
+    // reads it; here it only keeps the default.
+    std::size_t configBound = options.maxAnswerBytes;
+    if (const auto text = config.get("config_max_bytes")) {
+        std::size_t value = 0;
+        const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
+        if (ec == std::errc() && end == text->data() + text->size() && value > 0) configBound = value;
+    }
+    options.maxAnswerBytes = bytes("http_max_answer_bytes", configBound);
     options.userAgent = config.getOr("http_user_agent", "");
     const auto& dataFolder = services().device.dataFolder;
     if (!dataFolder.empty()) options.partFileList = dataFolder / "downloads.parts";

@@ -112,6 +112,20 @@ TEST_F(ConfigurationFaultsTest, TextsOverTheSizeBoundAreRefusedBeforeTheyAreRead
     EXPECT_FALSE(log().containsFragment("xxxxxxxxxx")) << "never logged";
 }
 
+// A bound that is not one keeps the default, said once however often it is read.
+TEST_F(ConfigurationFaultsTest, ASizeBoundThatIsNotANumberKeepsTheDefaultWithALine) {
+    const std::string padded = gb("padded", R"(,"pad":")" + std::string(200, 'x') + "\"");
+    for (const std::string bound : {"0", "-5", "1MB"}) {
+        SCOPED_TRACE(bound);
+        services().config.set("config_max_bytes", bound);
+        start(padded, gb("gp"));
+        for (const auto& e : errors(kManagerTag)) EXPECT_EQ(e.find("refused"), std::string::npos) << e;
+        EXPECT_EQ(log().count("setting config_max_bytes=" + bound + " is not a whole number from 1 to " +
+                              std::to_string(SIZE_MAX) + "; 1048576 is used"),
+                  1u);
+    }
+}
+
 // Vendors that cannot be used are left out alone: the other vendors and the placements
 // of the configuration are applied.
 TEST_F(ConfigurationFaultsTest, VendorsThatCannotBeUsedAndTheRestOfTheConfiguration) {

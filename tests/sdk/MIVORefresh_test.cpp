@@ -301,8 +301,9 @@ TEST_F(RefreshTest, GlobalBodiesThatAreRefusedOrMistypedAndTheAdRefreshAfterThem
         {R"(["gp"])", false, "read gbcfg refused: not a JSON object but an array"},
         {R"({"channel":"gp","appname":["a"],"uselocal":"1"})", true,
          R"(read gbcfg "appname" is an array, not a text: read as absent)"},
+        // Cut by the HTTP client as it arrives, at the same bound: never held whole.
         {R"({"channel":"gp","pad":")" + std::string(1024 * 1024, 'x') + R"("})", false,
-         "get remote config refused: 1048601 bytes, more than the limit of 1048576"},
+         "get remote config netRequest error the answer is larger than 1048576 bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body.substr(0, 60));
@@ -319,6 +320,31 @@ TEST_F(RefreshTest, GlobalBodiesThatAreRefusedOrMistypedAndTheAdRefreshAfterThem
         EXPECT_EQ(requestsTo(kAdPath), 1u) << "the ad refresh still runs";
         for (const auto& l : m_log->lines()) EXPECT_LE(l.size(), 4200u) << "a logged configuration is cut";
     }
+}
+
+// An answer is compared with the stored copy byte for byte: one of the same length
+// with other bytes is a new configuration, for either refresh.
+TEST_F(RefreshTest, AnAnswerOfTheStoredCopysLengthWithOtherBytesIsNew) {
+    const std::string storedGb = gbcfg("gp");
+    const std::string freshGb = gbcfg("hw");
+    const std::string storedAd = adcfg("aaaa_it");
+    const std::string freshAd = adcfg("bbbb_it");
+    ASSERT_EQ(storedGb.size(), freshGb.size());
+    ASSERT_EQ(storedAd.size(), freshAd.size());
+    MIVOUtil::setPreferenceString("gbconfig", storedGb);
+    MIVOUtil::setPreferenceString("adconfig", storedAd);
+    startSdk(gbcfg("gp"));
+    m_server.answer("POST", kGbPath, 200, freshGb);
+    m_server.answer("POST", kAdPath, 200, freshAd);
+    run(MIVOManager::updateRemoteConfig());
+
+    EXPECT_FALSE(logged(LogLevel::Info, kManager + "get remote config same with local"));
+    EXPECT_FALSE(logged(LogLevel::Info, kAdvert + "get remote config same with local"));
+    EXPECT_EQ(MIVOUtil::getPreferenceString("gbconfig"), freshGb);
+    EXPECT_EQ(MIVOManager::channel(), "hw");
+    EXPECT_EQ(setGBConfigCalls(), 1u);
+    EXPECT_EQ(MIVOUtil::getPreferenceString("adconfig"), freshAd);
+    EXPECT_EQ(AdvertManager::Instance()->placementList().count("bbbb_it"), 1u);
 }
 
 // ------------------------------------------------------------------ the advertisement refresh

@@ -623,6 +623,16 @@ TEST(HttpLimits, EveryLimitHasASettingAndAValueOutOfRangeIsNamed) {
             EXPECT_EQ(log->lines().size(), 1u) << bad;
         }
     }
+
+    // Unset, the answer limit is the configuration's bound, when that is one.
+    for (const auto& [bound, limit] : std::vector<std::pair<std::string, std::size_t>>{
+             {"4194304", 4194304}, {"0", 1048576}, {"big", 1048576}}) {
+        Mivo::platform::AppConfig config;
+        config.set("config_max_bytes", bound);
+        EXPECT_EQ(Mivo::platform::http::clientOptions(config).maxAnswerBytes, limit) << bound;
+        config.set("http_max_answer_bytes", "2048");
+        EXPECT_EQ(Mivo::platform::http::clientOptions(config).maxAnswerBytes, 2048u) << bound;
+    }
     Mivo::platform::wire(Mivo::platform::Services{});
 }
 
