@@ -11,7 +11,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
@@ -74,7 +75,10 @@ private:
             if (headEnd == std::string::npos && (headEnd = request.find("\r\n\r\n")) != std::string::npos) {
                 headEnd += 4;
                 const std::size_t at = request.find("Content-Length: ");
-                if (at != std::string::npos && at < headEnd) wanted = std::stoul(request.substr(at + 16, 12));
+                if (at != std::string::npos && at < headEnd) {
+                    std::from_chars(request.data() + at + 16, request.data() + headEnd, wanted);
+                    wanted = std::min<std::size_t>(wanted, 1 << 20);
+                }
             }
         }
         std::string answer;
@@ -135,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(request->done());
         response = request->response();
     }
-    FUZZ_CHECK(response.status >= 0);
+    FUZZ_CHECK(response.status == 0 || (response.status >= 100 && response.status <= 999));
     if (response.networkError) FUZZ_CHECK(response.body.empty());
     if (!response.networkError) FUZZ_CHECK(!response.error.empty() == response.httpError);
     if (download) {

@@ -654,6 +654,9 @@ void CurlHttpClient::finish(void* handle, int code) {
     Response response;
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    // libcurl reads some status lines it cannot make sense of as a number out of range.
+    const bool validStatus = status >= 100 && status <= 999;
+    if (!validStatus) status = 0;
     long version = 0;
     curl_easy_getinfo(easy, CURLINFO_HTTP_VERSION, &version);
     response.status = status;
@@ -677,6 +680,9 @@ void CurlHttpClient::finish(void* handle, int code) {
                              (transfer->https ? "a request made with https stays on https"
                                               : "only http and https are allowed");
         }
+    } else if (!validStatus) {
+        response.networkError = true;
+        response.error = "the answer's status line is not valid: " + transfer->statusLine.substr(0, 80);
     } else if (status < 400 && !transfer->endProven(status, version)) {
         // Nothing tells this body from one whose connection was cut: it is not an answer.
         response.networkError = true;

@@ -327,6 +327,7 @@ void scriptHostileAnswers(ScriptedHttpServer& server, const std::string& body) {
                   Script::of(head("Content-Length: " + std::to_string(twice.size()) +
                                   "\r\nContent-Encoding: gzip\r\nContent-Encoding: gzip\r\n"),
                              twice));
+    server.script("/bad-status", Script::of("HTTP/" + std::string(60, '2') + "1.1 200 OK\r\n" + length + "\r\n", body));
     // The bytes after the head never matter: the head alone is refused.
     server.script("/zstd", Script::of(head("Content-Length: 8\r\nContent-Encoding: zstd\r\n"), "\x28\xb5\x2f\xfd...."));
     server.script("/br", Script::of(head("Content-Length: 8\r\nContent-Encoding: br\r\n"), "........"));
@@ -378,6 +379,7 @@ TEST(HttpLimits, AnswersAreTakenOnlyWhenWholeTimelyAndBoundedInDecoding) {
         {"drips its body, a byte each 10 ms", scripted.url("/drip-body"), std::nullopt, trickle},
         {"sends 5 KB a second and never ends", scripted.url("/endless"), std::nullopt,
          "the transfer was not done within 1000 ms"},
+        {"sends a status line whose number does not fit", scripted.url("/bad-status"), std::nullopt, ""},
         {"sends gzip", scripted.url("/gzip"), body.size(), ""},
         {"stacks gzip on gzip in one header", scripted.url("/gzip-gzip"), std::nullopt, notAccepted},
         {"stacks gzip on gzip in two headers", scripted.url("/gzip-then-gzip"), std::nullopt, notAccepted},
@@ -412,8 +414,9 @@ TEST(HttpLimits, AnswersAreTakenOnlyWhenWholeTimelyAndBoundedInDecoding) {
                     EXPECT_TRUE(r.body == body);
                 }
             } else {
-                EXPECT_TRUE(r.networkError);
+                EXPECT_TRUE(r.networkError) << r.status;
                 EXPECT_THAT(r.error, HasSubstr(c.error));
+                EXPECT_TRUE(r.status == 0 || (r.status >= 100 && r.status <= 999)) << r.status;
                 EXPECT_TRUE(r.body.empty());
                 EXPECT_EQ(Mivo::platform::readWholeFile(file), std::optional<std::string>("the old file"));
             }
