@@ -48,6 +48,20 @@ std::string gzipOfZeros(std::size_t size) {
     return out;
 }
 
+std::string gzipOf(const std::string& text) {
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, static_cast<uLong>(text.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
 // Polls as a frame loop does until the request ends; the longest poll and the memory's rise.
 template <typename Start>
 void drive(benchmark::State& state, const LoopbackHttpsServer& server, std::size_t maxBytes, Start start) {
@@ -104,4 +118,20 @@ void BM_HttpGzipBomb(benchmark::State& state) {
 }
 BENCHMARK(BM_HttpGzipBomb)->Args({1, 0})->Args({1, 1})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same gigabyte as gzip of gzip (a few kilobytes), named "gzip, gzip": stacked
+// codings are refused at the headers, before a byte is decoded.
+void BM_HttpStackedGzip(benchmark::State& state) {
+    static const std::string twice = gzipOf(gzipOfZeros(std::size_t{1} << 30));
+    LoopbackHttpsServer server;
+    LoopbackHttpsServer::Reply r;
+    r.body = twice;
+    r.contentType = "application/octet-stream";
+    r.headers = {{"Content-Encoding", "gzip, gzip"}};
+    server.answerWith("GET", "/twice", [r](const auto&) { return r; });
+    state.counters["gzip_kB"] = static_cast<double>(twice.size()) / 1e3;
+    drive(state, server, 64 * 1024 * 1024, [&](CurlHttpClient& client) { return client.get(server.url("/twice")); });
+}
+BENCHMARK(BM_HttpStackedGzip)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
+
