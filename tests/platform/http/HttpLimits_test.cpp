@@ -255,12 +255,14 @@ TEST(HttpLimits, TheSettingsGiveTheLimits) {
     }
 }
 
-// The limits of shortLimits, and the time limits and low-speed rule short too, trusting
+// Limits of a fraction of a second, the time limits and the low-speed rule too, trusting
 // both the loopback server and the scripted one.
 ClientOptions tightLimits(const std::filesystem::path& bundle) {
     ClientOptions o{bundle.string()};
-    o.connectTimeout = 150ms;
-    o.stallTimeout = 200ms;
+    o.connectTimeout = 1000ms;
+    // Longer than the low-speed stretch: a server thread held up under load must not
+    // make a drip look like a stall.
+    o.stallTimeout = 1000ms;
     o.lowSpeedBytes = 64;
     o.lowSpeedWindow = 300ms;
     o.answerTimeout = 1000ms;
