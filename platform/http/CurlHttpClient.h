@@ -16,10 +16,13 @@ namespace Mivo::platform::http {
 // followed (at most 10), and one that starts at https stays on https. Certificates
 // and host names are always verified, against `ClientOptions::caBundle` when set
 // (and not empty), else against the system's store.
-// A connection not made within `ClientOptions::connectTimeout`, or a transfer with no
-// byte coming or going for `stallTimeout`, ends as a network error. A body (decoded)
-// larger than `maxBytes` ends as a network error too; a poll takes at most 1 MiB of
-// each body, so no frame waits on a large or compressed answer.
+// A connection not made within `ClientOptions::connectTimeout`, a transfer with no
+// byte coming or going for `stallTimeout`, one that moves fewer than `lowSpeedBytes` in
+// `lowSpeedWindow`, and one not done by its deadline end as a network error. A body
+// (decoded) larger than its limit ends as a network error too, cut as it arrives; a
+// poll takes at most 1 MiB of each body, so no frame waits on a large or compressed
+// answer. Only gzip and deflate are taken, once; a body whose end is proven neither by
+// its length nor by its last chunk is no answer.
 class CurlHttpClient final : public HttpClient {
 public:
     explicit CurlHttpClient(ClientOptions options);

@@ -98,7 +98,8 @@ public:
                                               const Headers& headers = {}) = 0;
     // A GET whose body is written to `file` + ".part" as it arrives, never held in
     // memory, and put in place of `file` once the whole answer has come without an
-    // error. A failed download removes the part file and leaves `file` as it was.
+    // error and reached the disk. The part file is always made new, never through a
+    // link. A failed download removes the part file and leaves `file` as it was.
     virtual std::shared_ptr<Request> download(const std::string& url, const std::filesystem::path& file) = 0;
 
     // Moves every request in flight on and completes those that have ended. Never blocks.
