@@ -588,7 +588,11 @@ TEST(HttpLimits, EveryLimitHasASettingAndAValueOutOfRangeIsNamed) {
     auto log = std::make_shared<Mivo::platform::CaptureLogSink>();
     Mivo::platform::Services services;
     services.log = log;
+    services.device.dataFolder = "/data/thirstytree";
     Mivo::platform::wire(std::move(services));
+    // The part files under way are listed in the wired data folder.
+    EXPECT_EQ(Mivo::platform::http::clientOptions(Mivo::platform::AppConfig{}).partFileList,
+              std::filesystem::path("/data/thirstytree/downloads.parts"));
     using Get = std::function<long long(const ClientOptions&)>;
     struct Case {
         const char* key;
