@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -580,6 +581,65 @@ TEST(HttpLimits, PartFilesThatAKillLeftAreRemovedAtTheNextStart) {
     ASSERT_TRUE(Mivo::platform::writeFileAtomically(list, left.string() + "\n"));
     CurlHttpClient second(options);
     EXPECT_TRUE(std::filesystem::exists(left));
+}
+
+// The same with a real kill: a process is killed mid-download (its server holds the
+// answer), its part file stays, and the next process's first client removes it.
+TEST(HttpLimits, APartFileThatAKilledProcessLeftIsRemovedByTheNext) {
+    testsupport::TempDir dir;
+    const auto list = dir.path() / "killed.parts";
+    const auto file = dir.path() / "level.bin";
+    const auto part = dir.path() / "level.bin.part";
+    ASSERT_TRUE(Mivo::platform::writeFileAtomically(file, "the old file"));
+    int toChild[2];
+    int fromChild[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(fromChild), 0);
+    // Forked before the server starts any thread, so the child has all it needs.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The child: the server's URL and certificate from the parent, then a download that
+        // never ends; it says when its part file is there. It never returns to the test.
+        std::string words;
+        char c = 0;
+        while (::read(toChild[0], &c, 1) == 1 && c != '\0') words += c;
+        const std::size_t space = words.find(' ');
+        ClientOptions options{words.substr(space + 1)};
+        options.partFileList = list;
+        CurlHttpClient client(options);
+        auto request = client.download(words.substr(0, space), file);
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        bool told = false;
+        while (std::chrono::steady_clock::now() < deadline) {
+            client.wait(10ms);
+            if (!told && std::filesystem::exists(part)) told = ::write(fromChild[1], "r", 1) == 1;
+        }
+        ::_exit(1);
+    }
+    LoopbackHttpsServer server;
+    server.hold("GET", "/held", 200, "never sent");
+    const std::string words = server.url("/held") + " " + server.caBundlePath().string();
+    ASSERT_EQ(::write(toChild[1], words.c_str(), words.size() + 1), static_cast<ssize_t>(words.size() + 1));
+    char ready = 0;
+    const bool partMade = ::read(fromChild[0], &ready, 1) == 1;
+    while (partMade && server.heldCount() == 0) std::this_thread::sleep_for(5ms);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    for (const int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) ::close(fd);
+    ASSERT_TRUE(partMade) << "the child's download never made its part file";
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(std::filesystem::exists(part)) << "the kill left the part file";
+    EXPECT_EQ(Mivo::platform::readWholeFile(list), std::optional<std::string>(part.string() + "\n"));
+
+    ClientOptions next = shortLimits(server);
+    next.partFileList = list;
+    CurlHttpClient client(next);
+    EXPECT_FALSE(std::filesystem::exists(part));
+    EXPECT_EQ(Mivo::platform::readWholeFile(file), std::optional<std::string>("the old file"));
+    EXPECT_EQ(Mivo::platform::readWholeFile(list), std::optional<std::string>(""));
+    server.release();
 }
 
 // Every limit has a setting; one that is not a whole number in its range keeps the
