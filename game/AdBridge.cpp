@@ -5,13 +5,13 @@
 
 namespace game {
 
-void AdBridge::showLevelEndInterstitial() {
+bool AdBridge::showLevelEndInterstitial(int level) {
     Adcontrol* bridge = Adcontrol::instance.get();
     if (bridge == nullptr) {
         Mivo::platform::log(Mivo::platform::LogLevel::Error, "Adcontrol instance missing, no interstitial");
-        return;
+        return false;
     }
-    bridge->ShowInterstitial();
+    return bridge->ShowInterstitialPaced(level);
 }
 
 }  // namespace game

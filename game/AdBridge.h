@@ -7,8 +7,10 @@ namespace game {
 // error and dropped, instead of failing.
 class AdBridge {
 public:
-    // Adcontrol::instance->ShowInterstitial(), on a won level.
-    static void showLevelEndInterstitial();
+    // On a won level: one paced try at the level-end interstitial through the bridge
+    // (Adcontrol::ShowInterstitialPaced), for a player who has come as far as `level`. True
+    // when the ad shows.
+    static bool showLevelEndInterstitial(int level);
 };
 
 }  // namespace game

@@ -61,6 +61,21 @@ void Adcontrol::ShowInterstitial() {
     MIVOManager::showOrLoadAdvertment(INTERSTITIAL_PLACEMENT, self(), m_interListener);
 }
 
+void Adcontrol::PacedInterListener::onAdFinished(int t, const std::string& p) {
+    if (to) to->onAdFinished(t, p);
+    if (object() != nullptr) MIVOManager::loadAdvertmentIfNot(INTERSTITIAL_PLACEMENT, object()->shared_from_this(), to);
+}
+
+Mivo::platform::scene::Handle<Mivo::platform::scene::SceneObject> Adcontrol::pacedSelf() {
+    if (object() == nullptr) return nullptr;
+    if (object()->getComponent<PacedInterListener>() == nullptr) object()->addComponent<PacedInterListener>().to = m_interListener;
+    return self();
+}
+
+bool Adcontrol::ShowInterstitialPaced(int level) {
+    return MIVOManager::showOrLoadAdvertmentByParam(INTERSTITIAL_PLACEMENT, pacedSelf(), level);
+}
+
 void Adcontrol::ShowRewardBasedVideo() {
     MIVOManager::showOrLoadAdvertment(REWARDVIDEO_PLACEMENT, self(), m_rewardListener);
 }

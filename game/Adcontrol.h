@@ -56,6 +56,11 @@ public:
     void RequestRewardBasedVideo();
     void ShowInterstitial();
     void ShowRewardBasedVideo();
+    // The level-end interstitial as the shipped configuration paces it (its lowest level, the
+    // level ends between two shows, the cooling time): the SDK's paced try for a player who
+    // has come as far as `level`. True when it shows. The show's callbacks reach the
+    // interstitial's listener, as ShowInterstitial's do.
+    bool ShowInterstitialPaced(int level);
 
 private:
     static inline const std::string BANNER_PLACEMENT = "banner_position";
@@ -64,6 +69,23 @@ private:
     static inline const std::string TAG = "Adcontrol";
 
     Mivo::platform::scene::Handle<Mivo::platform::scene::SceneObject> self() const;
+
+    // The SDK's paced try finds its listener on the object it is given: this component on the
+    // bridge's object hands every callback on to the interstitial's listener, and once a
+    // paced ad has finished asks for the next one, so the next try finds it ready.
+    class PacedInterListener final : public Mivo::platform::scene::Component, public Mivo::advertisement::AdvertListener {
+    public:
+        std::shared_ptr<InterListener> to;
+        void onAdLoaded(int t, const std::string& p) override { if (to) to->onAdLoaded(t, p); }
+        void onAdShowed(int t, const std::string& p) override { if (to) to->onAdShowed(t, p); }
+        void onAdClicked(int t, const std::string& p) override { if (to) to->onAdClicked(t, p); }
+        void onAdRewarded(int t, const std::string& p) override { if (to) to->onAdRewarded(t, p); }
+        void onAdError(int t, const std::string& p, const std::optional<std::string>& e) override {
+            if (to) to->onAdError(t, p, e);
+        }
+        void onAdFinished(int t, const std::string& p) override;
+    };
+    Mivo::platform::scene::Handle<Mivo::platform::scene::SceneObject> pacedSelf();
 
     // Made with the component, before it is placed in its scene; they live as long as it.
     std::shared_ptr<BannerListener> m_bannerListener = std::make_shared<BannerListener>();

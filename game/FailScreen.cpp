@@ -1,6 +1,8 @@
 #include "game/FailScreen.h"
 
 #include <algorithm>
+#include <cmath>
+#include <variant>
 
 #include "game/GameSounds.h"
 #include "game/SpawnWater.h"
@@ -9,6 +11,7 @@
 #include <mivo/platform/scene/ComponentSettings.h>
 #include <mivo/platform/scene/Engine.h>
 #include <mivo/platform/water/WaterKit.h>
+#include <mivo/platform/world/Collider2D.h>
 #include <mivo/platform/world/WaterSpawner.h>
 #include <mivo/MIVOLocalization.h>
 
@@ -23,7 +26,21 @@ void FailScreen::configure(Mivo::platform::scene::ComponentSettings& s) {
 
 void FailScreen::update() {
     const TreeWater* goal = tree.get();
-    if (m_shown || goal == nullptr || goal->Completed) return;
+    if (goal == nullptr) return;
+    if (goal->Completed) {
+        // Water that slept where it lay can wake and still reach the tree: a win after the
+        // failure screen takes its place.
+        if (m_shown) {
+            if (auto* p = panel.get()) p->setActive(false);
+            m_shown = false;
+        }
+        return;
+    }
+    if (m_shown) {
+        // A drop or two may still reach the tree under the card: the count says what it drank.
+        if (goal->WaterDrops != m_drunk) showCount(m_drunk = goal->WaterDrops);
+        return;
+    }
     const SpawnWater* spawn = SpawnWater::instance.get();
     const Mivo::platform::world::WaterSpawner* spawner = Mivo::platform::world::WaterSpawner::instance();
     const Mivo::platform::water::WaterKit* kit = spawner != nullptr ? spawner->kit() : nullptr;
@@ -32,25 +49,65 @@ void FailScreen::update() {
     // the tree, and must not keep the level open while it falls for ever.
     const Mivo::platform::scene::Camera2D& view = engine()->camera();
     const float floor = view.center.y - view.height * 0.5f - kOutOfPlayDepth;
+    if (!m_lowest) m_lowest = lowestPointOf(*goal->object());
+    const float reachLine = *m_lowest - kReachMargin;
     StillWater::Frame water;
+    int awake = 0;
     for (Mivo::platform::water::DropId d : kit->activeDrops()) {
         const Mivo::platform::physics::Vec2 at = kit->position(d);
         if (at.y < floor) continue;
         water.fastest = std::max(water.fastest, kit->velocity(d).length());
         if (m_headway.moved(d, at)) ++water.headway;
+        if (!kit->asleep(d) && canRise(at.y, kit->velocity(d), reachLine)) ++awake;
     }
     water.released = spawn != nullptr && spawn->WaterSpawned;
     water.waiting = kit->countIn(Mivo::platform::water::DropState::Waiting);
     water.drank = goal->WaterDrops != m_drunk;
     m_drunk = goal->WaterDrops;
-    if (m_water.watch(engine()->time().frameTime(), water)) show(goal->WaterDrops);
+    const bool still = m_water.watch(engine()->time().frameTime(), water);
+    if (water.released && (cannotWin(goal->WaterDrops, water.waiting, awake) || still)) show(goal->WaterDrops);
+}
+
+bool FailScreen::cannotWin(int drunk, int waiting, int awake) {
+    return drunk + waiting + awake < TreeWater::kDropsToWin;
+}
+
+float FailScreen::lowestPointOf(const Mivo::platform::scene::SceneObject& tree) {
+    // The tree drinks whatever touches one of its colliders: the lowest point of them all, as
+    // the tree stands before it rises.
+    const float y = tree.position().y;
+    float lowest = y;
+    for (const auto& component : tree.components()) {
+        const auto* c = dynamic_cast<const Mivo::platform::world::Collider2D*>(component.get());
+        if (c == nullptr) continue;
+        const auto& shape = c->description().shape;
+        if (const auto* box = std::get_if<Mivo::platform::physics::BoxShape>(&shape)) {
+            const float reach = std::hypot(box->halfWidth, box->halfHeight);
+            lowest = std::min(lowest, y + box->center.y - (box->angle == 0.0f ? box->halfHeight : reach));
+        } else if (const auto* circle = std::get_if<Mivo::platform::physics::CircleShape>(&shape)) {
+            lowest = std::min(lowest, y + circle->center.y - circle->radius);
+        }
+    }
+    return lowest;
+}
+
+bool FailScreen::canRise(float y, Mivo::platform::physics::Vec2 velocity, float line) {
+    // Thrown straight up, a drop rises v² / 2g before it falls back; water does not climb
+    // otherwise (no level pools its missed water up to the tree's roots).
+    return y + velocity.length() * velocity.length() / (2.0f * kGravity) >= line;
+}
+
+bool FailScreen::nearMissBy(int drunk) { return drunk < TreeWater::kDropsToWin && TreeWater::kDropsToWin - drunk <= kNearMiss; }
+
+void FailScreen::showCount(int drops) {
+    if (auto* t = count.get()) t->setText(std::to_string(drops) + " / " + std::to_string(TreeWater::kDropsToWin));
 }
 
 void FailScreen::show(int drops) {
     m_shown = true;
-    if (auto* t = count.get()) t->setText(std::to_string(drops) + " / " + std::to_string(TreeWater::kDropsToWin));
+    showCount(drops);
     if (auto* t = nearMiss.get()) {
-        const bool close = TreeWater::kDropsToWin - drops <= kNearMiss;
+        const bool close = nearMissBy(drops);
         t->setText(close ? Mivo::MIVOLocalization::getString("closemiss") : "");
         t->object()->setActive(close);
     }

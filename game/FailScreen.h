@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include "game/DropHeadway.h"
 #include "game/StillWater.h"
+#include <mivo/platform/physics/PhysicsTypes.h>
 #include <mivo/platform/scene/Component.h>
 #include <mivo/platform/scene/Handle.h>
 #include <mivo/platform/scene/SceneObject.h>
@@ -11,13 +14,20 @@ namespace game {
 
 class TreeWater;
 
-// The end of a miss: once the water has nothing left to do (StillWater: at rest, or going
-// nowhere while the tree drinks nothing; drops fallen out of the world below the view count as
-// out of play) with fewer drops at the tree than win the level, it shows the failure screen
+// The end of a miss, as soon as the level can no longer be won: once the water was let go
+// and the drops drunk, plus those still in the store, plus those in play that can still reach
+// the tree, are fewer than win the level. A drop in play can reach the tree while it is awake
+// (a sleeping drop lies still where it came to rest until water nearby wakes it) and is no
+// lower than the lowest point of the tree's colliders (less `kReachMargin`), or moves fast
+// enough to rise there: water that has run down past the tree pools below it and stays
+// there. Or once the water has nothing left to do (StillWater: at rest,
+// or going nowhere while the tree drinks nothing, for drops that tremble for ever without
+// sleeping). Drops fallen out of the world below the view count as out of play. It shows the
+// failure screen
 // with the count reached ("64 / 80"), and, for a miss by `kNearMiss` drops or fewer, the
 // localised "closemiss" ("So close!"). The win is the tree's to decide: once the level is won
-// the screen never shows, and a drop still on its way keeps the level open. The miss is shown
-// once, with its sound.
+// the screen never shows (and should sleeping water wake and win the level after all, the win
+// takes its place). The miss is shown once, with its sound.
 //
 // Scene settings: "panel" (the failure screen's object, inactive until a miss), "tree" (an
 // object with TreeWater), "count" and "nearMiss" (objects with a Text, optional).
@@ -26,6 +36,10 @@ public:
     static constexpr int kNearMiss = 10;
     // World units below the view's foot from where a drop counts as out of play.
     static constexpr float kOutOfPlayDepth = 2.0f;
+    // World units below the lowest point of the tree's colliders from where a drop no longer
+    // reaches it, unless it moves fast enough to rise that far.
+    static constexpr float kReachMargin = 0.25f;
+    static constexpr float kGravity = 9.81f;  // the levels' gravity, world units per second²
 
     Mivo::platform::scene::ObjectHandle panel;
     Mivo::platform::scene::Handle<TreeWater> tree;
@@ -37,12 +51,24 @@ public:
 
     bool shown() const { return m_shown; }
 
+    // The level can no longer be won: `drunk` drops at the tree, `waiting` in the store and
+    // `awake` in play, awake.
+    static bool cannotWin(int drunk, int waiting, int awake);
+    // The lowest point of the tree's colliders, in world units.
+    static float lowestPointOf(const Mivo::platform::scene::SceneObject& tree);
+    // A drop at height `y` moving at `velocity` can still rise to `line`.
+    static bool canRise(float y, Mivo::platform::physics::Vec2 velocity, float line);
+    // A miss with `drunk` drops at the tree is a near one ("So close!").
+    static bool nearMissBy(int drunk);
+
 private:
     void show(int drops);
+    void showCount(int drops);
 
     StillWater m_water;
     DropHeadway m_headway;
     int m_drunk = 0;
+    std::optional<float> m_lowest;
     bool m_shown = false;
 };
 

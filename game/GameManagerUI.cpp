@@ -29,7 +29,7 @@ void GameManagerUI::start() {
 
 void GameManagerUI::update() {
     const SpawnWater* spawn = SpawnWater::instance.get();
-    const float drops = spawn != nullptr ? spawn->waterDrop : 0.0f;
+    const float drops = spawn != nullptr ? spawn->waterDrop() : 0.0f;
     // Not clamped here: the slider's range limits what it shows.
     if (auto* bar = slider.get()) bar->setValue(drops / static_cast<float>(TreeWater::kDropsToWin) * 100.0f);
     // The count the bar fills towards its goal: "57 / 80", past the goal too.

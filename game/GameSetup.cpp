@@ -16,6 +16,7 @@
 #include "game/SaveNotice.h"
 #include "game/ScreenCapture.h"
 #include "game/SpawnWater.h"
+#include "game/Stars.h"
 #include "game/Splash.h"
 #include "game/TreeWater.h"
 #include "game/WateringCan.h"
@@ -44,6 +45,7 @@ void registerComponents(Mivo::platform::scene::ComponentRegistry& registry) {
     registry.add<RotatePlatform>("RotatePlatform");
     registry.add<TreeWater>("TreeWater");
     registry.add<TreeLook>("TreeLook");
+    registry.add<StarRow>("StarRow");
     registry.add<FailScreen>("FailScreen");
     registry.add<HintButton>("HintButton").operation("ShowHint", &HintButton::ShowHint);
     registry.add<MuteButton>("MuteButton").operation("Toggle", &MuteButton::Toggle);

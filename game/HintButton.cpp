@@ -5,6 +5,8 @@
 #include <numbers>
 
 #include "game/RotatePlatform.h"
+#include "game/TreeWater.h"
+#include <mivo/platform/core/Services.h>
 #include <mivo/platform/physics/ColliderDesc.h>
 #include <mivo/platform/scene/ComponentSettings.h>
 #include <mivo/platform/scene/DrawContext.h>
@@ -58,8 +60,11 @@ void HintButton::awake() {
     m_listener = std::make_shared<RewardListener>(handleAs<HintButton>());
 }
 
+std::string HintButton::keptKey(int level) { return "hint_level" + std::to_string(level); }
+
 void HintButton::start() {
     showLabel(kLabelId);
+    m_level = engine()->activeSceneBuildIndex();
     // The platforms as the level starts: the hold is counted from here.
     m_planks.clear();
     for (Mivo::platform::scene::SceneObject* o : engine()->objects()) {
@@ -67,9 +72,17 @@ void HintButton::start() {
         if (turn == nullptr || turn->speedRotate == 0.0f) continue;
         m_planks.push_back({o->handle(), o->rotation(), turn->speedRotate});
     }
+    // A hint watched for this level stays until the level is won: a restart shows it again.
+    if (Mivo::platform::services().settings->getInt(keptKey(m_level)).value_or(0) == 1) rewarded();
 }
 
 void HintButton::update() {
+    if (m_hintShown && !m_forgotten) {
+        if (const TreeWater* tree = TreeWater::instance.get(); tree != nullptr && tree->Completed) {
+            Mivo::platform::services().settings->remove(keptKey(m_level));
+            m_forgotten = true;
+        }
+    }
     if (m_noAdLeft <= 0) return;
     m_noAdLeft -= engine()->time().frameTime();
     if (m_noAdLeft <= 0) showLabel(kLabelId);
@@ -92,6 +105,7 @@ void HintButton::ShowHint() {
 void HintButton::rewarded() {
     if (m_hintShown) return;
     m_hintShown = true;
+    Mivo::platform::services().settings->setInt(keptKey(m_level), 1);
     // Holding turns by whole frames of 1/60 s, so the hint shows the angle a hold of that
     // many frames gives.
     const double held = std::round(static_cast<double>(winningHold) * 60.0) / 60.0;

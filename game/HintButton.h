@@ -19,7 +19,8 @@ namespace game {
 // preloads). When the reward arrives the hint shows: every turning platform's outline at
 // the angle that holding for `winningHold` seconds gives it, drawn faintly over the level.
 // A video closed early brings no reward and so no hint; either way the next video loads as
-// this one ends. Without a video ready the button says so ("noad") for a moment and does
+// this one ends. A hint watched stays for its level until the level is won, through restarts
+// and visits to the menu: the settings store keeps it under "hint_level<n>". Without a video ready the button says so ("noad") for a moment and does
 // nothing else.
 //
 // Scene settings: "winningHold" (seconds of holding from the level's start that win it, a
@@ -65,6 +66,8 @@ public:
     void finished();
 
     bool hintShown() const { return m_hintShown; }
+    // The settings key that keeps level `level`'s hint until the level is won.
+    static std::string keptKey(int level);
     // Each turning platform's outline at the winning angle, in world units.
     const std::vector<std::vector<Mivo::platform::scene::Vec2>>& outlines() const { return m_outlines; }
 
@@ -81,6 +84,8 @@ private:
     std::vector<Plank> m_planks;
     std::vector<std::vector<Mivo::platform::scene::Vec2>> m_outlines;
     bool m_hintShown = false;
+    bool m_forgotten = false;
+    int m_level = 0;
     double m_noAdLeft = 0;
 };
 

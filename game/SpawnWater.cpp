@@ -1,6 +1,7 @@
 #include "game/SpawnWater.h"
 
 #include "game/GameSounds.h"
+#include "game/TreeWater.h"
 #include <mivo/platform/audio/SoundPlayer.h>
 #include <mivo/platform/scene/Engine.h>
 #include <mivo/platform/world/WaterSpawner.h>
@@ -25,6 +26,13 @@ void SpawnWater::SpawnReady() {
     Mivo::platform::audio::soundPlayer().play(GameSounds::kRelease);
 }
 
-void SpawnWater::WaterScore() { waterDrop += 1.0f; }
+float SpawnWater::waterDrop() const {
+    const TreeWater* tree = TreeWater::instance.get();
+    return tree != nullptr ? static_cast<float>(tree->WaterDrops) : 0.0f;
+}
+
+void SpawnWater::WaterScore() {
+    if (TreeWater* tree = TreeWater::instance.get()) tree->count();
+}
 
 }  // namespace game

@@ -13,7 +13,9 @@ public:
     static Mivo::platform::scene::Handle<SpawnWater> instance;
 
     bool WaterSpawned = false;
-    float waterDrop = 0.0f;
+    // Drops the tree has drunk in this level, as the bar reads them: the tree's own count
+    // (TreeWater::WaterDrops), so the bar and the win never disagree. 0 without a tree.
+    float waterDrop() const;
 
     // The first one of a scene stays; any other one removes its own object.
     void awake() override;
@@ -21,6 +23,7 @@ public:
 
     // Lets the whole store go at once; the platforms stop turning.
     void SpawnReady();
+    // Counts one drop at the tree, as a drop that touched it would (the 80th wins).
     void WaterScore();
 };
 

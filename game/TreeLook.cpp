@@ -109,10 +109,19 @@ void TreeLook::update() {
 
     const auto* tree = object()->getComponent<TreeWater>();
     const bool won = tree != nullptr && tree->Completed;
-    // The celebration is for the player: it waits for an ad on top to go.
+    // The celebration is for the player: it waits for an ad on top to go. The level-end ad
+    // the win showed comes up a frame or more after the win: until it has come and gone
+    // (or has not come for kAdArrivalSeconds), nothing of the celebration starts.
     const auto& overlays = Mivo::platform::services().overlays;
     const bool covered = overlays && overlays->topFullScreen() != 0;
-    if (won && !m_celebrated && !covered) startCelebration();
+    if (won && !m_celebrated) {
+        if (tree->levelEndAd && !m_adCame) {
+            m_adCame = covered;
+            m_adWait += dt;
+            if (!m_adCame && m_adWait < kAdArrivalSeconds) return;
+        }
+        if (!covered) startCelebration();
+    }
     if (m_celebrating && !covered) {
         m_celebrationTime += dt;
         if (m_celebrationTime >= kCelebrationSeconds) m_celebrating = false;

@@ -11,8 +11,9 @@ namespace game {
 // How the tree shows its drinking, drawn in the world pass: a trunk that grows from the
 // ground it stands on up to its crown as the tree rises, a crown that swells a little with
 // each drop, a small splash where each drop touched, and once the level is won a short
-// celebration (the crown bounces, leaves fall) with the win's sound. The celebration waits
-// while an ad covers the screen, so the player sees it. Drinking is heard, rate-limited.
+// celebration (the crown bounces, leaves fall) with the win's sound. The celebration starts
+// once the level-end ad the win showed has closed (at once when none shows), and waits while
+// any ad covers the screen, so the player sees it. Drinking is heard, rate-limited.
 //
 // It changes nothing of the play: the tree's colliders and its rise are TreeWater's.
 //
@@ -23,6 +24,8 @@ public:
     static constexpr int kMaxSwellDrops = 120;
     static constexpr double kSplashSeconds = 0.4;
     static constexpr double kCelebrationSeconds = 2.6;
+    // How long the celebration waits for the level-end ad that the win showed to come up.
+    static constexpr double kAdArrivalSeconds = 3.0;
 
     Mivo::platform::scene::Color leaf{76, 175, 80, 255};
     Mivo::platform::scene::Color leafDark{67, 160, 71, 255};
@@ -43,6 +46,8 @@ public:
     float crownScale() const;
     std::size_t splashCount() const { return m_splashes.size(); }
     bool celebrating() const { return m_celebrating; }
+    // The celebration has started (it may be over).
+    bool celebrated() const { return m_celebrated; }
     double celebrationTime() const { return m_celebrationTime; }
     // Where the trunk starts: the ground the tree stood on at the start.
     float groundY() const { return m_ground.y; }
@@ -67,6 +72,8 @@ private:
     double m_lastDrinkSound = -1e9;
     bool m_celebrating = false;
     bool m_celebrated = false;
+    bool m_adCame = false;
+    double m_adWait = 0;
     double m_celebrationTime = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "apps/wiring/AppServices.h"
+#include "game/FailScreen.h"
 #include "game/GameSetup.h"
 #include "game/LevelProgress.h"
 #include "game/TreeWater.h"
@@ -24,10 +25,19 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 // A play ends as lost once the tree has drunk nothing for this many frames.
 constexpr int kQuietFrames = 8 * 60;
+// A won play is done with its stars once the tree has drunk nothing for this many frames.
+constexpr int kStarsQuietFrames = 4 * 60;
 // How long a won play waits for the level-end ad to show.
 constexpr int kAdFrames = 2 * 60;
 
 int g_repeats = 0;
+// The SDK's clock, on game time as the sandbox networks are: the level-end ad's cooling time
+// passes with the frames played, the same on every run.
+std::shared_ptr<Mivo::platform::ManualClock> g_gameClock;
+
+void tick() {
+    if (g_gameClock) g_gameClock->advanceSeconds(kFrame);
+}
 
 class WarningsToStderr final : public Mivo::platform::LogSink {
 public:
@@ -103,6 +113,8 @@ void wireQuietServices(const std::optional<std::filesystem::path>& scenes) {
     s.log = std::make_shared<WarningsToStderr>();
     if (scenes) s.resources = std::make_shared<SceneFolder>(*scenes, s.resources);
     s.settings = Mivo::platform::SettingsStore::inMemory();
+    g_gameClock = std::make_shared<Mivo::platform::ManualClock>(s.clock ? s.clock->now() : Mivo::platform::kUnixEpochTicks);
+    s.clock = g_gameClock;
     static const bool atExit = std::atexit(unwireServices) == 0;
     (void)atExit;
     g_app = run.release();
@@ -165,6 +177,7 @@ LevelPlayer::~LevelPlayer() {
 void LevelPlayer::frame() {
     m_engine->input().beginFrame();
     m_engine->frame(kFrame);
+    tick();
 }
 
 void LevelPlayer::hold(double seconds) {
@@ -173,10 +186,12 @@ void LevelPlayer::hold(double seconds) {
         m_engine->input().beginFrame();
         m_engine->input().pointerEvent(true, m_holdAt);
         m_engine->frame(kFrame);
+        tick();
     }
     m_engine->input().beginFrame();
     m_engine->input().pointerEvent(false, m_holdAt);
     m_engine->frame(kFrame);
+    tick();
 }
 
 bool LevelPlayer::release() {
@@ -185,9 +200,11 @@ bool LevelPlayer::release() {
     m_engine->input().beginFrame();
     m_engine->input().pointerEvent(true, *at);
     m_engine->frame(kFrame);
+    tick();
     m_engine->input().beginFrame();
     m_engine->input().pointerEvent(false, *at);
     m_engine->frame(kFrame);
+    tick();
     return true;
 }
 
@@ -218,6 +235,18 @@ bool LevelPlayer::won() const {
     return t != nullptr && t->Completed;
 }
 
+int LevelPlayer::stars() const {
+    const game::TreeWater* t = tree();
+    return t != nullptr ? t->stars() : 0;
+}
+
+bool LevelPlayer::failed() const {
+    for (auto* o : m_engine->objects()) {
+        if (const auto* f = o->getComponent<game::FailScreen>()) return f->shown();
+    }
+    return false;
+}
+
 int LevelPlayer::absorbed() const {
     const game::TreeWater* t = tree();
     return t != nullptr ? t->WaterDrops : 0;
@@ -239,6 +268,7 @@ PlayResult LevelPlayer::play(int level, double holdSeconds, double limitSeconds)
     while (r.framesAfterRelease < limit && !player.won()) {
         player.frame();
         ++r.framesAfterRelease;
+        if (r.secondsToCard < 0 && player.failed()) r.secondsToCard = r.framesAfterRelease * kFrame;
         if (player.absorbed() + player.flowing() < game::TreeWater::kDropsToWin) break;
         // Water that has stopped reaching the tree for this long lies still where it fell.
         if (player.absorbed() != drunk) {
@@ -248,11 +278,44 @@ PlayResult LevelPlayer::play(int level, double holdSeconds, double limitSeconds)
         if (r.framesAfterRelease - lastDrink > kQuietFrames) break;
     }
     r.won = player.won();
+    // The failure screen is the game's own verdict: it must never come on a play that wins.
+    r.cardBeforeWin = r.won && r.secondsToCard >= 0;
     r.absorbed = player.absorbed();
     if (r.won) {
         r.secondsToWin = r.framesAfterRelease * kFrame;
         r.adShown = player.closeLevelEndAd();
+        // The tree drinks on: the stars go by the drops drunk once the water is done.
+        int quiet = 0, last = player.absorbed();
+        for (int f = 0; f < limit && quiet < kStarsQuietFrames && player.flowing() > 0; ++f) {
+            player.frame();
+            quiet = player.absorbed() != last ? 0 : quiet + 1;
+            last = player.absorbed();
+        }
+        r.finalDrops = player.absorbed();
+        r.stars = player.stars();
     }
+    return r;
+}
+
+PlayResult LevelPlayer::playToCard(int level, double holdSeconds, double limitSeconds) {
+    PlayResult r;
+    LevelPlayer player(level);
+    if (!player.ready()) return r;
+    player.hold(holdSeconds);
+    if (!player.release()) return r;
+    const auto limit = static_cast<int>(std::lround(limitSeconds * 60.0));
+    int drunk = 0;
+    while (r.framesAfterRelease < limit && !player.won() && !player.failed()) {
+        player.frame();
+        ++r.framesAfterRelease;
+        if (player.absorbed() != drunk) {
+            drunk = player.absorbed();
+            r.lastDrink = r.framesAfterRelease * kFrame;
+        }
+    }
+    r.won = player.won();
+    r.absorbed = player.absorbed();
+    if (player.failed()) r.secondsToCard = r.framesAfterRelease * kFrame;
     return r;
 }
 

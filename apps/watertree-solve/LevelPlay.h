@@ -20,6 +20,11 @@ struct PlayResult {
     double secondsToWin = 0.0;    // game time from the release to the 80th drop
     int framesAfterRelease = 0;   // frames simulated after the release
     bool adShown = false;         // a won play: the level-end ad showed (and was closed)
+    double secondsToCard = -1.0;  // game time from the release to the failure screen; -1: none
+    double lastDrink = -1.0;      // game time from the release to the last drop drunk; -1: none
+    bool cardBeforeWin = false;   // the failure screen showed, and then the level was won
+    int finalDrops = 0;           // a won play: the drops drunk once the water is done
+    int stars = 0;                // a won play: the stars those drops earn
 };
 
 // Plays one level headless as a player would: the game starts as the app starts it (the
@@ -50,6 +55,9 @@ public:
     bool closeLevelEndAd();
 
     bool won() const;
+    int stars() const;
+    // The level's failure screen is up.
+    bool failed() const;
     int absorbed() const;
     // Drops still in play (released, not drunk, not out of play).
     int flowing() const;
@@ -57,8 +65,12 @@ public:
 
     // Holds, releases and plays until the win or `limitSeconds` after the release; stops
     // early once the drops still in play can no longer make up the win, or once the tree
-    // has drunk nothing for eight seconds.
+    // has drunk nothing for eight seconds. A win plays on for its stars (the ad closed) until
+    // the tree has drunk nothing for four seconds or no drop is left in play.
     static PlayResult play(int level, double holdSeconds, double limitSeconds);
+    // Holds, releases and plays until the failure screen shows or the level is won, or
+    // `limitSeconds` after the release.
+    static PlayResult playToCard(int level, double holdSeconds, double limitSeconds);
 
 private:
     game::TreeWater* tree() const;

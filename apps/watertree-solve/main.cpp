@@ -4,7 +4,9 @@
 // With --check it exits with 1 when a level cannot be won, can be won without turning, is
 // won at more than half of its hold times, has no winning window wider than one step, or its
 // hint (the winning hold the level stores for its hint button) does not win; and when the
-// winning share does not fall from the first level played to the last.
+// winning share does not fall from the first level played to the last, and when a level gives
+// three stars at as many hold times as one, or shows its failure screen on a hold that wins.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -30,6 +32,7 @@ struct Options {
     double limit = 30.0;
     bool check = false;
     bool verbose = false;
+    bool misses = false;
     std::optional<std::filesystem::path> scenes;
     struct Picture {
         int level = 1;
@@ -50,6 +53,7 @@ struct LevelReport {
     std::vector<solve::PlayResult> results;
     std::string error;
     std::optional<double> hint;  // the level's stored winning hold
+    int twoStars = 0, threeStars = 0;  // the level's thresholds
     solve::PlayResult hintResult;
 
     double share() const { return results.empty() ? 0.0 : 100.0 * wins() / static_cast<double>(results.size()); }
@@ -59,6 +63,17 @@ struct LevelReport {
         int n = 0;
         for (const auto& r : results) n += r.won ? 1 : 0;
         return n;
+    }
+    // Share of all hold times that earn at least `stars` stars.
+    double starShare(int stars) const {
+        int n = 0;
+        for (const auto& r : results) n += r.won && r.stars >= stars ? 1 : 0;
+        return results.empty() ? 0.0 : 100.0 * n / static_cast<double>(results.size());
+    }
+    int mostDrops() const {
+        int m = 0;
+        for (const auto& r : results) m = std::max(m, r.won ? r.finalDrops : 0);
+        return m;
     }
     // Runs of consecutive winning hold times, as index ranges [first, last].
     std::vector<std::pair<std::size_t, std::size_t>> windows() const {
@@ -83,6 +98,15 @@ struct LevelReport {
         if (!results.empty() && results.front().won) f.push_back("is won without turning");
         if (2 * wins() > static_cast<int>(results.size())) f.push_back("is won at more than half of its hold times");
         if (wins() > 0 && widest() < 2) f.push_back("has no winning window wider than one grid step");
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            if (results[i].cardBeforeWin) {
+                f.push_back("shows the failure screen at a hold of " + seconds(holds[i]) + " s that wins");
+                break;
+            }
+        }
+        // Three stars ask for a near-best aim: fewer holds reach them than win at all.
+        if (wins() > 0 && !(starShare(3) < starShare(1)))
+            f.push_back("gives three stars at as many hold times as one star");
         if (!hint) f.push_back("has no hint (a HintButton with its winningHold)");
         else if (!hintResult.won)
             f.push_back("has a hint whose hold of " + seconds(*hint) + " s does not win (" +
@@ -103,6 +127,8 @@ void usage() {
         "                   a hint whose hold wins, and the winning share falls from the first level\n"
         "                   played to the last\n"
         "  --verbose        print every play\n"
+        "  --misses         instead of solving, plays each level let go at once until its failure screen\n"
+        "                   and prints the seconds from the release to the last drop drunk and to the card\n"
         "  --version        the game's and the SDK's versions\n"
         "  --scenes DIR     scene files in DIR (Level3.json, ...) take the place of the built-in ones\n"
         "  --picture L:H:A:FILE  instead of solving, writes a PNG of level L held H seconds, then\n"
@@ -206,6 +232,8 @@ int main(int argc, char** argv) {
             o.check = true;
         } else if (arg == "--verbose") {
             o.verbose = true;
+        } else if (arg == "--misses") {
+            o.misses = true;
         } else if (arg == "--scenes" && hasValue) {
             o.scenes = argv[i + 1];
             ++i;
@@ -247,15 +275,27 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if (o.misses) {
+        std::printf("%-6s %-10s %-16s %s\n", "level", "drunk", "last drink (s)", "release to card (s)");
+        for (int level = o.firstLevel; level <= o.lastLevel; ++level) {
+            const solve::PlayResult p = solve::LevelPlayer::playToCard(level, 0.0, 60.0);
+            std::printf("%-6d %-10d %-16s %s\n", level, p.absorbed, p.lastDrink < 0 ? "-" : seconds(p.lastDrink).c_str(),
+                        p.won ? "won" : (p.secondsToCard < 0 ? "none in 60 s" : seconds(p.secondsToCard).c_str()));
+            std::fflush(stdout);
+        }
+        return 0;
+    }
     const auto points = static_cast<std::size_t>(std::floor(o.maxHold / o.step + 1e-9)) + 1;
     std::printf("hold times 0 to %s s every %s s (%zu per level), %s s of play after the release\n",
                 seconds(o.maxHold).c_str(), seconds(o.step).c_str(), points, seconds(o.limit).c_str());
-    // share: winning hold times of all; to win: seconds from the release to the win; no turn:
-    // drops drunk when the water is let go at once; best miss: the most drops drunk by a hold
-    // time that loses; hint: the level's stored winning hold, and whether playing it wins.
-    std::printf("%-6s %-8s %-6s %-11s %-10s %-11s %-10s %s\n", "level", "share", "wins", "to win (s)", "no turn",
-                "best miss", "hint (s)",
-                "winning hold times (s)");
+    // share: winning hold times of all; stars: the shares of all hold times that earn one,
+    // two and three stars (the drops drunk once the water is done, against the level's
+    // thresholds: two / three); most: the most drops a winning hold brings; to win: seconds
+    // from the release to the win; no turn: drops drunk when the water is let go at once; best
+    // miss: the most drops drunk by a hold time that loses; hint: the level's stored winning
+    // hold, and whether playing it wins.
+    std::printf("%-6s %-8s %-6s %-14s %-9s %-6s %-11s %-8s %-10s %-10s %s\n", "level", "share", "wins", "stars 1/2/3",
+                "for 2/3", "most", "to win (s)", "no turn", "best miss", "hint (s)", "winning hold times (s)");
     std::fflush(stdout);
 
     std::vector<LevelReport> reports;
@@ -267,6 +307,10 @@ int main(int argc, char** argv) {
             if (!probe.ready()) r.error = probe.error();
             for (auto* obj : probe.engine().objects()) {
                 if (const auto* h = obj->getComponent<game::HintButton>()) r.hint = static_cast<double>(h->winningHold);
+                if (const auto* t = obj->getComponent<game::TreeWater>()) {
+                    r.twoStars = t->twoStars;
+                    r.threeStars = t->threeStars;
+                }
             }
         }
         if (r.error.empty() && r.hint) r.hintResult = solve::LevelPlayer::play(level, *r.hint, o.limit);
@@ -277,7 +321,8 @@ int main(int argc, char** argv) {
             if (o.verbose) {
                 const auto& p = r.results.back();
                 std::printf("  level %d hold %s s: %s, %d drops%s\n", level, seconds(hold).c_str(), p.won ? "won" : "lost",
-                            p.absorbed, p.won ? (" in " + seconds(p.secondsToWin) + " s").c_str() : "");
+                            p.won ? p.finalDrops : p.absorbed,
+                            p.won ? (" in " + seconds(p.secondsToWin) + " s, " + std::to_string(p.stars) + " stars").c_str() : "");
             }
         }
         int bestMiss = 0;
@@ -287,20 +332,29 @@ int main(int argc, char** argv) {
         char shareText[16];
         std::snprintf(shareText, sizeof shareText, "%.0f%%", r.share());
         const std::string hintText = r.hint ? seconds(*r.hint) + (r.hintResult.won ? " wins" : " loses") : "none";
-        std::printf("%-6d %-8s %-6d %-11s %-10d %-11d %-10s %s\n", level, shareText, r.wins(), r.winTimes().c_str(),
-                    noTurn, bestMiss, hintText.c_str(), r.error.empty() ? windowText(r).c_str() : r.error.c_str());
+        char starText[32];
+        std::snprintf(starText, sizeof starText, "%.0f/%.0f/%.0f%%", r.starShare(1), r.starShare(2), r.starShare(3));
+        const std::string thresholds = std::to_string(r.twoStars) + "/" + std::to_string(r.threeStars);
+        std::printf("%-6d %-8s %-6d %-14s %-9s %-6d %-11s %-8d %-10d %-10s %s\n", level, shareText, r.wins(), starText,
+                    thresholds.c_str(), r.mostDrops(), r.winTimes().c_str(), noTurn, bestMiss, hintText.c_str(),
+                    r.error.empty() ? windowText(r).c_str() : r.error.c_str());
         for (const auto& f : r.faults()) std::printf("       level %d %s\n", level, f.c_str());
         std::fflush(stdout);
         reports.push_back(std::move(r));
     }
 
-    int winnable = 0, faulty = 0, wins = 0, ads = 0;
+    int winnable = 0, faulty = 0, wins = 0, ads = 0, adWins = 0;
     for (const auto& r : reports) {
         winnable += r.wins() > 0 ? 1 : 0;
         faulty += r.faults().empty() ? 0 : 1;
         wins += r.wins();
         for (const auto& p : r.results) ads += p.adShown ? 1 : 0;
+        if (r.hintResult.won) {
+            ++adWins;
+            ads += r.hintResult.adShown ? 1 : 0;
+        }
     }
+    adWins += wins;
     if (solve::repeatedLogLines() > 0)
         std::fprintf(stderr, "(%d repeats of the lines above left out)\n", solve::repeatedLogLines());
     // The levels get harder: the first level played must be won at more of its hold times
@@ -311,7 +365,8 @@ int main(int argc, char** argv) {
                     reports.front().level, reports.front().share(), reports.back().level, reports.back().share());
     std::printf("%zu levels: %d winnable, %d with faults (%s)\n", reports.size(), winnable, faulty,
                 faulty == 0 ? "every level needs aiming and can be won" : "see above");
-    // As in the app, each win asks for the level-end ad; the sandbox networks answer it.
-    std::printf("level-end ads: %d of %d wins showed one (closed at once)\n", ads, wins);
+    // As in the app, each win makes a paced try at the level-end ad (each play a fresh
+    // install, the cooling time on game time); the sandbox networks answer it.
+    std::printf("level-end ads: %d of %d wins showed one (the hints' plays included; closed at once)\n", ads, adWins);
     return o.check && (faulty > 0 || !falls) ? 1 : 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "game/FailScreen.h"
 #include "game/TreeWater.h"
 #include <mivo/platform/scene/Engine.h>
 #include <mivo/platform/water/WaterKit.h>
@@ -18,8 +19,9 @@ LevelReport::Counts LevelReport::countsOf(const Mivo::platform::scene::Engine& e
         if (const auto* tree = o->getComponent<game::TreeWater>()) {
             c.absorbed = tree->WaterDrops;
             c.won = tree->Completed;
-            break;
+            c.stars = tree->stars();
         }
+        if (const auto* fail = o->getComponent<game::FailScreen>()) c.failed = fail->shown();
     }
     const auto* spawner = Mivo::platform::world::WaterSpawner::instance();
     if (const auto* kit = spawner != nullptr ? spawner->kit() : nullptr) {
@@ -55,6 +57,8 @@ void LevelReport::write(Mivo::platform::scene::Engine& engine, const char* when)
     line["absorbed"] = c.absorbed;
     line["outOfPlay"] = c.outOfPlay;
     line["won"] = c.won;
+    line["failed"] = c.failed;
+    line["stars"] = c.stars;
     const std::string text = line.dump() + "\n";
     std::fwrite(text.data(), 1, text.size(), m_out);
     std::fflush(m_out);

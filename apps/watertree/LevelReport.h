@@ -13,9 +13,10 @@ class Engine;
 // The level's counts as JSON lines, so a script can watch a run: at given seconds of
 // game time and once at the end. One line:
 //   {"when":"at","time":3.000,"frame":180,"scene":"Level1","waiting":120,"flowing":60,
-//    "absorbed":15,"outOfPlay":5,"won":false}
+//    "absorbed":15,"outOfPlay":5,"won":false,"failed":false,"stars":0}
 // "waiting": drops still in the store; "flowing": released and in play; "absorbed": drunk
-// by the tree; "outOfPlay": released and taken out of play otherwise (off the screen). A
+// by the tree; "outOfPlay": released and taken out of play otherwise (off the screen);
+// "failed": the failure screen is up; "stars": the stars the drops drunk earn, 0 to 3. A
 // scene without water or tree counts 0.
 class LevelReport final : public Mivo::platform::scene::EngineSystem {
 public:
@@ -32,6 +33,8 @@ public:
         int absorbed = 0;
         int outOfPlay = 0;
         bool won = false;
+        bool failed = false;  // the failure screen is up
+        int stars = 0;        // the stars the drops drunk earn (0 before the win)
     };
     static Counts countsOf(const Mivo::platform::scene::Engine& engine);
 

@@ -85,6 +85,9 @@ public:
     Vec2 position(DropId drop) const;
     Vec2 velocity(DropId drop) const;
     float age(DropId drop) const;  // seconds since it was let go
+    // True while the drop sleeps: it lies still and the step leaves it be until water nearby
+    // wakes it.
+    bool asleep(DropId drop) const { return drop < m_state.size() && m_sleep.asleep(drop); }
     // The drops in play, in ascending order of identity.
     std::span<const DropId> activeDrops() const;
     int countIn(DropState state) const;

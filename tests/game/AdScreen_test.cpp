@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <nlohmann/json.hpp>
+#include <vector>
 
 #include "game/Adcontrol.h"
 #include "game/HintButton.h"
 #include "game/RotatePlatform.h"
+#include "game/Stars.h"
 #include "game/TreeLook.h"
 #include "game/TreeWater.h"
 #include <mivo/platform/audio/RecordingSoundPlayer.h>
@@ -112,24 +115,88 @@ TEST_F(AdScreenTest, AnInterstitialTakesEveryInputAndBackClosesItWithoutLeavingT
 TEST_F(AdScreenTest, TheWinsCelebrationWaitsForTheLevelEndAdToGo) {
     auto sound = std::make_shared<Mivo::platform::audio::RecordingSoundPlayer>();
     Mivo::platform::audio::wireSoundPlayer(sound);
-    open("Level1");
+    services().settings->setInt("Level", 5);  // far enough for the level-end ad's pacing
+    open("Level5");
     SceneObject& tree = *m_engine->find("Tree");
+    const auto& look = *tree.getComponent<game::TreeLook>();
     for (int n = 0; n < 80; ++n) m_engine->dispatchContact2D(tree, m_engine->createObject("Drop"));
     ASSERT_TRUE(tree.getComponent<game::TreeWater>()->Completed);
-    play(5);
+    // The ad comes up a frame or so after the win: nothing of the celebration starts before.
+    for (int f = 0; f < 5; ++f) {
+        play(1);
+        EXPECT_FALSE(look.celebrating()) << f;
+        EXPECT_EQ(sound->played("win"), 0) << f;
+    }
     ASSERT_NE(adOnScreen(), 0) << "the level-end interstitial, asked for at the 80th drop";
     play(60);
-    const auto& look = *tree.getComponent<game::TreeLook>();
     EXPECT_FALSE(look.celebrating());
     EXPECT_EQ(sound->played("win"), 0);
+    const auto& stars = *m_engine->find("WinPanel/Card/Stars")->getComponent<game::StarRow>();
+    EXPECT_EQ(stars.shown(), 0) << "the stars wait with the celebration";
     ASSERT_TRUE(m_overlays->pressClose(adOnScreen()));
     play(2);
     EXPECT_TRUE(look.celebrating()) << "the player sees it once the ad is gone";
+    EXPECT_EQ(stars.shown(), 1) << "80 drops: the first star fills";
     EXPECT_EQ(sound->played("win"), 1);
     play(static_cast<int>(game::TreeLook::kCelebrationSeconds * 60) + 30);
     EXPECT_FALSE(look.celebrating());
     EXPECT_EQ(sound->played("win"), 1);
 }
+
+TEST_F(AdScreenTest, AWinWithoutTheAdCelebratesAtOnce) {
+    auto sound = std::make_shared<Mivo::platform::audio::RecordingSoundPlayer>();
+    Mivo::platform::audio::wireSoundPlayer(sound);
+    open("Level1");  // a first win: the pacing spares it
+    SceneObject& tree = *m_engine->find("Tree");
+    for (int n = 0; n < 80; ++n) m_engine->dispatchContact2D(tree, m_engine->createObject("Drop"));
+    play(2);
+    EXPECT_EQ(adOnScreen(), 0);
+    EXPECT_TRUE(tree.getComponent<game::TreeLook>()->celebrating());
+    EXPECT_EQ(sound->played("win"), 1);
+}
+
+TEST_F(AdScreenTest, TheShippedPacingSparesTheFirstWinsThenShowsAtMostOneEveryFewWinsWithACoolingTime) {
+    // The shipped configuration: no level-end ad below level 4, then one in three eligible
+    // wins at most, and never within 90 s of the last one.
+    const auto shipped = nlohmann::json::parse(
+        Mivo::platform::readWholeFile(std::filesystem::path(WATERTREE_SOURCE_DIR) / "assets" / "gbcfg.json").value_or("{}"));
+    EXPECT_EQ(shipped.value("advertparam_levelend_it_lowerlevel", 0), 4);
+    EXPECT_EQ(shipped.value("advertparam_levelend_it_levelinterval", 0), 3);
+    EXPECT_EQ(shipped.value("advertparam_levelend_it_levelcoolingtime", 0), 90);
+}
+
+// A fresh player wins the ten levels one after another, each win `secondsPerLevel` after the
+// last; the wins that showed the level-end ad, by level.
+class PacedWinsTest : public AdScreenTest, public ::testing::WithParamInterface<std::pair<int, std::vector<int>>> {};
+
+TEST_P(PacedWinsTest, TheLevelEndAdShowsAtTheWinsThePacingAllows) {
+    const auto& [secondsPerLevel, expected] = GetParam();
+    open("Level1");
+    std::vector<int> shown;
+    for (int level = 1; level <= 10; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        if (level > 1) {
+            ASSERT_TRUE(m_engine->loadSceneNow("Level" + std::to_string(level)));
+            play(60);  // the ad loads again after a show
+            ASSERT_TRUE(Mivo::MIVOManager::isLoadAdvertment("levelend_it"));
+        }
+        ServicesFixture::m_clock->advanceSeconds(secondsPerLevel);
+        SceneObject& tree = *m_engine->find("Tree");
+        for (int n = 0; n < 80; ++n) m_engine->dispatchContact2D(tree, m_engine->createObject("Drop"));
+        play(5);
+        if (const Mivo::platform::OverlayId ad = adOnScreen()) {
+            shown.push_back(level);
+            ASSERT_TRUE(m_overlays->pressClose(ad));
+            play(2);
+        }
+    }
+    EXPECT_EQ(shown, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pacing, PacedWinsTest,
+                         ::testing::Values(std::pair{40, std::vector<int>{4, 7, 10}},  // three wins apart, cooled
+                                         std::pair{20, std::vector<int>{4, 9}}),    // at 7 and 8 still cooling
+                         [](const auto& p) { return std::to_string(p.param.first) + "sPerLevel"; });
 
 TEST_F(AdScreenTest, BackNeverQuitsTheAppWhileAnAdIsUp) {
     open("Menu");
@@ -183,6 +250,43 @@ TEST_F(AdScreenTest, TheHintShowsOnlyOnceTheRewardedVideoWasWatchedToItsEnd) {
     const Vec2 centre = (box[0] + box[2]) * 0.5f;
     EXPECT_NEAR(centre.x, plank.position().x, 1e-4f);
     EXPECT_NEAR(centre.y, plank.position().y, 1e-4f);
+}
+
+TEST_F(AdScreenTest, AWatchedHintStaysThroughRestartsUntilTheLevelIsWon) {
+    open("Level1");
+    tapHint();
+    ASSERT_NE(adOnScreen(), 0);
+    play(200);
+    ASSERT_TRUE(m_overlays->pressClose(adOnScreen()));
+    play(10);
+    ASSERT_TRUE(hint().hintShown());
+    const auto outline = hint().outlines();
+
+    // Restarted, and back from the menu: the hint is there, no second video.
+    for (const char* way : {"restart", "menu"}) {
+        SCOPED_TRACE(way);
+        if (std::string(way) == "restart") click("RestartButton");
+        else ASSERT_TRUE(m_engine->loadSceneNow("Menu") && m_engine->loadSceneNow("Level1"));
+        play(2);
+        EXPECT_EQ(adOnScreen(), 0);
+        EXPECT_TRUE(hint().hintShown());
+        EXPECT_EQ(hint().outlines(), outline);
+    }
+    // Another level has its own hint to buy.
+    ASSERT_TRUE(m_engine->loadSceneNow("Level2"));
+    play(2);
+    EXPECT_FALSE(hint().hintShown());
+
+    // Won, the hint is spent: the next play of the level asks for a video again.
+    ASSERT_TRUE(m_engine->loadSceneNow("Level1"));
+    play(2);
+    ASSERT_TRUE(hint().hintShown());
+    SceneObject& tree = *m_engine->find("Tree");
+    for (int n = 0; n < 80; ++n) m_engine->dispatchContact2D(tree, m_engine->createObject("Drop"));
+    play(2);
+    click("WinRestartButton");
+    play(2);
+    EXPECT_FALSE(hint().hintShown());
 }
 
 TEST_F(AdScreenTest, WithoutAVideoReadyTheHintButtonSaysSoAndDoesNothingElse) {

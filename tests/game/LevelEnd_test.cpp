@@ -79,15 +79,15 @@ protected:
         if (holdFrames > 0) hold(free, holdFrames);
         letGo(free);
         click("ReleaseButton");
-        int n = 0, wonAt = -1, drunk = tree().WaterDrops, drankAt = 0;
+        int n = 0, wonAt = -1;
         for (; n < static_cast<int>(limit * 60); ++n) {
             frames(1);
-            if (tree().WaterDrops != drunk) drunk = tree().WaterDrops, drankAt = n;
             if (failPanel().activeSelf()) {
-                // Never while the water still moves and the tree still drinks.
-                if (fastestDrop() >= game::StillWater::kRestSpeed) {
-                    EXPECT_GE(n - drankAt, static_cast<int>(game::StillWater::kSettleSeconds * 60) - 1) << n;
-                }
+                // The screen comes only once the level can no longer be won: the water
+                // still about never wins it, and the card stays.
+                for (int k = 0; k < 8 * 60 && !tree().Completed; ++k) frames(1);
+                EXPECT_FALSE(tree().Completed) << "won after the failure screen, at " << n;
+                EXPECT_TRUE(failPanel().activeSelf());
                 break;
             }
             if (tree().Completed && wonAt < 0) wonAt = n;
@@ -176,37 +176,33 @@ TEST_F(LevelEndTest, AMissShowsTheFailureScreenWithTheCountOnceTheWaterIsAtRest)
     EXPECT_EQ(m_engine->activeSceneName(), "Menu");
 }
 
-TEST_F(LevelEndTest, TheFailureScreenWaitsForDropsInTheStoreAndForEveryDropThatStillMoves) {
-    openLevel(2);
+TEST_F(LevelEndTest, TheFailureScreenWaitsWhileTheDropsInTheStoreCouldStillWin) {
+    // Level 9 let go at once brings the tree nothing; here it holds 20 drops and the tree has
+    // drunk 75 already, so five more would win: while five wait in the store, the level is
+    // open, however still the water let go lies.
+    openLevelWithStore(9, 20);
+    for (int n = 0; n < 75; ++n) m_engine->dispatchContact2D(*tree().object(), m_engine->createObject("Drop"));
     auto* spawner = Mivo::platform::world::WaterSpawner::instance();
-    const int store = spawner->kit()->storeSize();
-    spawner->setDefaultDropCount(store - 6);  // six drops stay in the store
+    spawner->setDefaultDropCount(14);  // six drops stay in the store
     click("ReleaseButton");
-    int restFor = 0;
-    for (int n = 0; n < 60 * 20 && restFor < 120; ++n) {
+    for (int n = 0; n < 60 * 20; ++n) {
         frames(1);
-        restFor = fastestDrop() < game::StillWater::kRestSpeed ? restFor + 1 : 0;
-        EXPECT_FALSE(failPanel().activeSelf()) << "drops still waiting can reach the tree";
+        ASSERT_FALSE(failPanel().activeSelf()) << "six drops wait, five would win: " << n;
     }
-    ASSERT_EQ(restFor, 120) << "the water let go came to rest";
-
-    // The last ones fall one by one, half a second apart: the level stays open while they move.
+    // The last ones fall one by one, half a second apart: open while five could still come.
     spawner->setDefaultDropCount(1);
-    int movingFrames = 0;
     for (int n = 0; n < 6 * 30; ++n) {
         if (n % 30 == 0) spawner->fullRelease();
         frames(1);
-        if (fastestDrop() >= game::StillWater::kRestSpeed) ++movingFrames;
-        EXPECT_FALSE(failPanel().activeSelf()) << n;
+        const int waiting = spawner->kit()->countIn(Mivo::platform::water::DropState::Waiting);
+        if (waiting >= 5) {
+            ASSERT_FALSE(failPanel().activeSelf()) << n;
+        }
     }
-    EXPECT_GT(movingFrames, 100) << "the drops fell";
     EXPECT_EQ(spawner->kit()->countIn(Mivo::platform::water::DropState::Waiting), 0);
-    int shownAfter = -1;
-    for (int n = 0; n < 60 * 10 && shownAfter < 0; ++n) {
-        frames(1);
-        if (failPanel().activeSelf()) shownAfter = n;
-    }
-    EXPECT_GE(shownAfter, static_cast<int>(game::StillWater::kRestSeconds * 60) - 1) << "a second at rest first";
+    for (int n = 0; n < 60 * 10 && !failPanel().activeSelf(); ++n) frames(1);
+    EXPECT_TRUE(failPanel().activeSelf());
+    EXPECT_FALSE(tree().Completed);
 }
 
 TEST_F(LevelEndTest, ADropFallingOutOfTheWorldDoesNotKeepTheLevelOpen) {
@@ -285,6 +281,22 @@ TEST_P(NearMissTest, ANearMissSaysSoCloseInTheDevicesLanguage) {
     EXPECT_TRUE(m_engine->find("FailPanel/Card/NearMiss")->activeSelf());
     EXPECT_EQ(textOf("FailPanel/Card/NearMiss"), GetParam().second);
     EXPECT_EQ(textOf("FailPanel/Card/Count"), std::to_string(tree().WaterDrops) + " / 80");
+}
+
+TEST_F(LevelEndTest, ANearMissIsAMissByTenDropsOrFewer) {
+    // 70 drunk is ten short of the 80 that win: "So close!"; 69 is eleven short: a plain miss.
+    // The tank holds one drop, let go at once, which does not reach the tree.
+    for (const auto& [drunk, close] : {std::pair{70, true}, std::pair{69, false}}) {
+        SCOPED_TRACE(std::to_string(drunk) + " drunk");
+        openLevelWithStore(9, 1);
+        for (int n = 0; n < drunk; ++n) m_engine->dispatchContact2D(*tree().object(), m_engine->createObject("Drop"));
+        play(0);
+        ASSERT_TRUE(failPanel().activeSelf());
+        ASSERT_EQ(tree().WaterDrops, drunk);
+        EXPECT_EQ(m_engine->find("FailPanel/Card/NearMiss")->activeSelf(), close);
+        EXPECT_EQ(textOf("FailPanel/Card/NearMiss"), close ? "So close!" : "");
+        EXPECT_EQ(textOf("FailPanel/Card/Count"), std::to_string(drunk) + " / 80");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, NearMissTest,

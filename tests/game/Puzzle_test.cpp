@@ -143,7 +143,7 @@ TEST_F(PuzzleTest, TheEightiethDropWinsOnceAndOnlyIt) {
         m_engine->dispatchContact2D(*t.object(), drop);
         EXPECT_FALSE(drop.activeSelf()) << n;
         EXPECT_EQ(t.WaterDrops, n);
-        EXPECT_FLOAT_EQ(game::SpawnWater::instance->waterDrop, static_cast<float>(n));
+        EXPECT_FLOAT_EQ(game::SpawnWater::instance->waterDrop(), static_cast<float>(n));
         EXPECT_NEAR(t.object()->position().y - startY, n * kFrame, 1e-4) << "one frame's rise per drop";
         if (n < 80) {
             EXPECT_FALSE(win.activeSelf()) << n;
@@ -202,7 +202,7 @@ TEST_F(PuzzleTest, AnyBodyThatTouchesTheTreeIsDrunk) {
     for (int i = 0; i < 120 && ball.activeSelf(); ++i) frames(1);
     EXPECT_FALSE(ball.activeSelf());
     EXPECT_EQ(t.WaterDrops, 1);
-    EXPECT_FLOAT_EQ(game::SpawnWater::instance->waterDrop, 1.0f);
+    EXPECT_FLOAT_EQ(game::SpawnWater::instance->waterDrop(), 1.0f);
     EXPECT_NEAR(t.object()->position().y - top.y, kFrame, 1e-5) << "a contact in a fixed step: 1/60";
     EXPECT_FALSE(ball.getComponent<Mivo::platform::world::RigidBody2D>()->simulated());
     const float restsAt = ball.position().y;
@@ -229,7 +229,7 @@ TEST_F(PuzzleTest, RestartLoadsTheLevelAnewFromItsStart) {
     EXPECT_EQ(tree()->WaterDrops, 0);
     EXPECT_EQ(tree()->object()->position().xy(), treeAt);
     EXPECT_FALSE(tree()->Completed);
-    EXPECT_FLOAT_EQ(game::SpawnWater::instance->waterDrop, 0.0f);
+    EXPECT_FLOAT_EQ(game::SpawnWater::instance->waterDrop(), 0.0f);
     EXPECT_FALSE(game::SpawnWater::instance->WaterSpawned);
     EXPECT_EQ(platform(1)->object()->rotation(), angle);
     const auto* kit = WaterSpawner::instance()->kit();
@@ -241,13 +241,51 @@ TEST_F(PuzzleTest, RestartLoadsTheLevelAnewFromItsStart) {
 TEST_F(PuzzleTest, TheProgressBarIsTheDrunkDropsOverEightyInPercentNotClamped) {
     openLevel(4);
     for (const auto& [drops, expected] : {std::pair{0.0f, 0.0f}, {40.0f, 50.0f}, {80.0f, 100.0f}, {100.0f, 125.0f}}) {
-        game::SpawnWater::instance->waterDrop = drops;
+        tree()->WaterDrops = static_cast<int>(drops);
         frames(1);
         EXPECT_FLOAT_EQ(progress().requestedValue(), expected) << drops;
         EXPECT_FLOAT_EQ(progress().value(), std::min(expected, 100.0f)) << "the slider's range limits what it shows";
         // The bar says it in drops, of the goal, past the goal too.
         EXPECT_EQ(textOf("ProgressFrame/Count"), std::to_string(static_cast<int>(drops)) + " / 80");
     }
+}
+
+TEST_F(PuzzleTest, TheWinAndTheBarCountTheSameDrops) {
+    // However a drop is counted (a body at the tree, or the scene's WaterScore call), the bar
+    // and the win read one count: the bar is full exactly when the level is won.
+    placeBridge();
+    openLevel(2);
+    game::TreeWater& t = *tree();
+    for (int n = 1; n <= 80; ++n) {
+        if (n % 2 == 0) game::SpawnWater::instance->WaterScore();
+        else m_engine->dispatchContact2D(*t.object(), body("Thing"));
+        frames(1);
+        EXPECT_EQ(t.Completed, progress().requestedValue() >= 100.0f) << n;
+        EXPECT_EQ(textOf("ProgressFrame/Count"), std::to_string(n) + " / 80");
+    }
+    EXPECT_TRUE(t.Completed);
+    EXPECT_TRUE(t.Win->activeSelf());
+    EXPECT_EQ(storedLevel(), 2);
+}
+
+TEST_F(PuzzleTest, StarsGoByTheDropsDrunkAndTheBestIsKeptUnderAKeyOfItsOwn) {
+    // Level 3's scene: two stars from 89 drops, three from 94.
+    for (const auto& [drops, stars] : {std::pair{79, 0}, {80, 1}, {88, 1}, {89, 2}, {93, 2}, {94, 3}, {120, 3}}) {
+        SCOPED_TRACE(std::to_string(drops) + " drops");
+        services().settings->remove("stars_level3");
+        openLevel(3);
+        ASSERT_EQ(tree()->twoStars, 89);
+        ASSERT_EQ(tree()->threeStars, 94);
+        for (int n = 0; n < drops; ++n) m_engine->dispatchContact2D(*tree()->object(), body("Thing"));
+        EXPECT_EQ(tree()->stars(), stars);
+        EXPECT_EQ(services().settings->getInt("stars_level3").value_or(0), stars);
+    }
+    // A poorer play later never lowers the best; the stored level is its own.
+    openLevel(3);
+    for (int n = 0; n < 80; ++n) m_engine->dispatchContact2D(*tree()->object(), body("Thing"));
+    EXPECT_EQ(tree()->stars(), 1);
+    EXPECT_EQ(services().settings->getInt("stars_level3"), 3);
+    EXPECT_EQ(storedLevel(), 8) << "seven wins, one level each";
 }
 
 TEST_F(PuzzleTest, TheTitleShowsTheStoredLevelNotTheBuildIndex) {
