@@ -9,6 +9,7 @@
 #include "game/MuteButton.h"
 #include "game/TreeLook.h"
 #include "game/GameManagerUI.h"
+#include "game/LevelSelect.h"
 #include "game/LocalizedText.h"
 #include "game/MenuManager.h"
 #include "game/MenuWater.h"
@@ -46,6 +47,7 @@ void registerComponents(Mivo::platform::scene::ComponentRegistry& registry) {
     registry.add<TreeWater>("TreeWater");
     registry.add<TreeLook>("TreeLook");
     registry.add<StarRow>("StarRow");
+    registry.add<LevelSelect>("LevelSelect").operation("PlayLevel", &LevelSelect::PlayLevel);
     registry.add<FailScreen>("FailScreen");
     registry.add<HintButton>("HintButton").operation("ShowHint", &HintButton::ShowHint);
     registry.add<MuteButton>("MuteButton").operation("Toggle", &MuteButton::Toggle);

@@ -18,6 +18,7 @@ void MenuManager::configure(Mivo::platform::scene::ComponentSettings& s) {
     Level = s.component<Mivo::platform::ui::Text>("Level", true);
     title = s.component<Mivo::platform::ui::Text>("title", true);
     aboutPanel = s.object("aboutPanel");
+    levelsPanel = s.object("levelsPanel");
     startButton = s.component<Mivo::platform::ui::Button>("startButton");
 }
 
@@ -40,9 +41,11 @@ void MenuManager::update() {
     if (!engine()->input().backKeyDown()) return;
     // Back leaves the panel on top first, as a player expects; decided here, in one
     // place, so that one press never both closes the panel and quits.
-    if (auto* panel = aboutPanel.get(); panel != nullptr && panel->activeSelf()) {
-        panel->setActive(false);
-        return;
+    for (const auto* handle : {&aboutPanel, &levelsPanel}) {
+        if (auto* panel = handle->get(); panel != nullptr && panel->activeSelf()) {
+            panel->setActive(false);
+            return;
+        }
     }
     QuitGame();
 }

@@ -15,7 +15,8 @@ namespace game {
 // and rate-us links. The back key quits, or closes the about panel while it is open.
 //
 // Scene settings: "MoreGamesURL", "RateUsURL", "Level" and "title" (objects
-// with a Text), "aboutPanel" (optional: the object of the about panel), "startButton"
+// with a Text), "aboutPanel" and "levelsPanel" (optional: the objects of the about panel and of
+// the Levels screen, which Back closes first), "startButton"
 // (optional: the play button, shown disabled when there is no level left to play).
 class MenuManager : public Mivo::platform::scene::Component {
 public:
@@ -26,6 +27,7 @@ public:
     Mivo::platform::scene::Handle<Mivo::platform::ui::Text> Level;
     Mivo::platform::scene::Handle<Mivo::platform::ui::Text> title;
     Mivo::platform::scene::ObjectHandle aboutPanel;
+    Mivo::platform::scene::ObjectHandle levelsPanel;
     Mivo::platform::scene::Handle<Mivo::platform::ui::Button> startButton;
     int LevelNum = 0;
 

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "game/GameSetup.h"
+#include "game/GameManagerUI.h"
 #include "game/MenuManager.h"
+#include "game/Stars.h"
 #include <mivo/platform/core/EmbeddedResources.h>
 #include <mivo/platform/scene/Engine.h>
 #include <mivo/platform/ui/Button.h>
@@ -86,6 +88,66 @@ TEST_F(GameTest, StoredLevelDecidesTheLabelAndWhetherStartingLoads) {
         EXPECT_EQ(m_engine->activeSceneBuildIndex(), c.loadsIndex < 0 ? 11 : c.loadsIndex);
         EXPECT_EQ(services().settings->getInt("Level"), c.stored) << "reading does not rewrite it";
     }
+}
+
+TEST_F(GameTest, TheLevelsScreenOpensEveryLevelReachedWithItsBestStars) {
+    struct Case {
+        int stored;
+        int open;  // tiles that play their level
+    };
+    services().settings->setInt("stars_level1", 3);
+    services().settings->setInt("stars_level2", 1);
+    services().settings->setInt("stars_level4", 2);  // kept from before, beyond what is open now
+    for (const Case c : {Case{1, 1}, Case{3, 3}, Case{10, 10}, Case{11, 10}, Case{25, 10}}) {
+        SCOPED_TRACE(c.stored);
+        services().settings->setInt("Level", c.stored);
+        openMenu();
+        click("LevelsButton");
+        ASSERT_TRUE(m_engine->find("LevelsPanel")->activeSelf());
+        for (int level = 1; level <= 10; ++level) {
+            const std::string tile = "LevelsPanel/Card/Tile" + std::to_string(level);
+            EXPECT_EQ(m_engine->find(tile)->getComponent<Mivo::platform::ui::Button>()->interactable, level <= c.open) << level;
+            EXPECT_EQ(textOf(tile + "/Label"), std::to_string(level));
+            const int best = level == 1 ? 3 : level == 2 ? 1 : level == 4 ? 2 : 0;
+            EXPECT_EQ(m_engine->find(tile + "/Stars")->getComponent<game::StarRow>()->stars, level <= c.open ? best : 0) << level;
+        }
+        // A locked tile does nothing; the last open one plays its level again.
+        if (c.open < 10) {
+            click("LevelsPanel/Card/Tile" + std::to_string(c.open + 1));
+            frames(1);
+            EXPECT_EQ(m_engine->activeSceneName(), "Menu");
+        }
+        click("LevelsPanel/Card/Tile" + std::to_string(c.open));
+        frames(1);
+        EXPECT_EQ(m_engine->activeSceneBuildIndex(), c.open);
+        EXPECT_EQ(services().settings->getInt("Level"), c.stored) << "a replay leaves the progress as it is";
+    }
+}
+
+TEST_F(GameTest, BackClosesTheLevelsScreenBeforeItQuits) {
+    openMenu();
+    click("LevelsButton");
+    pressBack();
+    EXPECT_FALSE(m_engine->find("LevelsPanel")->activeSelf());
+    EXPECT_FALSE(m_app->quitRequested());
+    click("LevelsButton");
+    click("LevelsPanel/Card/CloseButton");
+    EXPECT_FALSE(m_engine->find("LevelsPanel")->activeSelf());
+    pressBack();
+    EXPECT_TRUE(m_app->quitRequested());
+}
+
+TEST_F(GameTest, NextFromAReplayedLevelGoesOnAndNeverLowersTheProgress) {
+    services().settings->setInt("Level", 7);
+    openMenu();
+    click("LevelsButton");
+    click("LevelsPanel/Card/Tile2");
+    frames(1);
+    ASSERT_EQ(m_engine->activeSceneName(), "Level2");
+    m_engine->find("Level")->getComponent<game::GameManagerUI>()->NextLevel();
+    frames(1);
+    EXPECT_EQ(m_engine->activeSceneName(), "Level3");
+    EXPECT_EQ(services().settings->getInt("Level"), 7);
 }
 
 TEST_F(GameTest, MenuTextsFollowTheDeviceLanguage) {
