@@ -70,10 +70,24 @@ bool OverlayAdPresenter::present(const AdPresentation& ad, std::shared_ptr<AdPre
         if (!state || !host) return;
         OverlayContent content = contentFor(ad);
         content.onClick = [control] { control->click(); };
-        content.onClose = [weak, clock, control, id = ad.id, watchMs = ad.watchMs, since] {
-            if (auto s = weak.lock()) s->shown.erase(id);
+        content.onClose = [weak, clock, control, id = ad.id, watchMs = ad.watchMs, since, format = ad.format] {
+            const std::int64_t now = clock->nowMs();
+            const bool watchedToEnd = now - since >= watchMs;
+            if (auto s = weak.lock()) {
+                s->shown.erase(id);
+                // The player who closed a rewarded video early is told that it brings nothing.
+                std::shared_ptr<OverlayHost> notices = services().overlays;
+                if (format == AdFormat::Rewarded && !watchedToEnd && notices) {
+                    OverlayContent notice;
+                    notice.kind = OverlayContent::Kind::Banner;
+                    notice.edge = OverlayContent::Edge::Top;
+                    notice.title = kNoRewardTitle;
+                    notice.body = kNoRewardBody;
+                    s->notices.push_back({notices, notices->show(std::move(notice)), now + kNoRewardNoticeMs});
+                }
+            }
             // A banner's close button, or a full-screen ad closed after its countdown or before.
-            control->close(clock->nowMs() - since >= watchMs);
+            control->close(watchedToEnd);
         };
         Shown shown;
         shown.host = host;
@@ -99,6 +113,11 @@ void OverlayAdPresenter::dismiss(std::uint64_t presentationId) {
 
 void OverlayAdPresenter::update() {
     const std::int64_t now = m_clock->nowMs();
+    std::erase_if(m_state->notices, [now](const Notice& n) {
+        if (now < n.untilMs) return false;
+        n.host->close(n.overlay);
+        return true;
+    });
     for (auto& [id, s] : m_state->shown) {
         if (s.ad.format == AdFormat::Banner) continue;
         std::string body = fullScreenBody(s.ad, now - s.sinceMs);

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <mivo/sandbox/adnetworks/AdPresenter.h>
 #include <mivo/sandbox/adnetworks/SandboxClock.h>
@@ -29,7 +30,9 @@ using platform::OverlayId;
 //
 // The player's close tells the network whether the ad was watched to the end:
 // the ad counts its watch time down on the networks' clock, and a rewarded ad
-// earns its reward only when closed after the countdown. Closing earlier skips it.
+// earns its reward only when closed after the countdown ("Reward in 3 s"). Closing earlier
+// skips it, and a rewarded ad closed early leaves a notice that no reward comes, a strip at
+// the top for `kNoRewardNoticeMs`.
 //
 // Watched (a window with a player in front of it) the network waits for the
 // player. Not watched (headless) the overlays are drawn all the same, but the
@@ -41,6 +44,10 @@ public:
         std::shared_ptr<SandboxClock> clock;         // the networks' clock (default: a steady one)
         std::shared_ptr<MainThreadQueue> mainQueue;  // default: the wired main-thread queue
     };
+
+    static constexpr std::int64_t kNoRewardNoticeMs = 3000;
+    static inline const std::string kNoRewardTitle = "No reward";
+    static inline const std::string kNoRewardBody = "The video was closed before its end";
 
     explicit OverlayAdPresenter(Options options);
 
@@ -68,8 +75,14 @@ private:
         std::string body;
     };
     // Main thread only; posted work holds it weakly.
+    struct Notice {
+        std::shared_ptr<OverlayHost> host;
+        OverlayId overlay = 0;
+        std::int64_t untilMs = 0;
+    };
     struct State {
         std::map<std::uint64_t, Shown> shown;
+        std::vector<Notice> notices;
     };
 
     const bool m_watched;

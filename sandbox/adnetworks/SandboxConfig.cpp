@@ -112,6 +112,7 @@ void applyBehaviour(const Json& entry, UnitBehaviour& b, const std::string& path
         else if (key == "retryMs") ok = readMs(v, b.retryMs);
         else if (key == "outcome") ok = readOutcome(v, b.outcome);
         else if (key == "video") ok = v.is_boolean() && (b.video = v.get<bool>(), true);
+        else if (key == "rewarded") ok = v.is_boolean() && (b.rewarded = v.get<bool>(), true);
         else {
             faults.add(at, "unknown key");
             continue;
@@ -124,7 +125,7 @@ void applyBehaviour(const Json& entry, UnitBehaviour& b, const std::string& path
         else if (key == "outcome")
             faults.add(at, "must be \"completed\", \"skipped\", \"failed\" or an object of non-negative whole weights of them, not all 0");
         else if (key == "rewardAmount") faults.add(at, "must be a whole number of 0 or more");
-        else if (key == "video") faults.add(at, "must be a boolean");
+        else if (key == "video" || key == "rewarded") faults.add(at, "must be a boolean");
         else if (key == "errorCode" || key == "showErrorCode") faults.add(at, "must be a whole number");
         else faults.add(at, "must be a text");
     }
@@ -149,6 +150,7 @@ Json behaviourJson(const UnitBehaviour& b) {
     j["refreshMs"] = b.refreshMs;
     j["retryMs"] = b.retryMs;
     j["video"] = b.video;
+    if (b.rewarded) j["rewarded"] = *b.rewarded;
     j["rewardType"] = b.rewardType;
     j["rewardAmount"] = b.rewardAmount;
     return j;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <mivo/sandbox/Namespaces.h>
@@ -45,6 +46,10 @@ struct UnitBehaviour {
     std::int64_t refreshMs = 0;          // banners on screen refresh this often; 0: never
     std::int64_t retryMs = 30000;        // a placement that found no fill tries again after this; 0: never
     bool video = false;                  // an interstitial that plays a video (video callbacks)
+    // The video network's placement rewards the viewer (a setting on the network's side, which
+    // its client never says): shown as a rewarded video. Absent: a placement whose id begins
+    // with "rewarded" does.
+    std::optional<bool> rewarded;
     std::string rewardType = "coins";
     int rewardAmount = 1;
 

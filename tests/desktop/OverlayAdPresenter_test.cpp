@@ -97,8 +97,31 @@ TEST_F(OverlayAdPresenterTest, ARewardedOverlayCountsDownAndRewardsOnlyWhenClose
                                                             "rv reward r1", "rv closed r1 rewarded"));
         else
             EXPECT_THAT(m_heard.heard.events(), ElementsAre("rv loaded r1", "rv started r1", "rv closed r1 not rewarded"));
+        if (!waitForIt) {
+            // Closed early: a notice at the top says that no reward comes, for a while.
+            const Mivo::platform::OverlayContent& notice = only();
+            EXPECT_EQ(notice.kind, Mivo::platform::OverlayContent::Kind::Banner);
+            EXPECT_EQ(notice.edge, Mivo::platform::OverlayContent::Edge::Top);
+            EXPECT_EQ(notice.title, "No reward");
+            EXPECT_EQ(notice.body, "The video was closed before its end");
+            EXPECT_EQ(m_overlays->topFullScreen(), 0) << "it takes no input from the game";
+            advance(OverlayAdPresenter::kNoRewardNoticeMs - 100);
+            EXPECT_EQ(m_overlays->shown().size(), 1u);
+            advance(100);
+        }
         EXPECT_THAT(m_overlays->shown(), IsEmpty());
     }
+}
+
+TEST_F(OverlayAdPresenterTest, AnInterstitialClosedEarlyLeavesNoNotice) {
+    m_sdk.interstitial().loadInterstitialAd("i1", {});
+    frame();
+    m_sdk.interstitial().showInterstitialAd("i1");
+    frame();
+    EXPECT_THAT(only().body, HasSubstr("Ad ends in 3 s"));
+    EXPECT_TRUE(m_overlays->pressClose(onlyId()));
+    frame();
+    EXPECT_THAT(m_overlays->shown(), IsEmpty());
 }
 
 TEST_F(OverlayAdPresenterTest, ABannerIsAStripAtItsEdgeThatThePlayerCanTap) {

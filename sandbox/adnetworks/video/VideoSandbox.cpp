@@ -143,8 +143,10 @@ void VideoSandbox::show(const std::optional<std::string>& placementId) {
         });
         return;
     }
-    // The network does not say whether a placement rewards: its result does, finished or skipped.
-    AdPresentation p = m_core->newPresentation(id, AdFormat::Interstitial);
+    // The client is not told whether a placement rewards (its result says finished or
+    // skipped); the network's side knows, and shows a rewarded placement as one.
+    const bool rewards = m_core->behaviour(id).rewarded.value_or(id.rfind("rewarded", 0) == 0);
+    AdPresentation p = m_core->newPresentation(id, rewards ? AdFormat::Rewarded : AdFormat::Interstitial);
     p.testAd = testMode();
     auto weak = weak_from_this();
     ShowHooks hooks;

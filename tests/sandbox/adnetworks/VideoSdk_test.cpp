@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <functional>
 
 #include <mivo/sandbox/adnetworks/HeadlessPresenter.h>
@@ -90,6 +92,31 @@ TEST(VideoSdkTest, NoFillIsOneErrorForEveryListenerAndThePlacementTriesAgainLate
     rig.frame(1);    // the retry starts
     rig.frame(200);  // and answers
     EXPECT_THAT(rig.one.heard.events(), ElementsAre("error No fill for video", "ready video"));
+}
+
+TEST(VideoSdkTest, APlacementThatRewardsShowsAsARewardedVideo) {
+    // The client never says; the network's side does: by the unit's "rewarded", else a
+    // placement id that begins with "rewarded".
+    struct Case {
+        const char* placement;
+        std::optional<bool> rewarded;
+        AdFormat shownAs;
+    };
+    for (const Case c : {Case{"video", std::nullopt, AdFormat::Interstitial},
+                         Case{"rewardedVideo", std::nullopt, AdFormat::Rewarded},
+                         Case{"rewardedVideo", false, AdFormat::Interstitial}, Case{"bonus", true, AdFormat::Rewarded}}) {
+        SCOPED_TRACE(c.placement);
+        VideoRig rig([&](SandboxConfig& config) {
+            config.units[c.placement] = config.defaults;
+            config.units[c.placement].rewarded = c.rewarded;
+        });
+        rig.sdk.initialize("1234567", false);
+        rig.frame(200);
+        rig.sdk.show(c.placement);
+        rig.frame(0);
+        ASSERT_EQ(rig.screen->onScreen().size(), 1u);
+        EXPECT_EQ(rig.screen->onScreen()[0].format, c.shownAs);
+    }
 }
 
 TEST(VideoSdkTest, ShowsEndWithTheirConfiguredResultAndThePlacementLoadsAgain) {
