@@ -1,8 +1,6 @@
 #include "game/FailScreen.h"
 
 #include <algorithm>
-#include <cmath>
-#include <variant>
 
 #include "game/GameSounds.h"
 #include "game/SpawnWater.h"
@@ -11,7 +9,6 @@
 #include <mivo/platform/scene/ComponentSettings.h>
 #include <mivo/platform/scene/Engine.h>
 #include <mivo/platform/water/WaterKit.h>
-#include <mivo/platform/world/Collider2D.h>
 #include <mivo/platform/world/WaterSpawner.h>
 #include <mivo/MIVOLocalization.h>
 
@@ -49,46 +46,31 @@ void FailScreen::update() {
     // the tree, and must not keep the level open while it falls for ever.
     const Mivo::platform::scene::Camera2D& view = engine()->camera();
     const float floor = view.center.y - view.height * 0.5f - kOutOfPlayDepth;
-    if (!m_lowest) m_lowest = lowestPointOf(*goal->object());
-    const float reachLine = *m_lowest - kReachMargin;
+    // The ground the tree stands on, before it rises.
+    if (!m_foot) m_foot = goal->object()->position().y;
+    const float reachLine = *m_foot - kReachMargin;
     StillWater::Frame water;
-    int awake = 0;
+    int awake = 0, asleep = 0;
     for (Mivo::platform::water::DropId d : kit->activeDrops()) {
         const Mivo::platform::physics::Vec2 at = kit->position(d);
         if (at.y < floor) continue;
         water.fastest = std::max(water.fastest, kit->velocity(d).length());
         if (m_headway.moved(d, at)) ++water.headway;
-        if (!kit->asleep(d) && canRise(at.y, kit->velocity(d), reachLine)) ++awake;
+        if (!canRise(at.y, kit->velocity(d), reachLine)) continue;
+        if (kit->asleep(d)) ++asleep;
+        else ++awake;
     }
     water.released = spawn != nullptr && spawn->WaterSpawned;
     water.waiting = kit->countIn(Mivo::platform::water::DropState::Waiting);
     water.drank = goal->WaterDrops != m_drunk;
     m_drunk = goal->WaterDrops;
     const bool still = m_water.watch(engine()->time().frameTime(), water);
-    if (water.released && (cannotWin(goal->WaterDrops, water.waiting, awake) || still)) show(goal->WaterDrops);
+    if (water.released && (cannotWin(goal->WaterDrops, water.waiting, awake, asleep) || still)) show(goal->WaterDrops);
 }
 
-bool FailScreen::cannotWin(int drunk, int waiting, int awake) {
-    return drunk + waiting + awake < TreeWater::kDropsToWin;
-}
-
-float FailScreen::lowestPointOf(const Mivo::platform::scene::SceneObject& tree) {
-    // The tree drinks whatever touches one of its colliders: the lowest point of them all, as
-    // the tree stands before it rises.
-    const float y = tree.position().y;
-    float lowest = y;
-    for (const auto& component : tree.components()) {
-        const auto* c = dynamic_cast<const Mivo::platform::world::Collider2D*>(component.get());
-        if (c == nullptr) continue;
-        const auto& shape = c->description().shape;
-        if (const auto* box = std::get_if<Mivo::platform::physics::BoxShape>(&shape)) {
-            const float reach = std::hypot(box->halfWidth, box->halfHeight);
-            lowest = std::min(lowest, y + box->center.y - (box->angle == 0.0f ? box->halfHeight : reach));
-        } else if (const auto* circle = std::get_if<Mivo::platform::physics::CircleShape>(&shape)) {
-            lowest = std::min(lowest, y + circle->center.y - circle->radius);
-        }
-    }
-    return lowest;
+bool FailScreen::cannotWin(int drunk, int waiting, int awake, int asleep) {
+    // Sleepers wake only when water moves near them: with none awake, they stay where they lie.
+    return drunk + waiting + awake + (awake > 0 ? asleep : 0) < TreeWater::kDropsToWin;
 }
 
 bool FailScreen::canRise(float y, Mivo::platform::physics::Vec2 velocity, float line) {

@@ -25,6 +25,8 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 // A play ends as lost once the tree has drunk nothing for this many frames.
 constexpr int kQuietFrames = 8 * 60;
+// How long a play to the failure screen goes on under it.
+constexpr int kAfterCardFrames = 20 * 60;
 // A won play is done with its stars once the tree has drunk nothing for this many frames.
 constexpr int kStarsQuietFrames = 4 * 60;
 // How long a won play waits for the level-end ad to show.
@@ -313,9 +315,20 @@ PlayResult LevelPlayer::playToCard(int level, double holdSeconds, double limitSe
             r.lastDrink = r.framesAfterRelease * kFrame;
         }
     }
-    r.won = player.won();
-    r.absorbed = player.absorbed();
     if (player.failed()) r.secondsToCard = r.framesAfterRelease * kFrame;
+    // Played on, to see what the water still does under the card: the drops it brings, the
+    // last of them, and never a win.
+    for (int f = 0; f < kAfterCardFrames && r.secondsToCard >= 0 && !player.won(); ++f) {
+        player.frame();
+        ++r.framesAfterRelease;
+        if (player.absorbed() != drunk) {
+            drunk = player.absorbed();
+            r.lastDrink = r.framesAfterRelease * kFrame;
+        }
+    }
+    r.won = player.won();
+    r.cardBeforeWin = r.won && r.secondsToCard >= 0;
+    r.absorbed = player.absorbed();
     return r;
 }
 

@@ -69,7 +69,8 @@ public:
     // the tree has drunk nothing for four seconds or no drop is left in play.
     static PlayResult play(int level, double holdSeconds, double limitSeconds);
     // Holds, releases and plays until the failure screen shows or the level is won, or
-    // `limitSeconds` after the release.
+    // `limitSeconds` after the release; after the card, twenty seconds more (the drops drunk
+    // and the last drink count those too).
     static PlayResult playToCard(int level, double holdSeconds, double limitSeconds);
 
 private:

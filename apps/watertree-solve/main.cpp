@@ -127,8 +127,9 @@ void usage() {
         "                   a hint whose hold wins, and the winning share falls from the first level\n"
         "                   played to the last\n"
         "  --verbose        print every play\n"
-        "  --misses         instead of solving, plays each level let go at once until its failure screen\n"
-        "                   and prints the seconds from the release to the last drop drunk and to the card\n"
+        "  --misses         instead of solving, plays each level let go at once until its failure screen,\n"
+        "                   then 20 s more, and prints the drops drunk, the seconds from the release to the\n"
+        "                   last drop drunk and to the card; exits with 1 when a level is won after its card\n"
         "  --version        the game's and the SDK's versions\n"
         "  --scenes DIR     scene files in DIR (Level3.json, ...) take the place of the built-in ones\n"
         "  --picture L:H:A:FILE  instead of solving, writes a PNG of level L held H seconds, then\n"
@@ -277,13 +278,16 @@ int main(int argc, char** argv) {
     }
     if (o.misses) {
         std::printf("%-6s %-10s %-16s %s\n", "level", "drunk", "last drink (s)", "release to card (s)");
+        bool wonAfterCard = false;
         for (int level = o.firstLevel; level <= o.lastLevel; ++level) {
             const solve::PlayResult p = solve::LevelPlayer::playToCard(level, 0.0, 60.0);
-            std::printf("%-6d %-10d %-16s %s\n", level, p.absorbed, p.lastDrink < 0 ? "-" : seconds(p.lastDrink).c_str(),
-                        p.won ? "won" : (p.secondsToCard < 0 ? "none in 60 s" : seconds(p.secondsToCard).c_str()));
+            std::printf("%-6d %-10d %-16s %s%s\n", level, p.absorbed, p.lastDrink < 0 ? "-" : seconds(p.lastDrink).c_str(),
+                        p.secondsToCard < 0 ? "none in 60 s" : seconds(p.secondsToCard).c_str(),
+                        p.cardBeforeWin ? ", then won" : (p.won ? ", won" : ""));
+            wonAfterCard = wonAfterCard || p.cardBeforeWin;
             std::fflush(stdout);
         }
-        return 0;
+        return wonAfterCard ? 1 : 0;
     }
     const auto points = static_cast<std::size_t>(std::floor(o.maxHold / o.step + 1e-9)) + 1;
     std::printf("hold times 0 to %s s every %s s (%zu per level), %s s of play after the release\n",

@@ -153,13 +153,14 @@ TEST(DropHeadwayTest, ADropMakesHeadwayOnlyWhenItGetsSomewhere) {
     EXPECT_EQ(made, 9);
 }
 
-TEST_F(LevelEndTest, AMissShowsTheFailureScreenWithTheCountOnceTheWaterIsAtRest) {
+TEST_F(LevelEndTest, AMissShowsTheFailureScreenWithTheCountOnceTheLevelCannotBeWon) {
     openLevel(2);  // let go at once, the water misses the tree
     EXPECT_FALSE(failPanel().activeSelf());
     const int played = play(0);
     ASSERT_TRUE(failPanel().activeSelf()) << "after " << played << " frames";
     EXPECT_LT(tree().WaterDrops, 70);
-    EXPECT_LT(fastestDrop(), game::StillWater::kRestSpeed);
+    // Once the water has run down past the tree, long before it lies still.
+    EXPECT_LT(played, 4 * 60);
     EXPECT_EQ(textOf("FailPanel/Card/Fail"), "Out of water!\nTry again.");
     EXPECT_EQ(textOf("FailPanel/Card/Count"), std::to_string(tree().WaterDrops) + " / 80");
     EXPECT_FALSE(m_engine->find("FailPanel/Card/NearMiss")->activeSelf()) << "not a near miss";
