@@ -129,20 +129,26 @@ void HintButton::rewarded() {
 
 void HintButton::draw(Mivo::platform::scene::DrawContext& dc) {
     if (!m_hintShown) return;
-    for (const auto& outline : m_outlines) {
-        std::vector<Vec2> screen;
-        for (const Vec2& p : outline) screen.push_back(dc.toScreen(p));
-        dc.canvas.fillPolygon(screen, {255, 255, 255, 70});
-        // The edges, a little stronger: thin quads along each side.
+    // Thin quads along each side of an outline, `half` pixels either side of it.
+    const auto edges = [&](const std::vector<Vec2>& screen, float half, Mivo::platform::scene::Color color) {
         for (std::size_t i = 0; i < screen.size(); ++i) {
             const Vec2 a = screen[i], b = screen[(i + 1) % screen.size()];
             const Vec2 d = b - a;
             const float len = d.length();
             if (len <= 0) continue;
-            const Vec2 n{-d.y / len * 1.5f, d.x / len * 1.5f};
-            const std::array<Vec2, 4> edge = {a - n, b - n, b + n, a + n};
-            dc.canvas.fillPolygon(edge, {255, 255, 255, 170});
+            const Vec2 n{-d.y / len * half, d.x / len * half};
+            const Vec2 along{d.x / len * half, d.y / len * half};
+            const std::array<Vec2, 4> edge = {a - n - along, b - n + along, b + n + along, a + n - along};
+            dc.canvas.fillPolygon(edge, color);
         }
+    };
+    for (const auto& outline : m_outlines) {
+        std::vector<Vec2> screen;
+        for (const Vec2& p : outline) screen.push_back(dc.toScreen(p));
+        // White over a dark rim, so it reads on a pale winter sky as on a dark one.
+        dc.canvas.fillPolygon(screen, {255, 255, 255, 90});
+        edges(screen, 3.5f, {16, 42, 82, 200});
+        edges(screen, 1.6f, {255, 255, 255, 240});
     }
 }
 
