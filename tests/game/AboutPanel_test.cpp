@@ -88,6 +88,36 @@ TEST_F(AboutPanelTest, AboutOpensThePanelOverTheMenuAndCloseReturnsToIt) {
     EXPECT_EQ(m_engine->activeSceneName(), "Level1");
 }
 
+TEST_F(AboutPanelTest, AVersionTooLongForThePanelIsShownCut) {
+    // The panel's version row holds about sixteen characters; the version name is a setting.
+    struct Case {
+        std::string version;
+        std::string shown;
+    };
+    const std::string cjk = "\xE7\x89\x88";  // one character of three bytes
+    const std::string dots = "\xE2\x80\xA6";
+    std::vector<Case> cases;
+    cases.push_back({"1.0.0", "1.0.0"});
+    cases.push_back({"1.0.0-beta.12345", "1.0.0-beta.12345"});
+    cases.push_back({"1.0.0-beta.123456", "1.0.0-beta.1234" + dots});
+    cases.push_back({std::string(300, '9'), std::string(15, '9') + dots});
+    std::string wide = "2.0";
+    wide.append(20, 'x');
+    wide += cjk;
+    cases.push_back({wide, "2.0" + std::string(12, 'x') + dots});
+    std::string tail(14, 'v');
+    tail += cjk;
+    cases.push_back({tail + cjk + cjk, tail + dots});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version.substr(0, 40));
+        services().device.versionName = c.version;
+        openMenu();
+        openAbout();
+        frames(1);
+        EXPECT_EQ(textOf("AboutPanel/Card/VersionRow/Version"), c.shown);
+    }
+}
+
 TEST_F(AboutPanelTest, BackClosesTheOpenPanelFirstAndQuitsOnlyFromTheMenu) {
     openMenu();
     openAbout();
