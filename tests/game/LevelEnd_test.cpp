@@ -262,6 +262,11 @@ TEST_F(LevelEndTest, EveryLevelsMissEndsInTheFailureScreenWithinItsBoundOfGameTi
             ASSERT_FALSE(tree().Completed);
             EXPECT_TRUE(failPanel().activeSelf()) << "after " << played << " frames";
             slowest = std::max(slowest, played);
+            // Let go at once, the water runs down past every tree within seconds: the card comes
+            // then, not once the pooled water has settled (11 to 20 s later).
+            if (holdFrames == 0) {
+                EXPECT_LT(played, 8 * 60);
+            }
         }
     }
     EXPECT_LT(slowest, 30 * 60) << "frames from the release to the failure screen, at most";
