@@ -18,9 +18,10 @@ int LevelProgress::stored() {
     return nearest;
 }
 
-int LevelProgress::raise(bool* durable) {
-    const int next = std::min(stored() + 1, kMostLevel);
-    const bool kept = Mivo::platform::services().settings->setInt(kKey, next);
+int LevelProgress::raise(int won, bool* durable) {
+    const int before = stored();
+    const int next = std::clamp(won + 1, before, kMostLevel);
+    const bool kept = next == before || Mivo::platform::services().settings->setInt(kKey, next);
     if (durable != nullptr) *durable = kept;
     return next;
 }

@@ -13,9 +13,11 @@ public:
     static constexpr int kMostLevel = 11;
     // The stored level, 1 when none is stored.
     static int stored();
-    // Stores the stored level plus one (a win), and returns the new value; `durable` says
-    // whether the store made it durable.
-    static int raise(bool* durable = nullptr);
+    // A win of level `won`: stores the level after it when that is further than the stored
+    // one (the stored level plus one when the player plays on; a replayed level's win
+    // neither lowers the progress nor skips the levels between), and returns the stored
+    // value; `durable` says whether the store made it durable (true when nothing changed).
+    static int raise(int won, bool* durable = nullptr);
 };
 
 }  // namespace game

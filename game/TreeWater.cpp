@@ -49,7 +49,7 @@ void TreeWater::count() {
         // The ad's pacing goes by how far the player has come, replays included.
         const int reached = LevelProgress::stored();
         bool kept = true;
-        LevelProgress::raise(&kept);
+        LevelProgress::raise(engine()->activeSceneBuildIndex(), &kept);
         if (Mivo::platform::scene::SceneObject* win = Win.get()) {
             win->setActive(true);
             if (!kept) SaveNotice::tellOnWinCard(*win);

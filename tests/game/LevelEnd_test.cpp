@@ -326,6 +326,24 @@ TEST_F(LevelEndTest, AWonLevelNeverShowsTheFailureScreenAndTheTreeCelebrates) {
     EXPECT_FALSE(look().celebrating()) << "the celebration is over";
 }
 
+// A win unlocks the level after the one won: played in order, the stored level plus one; a
+// replayed level's win neither lowers the progress nor skips the levels between.
+TEST_F(LevelEndTest, AWinStoresTheLevelAfterTheOneWonAndNeverLowersNorSkipsTheProgress) {
+    struct Case {
+        int stored;
+        int won;
+        int after;
+    };
+    for (const Case c : {Case{1, 1, 2}, Case{4, 4, 5}, Case{8, 1, 8}, Case{8, 7, 8}, Case{10, 10, 11}, Case{11, 3, 11}}) {
+        SCOPED_TRACE(::testing::Message() << "stored " << c.stored << ", won " << c.won);
+        services().settings->setInt("Level", c.stored);
+        openLevel(c.won);
+        for (int drop = 0; drop < 80; ++drop) tree().count();
+        ASSERT_TRUE(tree().Completed);
+        EXPECT_EQ(services().settings->getInt("Level"), c.after);
+    }
+}
+
 TEST_F(LevelEndTest, EachDropDrunkSplashesWhereItTouchedAndTheTrunkGrowsFromTheGround) {
     openLevel(3);
     game::TreeWater& t = tree();
