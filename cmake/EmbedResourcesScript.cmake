@@ -1,5 +1,27 @@
 # Run by embed_resources at build time: writes one C++ source holding the bytes
 # of every file (FILES), each under its key (KEYS: its path without the last extension).
+# A build without CMake (pkg-config) names the folders instead, as embed_resources does:
+#   cmake "-DFOLDERS=<the SDK's resourcedir>;<the game's>" -DOUT=resources.cpp -P EmbedResourcesScript.cmake
+if(DEFINED FOLDERS)
+  set(keys)
+  foreach(folder IN LISTS FOLDERS)
+    file(GLOB_RECURSE files RELATIVE ${folder} ${folder}/*)
+    list(FILTER files EXCLUDE REGEX "(^|/)CMakeLists\\.txt$")
+    foreach(f IN LISTS files)
+      string(REGEX REPLACE "\\.[^./]*$" "" key "${f}")
+      set(path_${key} ${folder}/${f})
+      list(APPEND keys ${key})
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES keys)
+  list(SORT keys)
+  set(FILES)
+  foreach(key IN LISTS keys)
+    list(APPEND FILES ${path_${key}})
+  endforeach()
+  list(JOIN keys "|" KEYS)
+  list(JOIN FILES "|" FILES)
+endif()
 set(body "")
 set(entries "")
 set(i 0)

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <mivo/Export.h>
 #include <mivo/sandbox/adnetworks/AdNetworks.h>
 #include <mivo/desktop/OverlayAdPresenter.h>
 #include <mivo/sandbox/adnetworks/SandboxClock.h>
@@ -21,7 +22,7 @@ using platform::scene::EngineSystem;
 // Headless, frames run far faster than real time, so the networks run on game time:
 // their clock moves by each frame's time and their workers deliver what is due
 // before the frame ends, so a run repeats and a load's latency is game seconds.
-class AdNetworkPump final : public EngineSystem {
+class MIVO_EXPORT AdNetworkPump final : public EngineSystem {
 public:
     AdNetworkPump(std::shared_ptr<AdNetworks> networks, std::shared_ptr<OverlayAdPresenter> presenter,
                   std::shared_ptr<ManualSandboxClock> gameTimeClock = nullptr)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mivo/Export.h>
 #include <mivo/platform/core/AppConfig.h>
 #include <mivo/platform/core/EmbeddedResources.h>
 #include <mivo/platform/core/Services.h>
@@ -17,6 +18,6 @@ using platform::Services;
 // The settings store lives in data_dir/settings.db; the host is the recorder, writing
 // every host call to data_dir/host_calls.jsonl. Members it leaves empty get the
 // stand-ins when wired.
-Services desktopServices(AppConfig config, Mivo::platform::Span<const EmbeddedResource> resources);
+MIVO_EXPORT Services desktopServices(AppConfig config, Mivo::platform::Span<const EmbeddedResource> resources);
 
 }  // namespace Mivo::desktop

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <mivo/Export.h>
 #include <mivo/platform/host/HostBridge.h>
 
 namespace Mivo::desktop {
@@ -29,7 +30,7 @@ using platform::host::HostClass;
 // The file is bounded: a record that would take it past `mostBytes` first moves it to
 // FILE.1 (replacing the one before) and starts it afresh, so the calls of about the last
 // `mostBytes` to twice that are kept, whatever the run's length.
-class HostCallRecorder final : public HostBridge {
+class MIVO_EXPORT HostCallRecorder final : public HostBridge {
 public:
     static constexpr std::uint64_t kMostBytes = 8u << 20;
 

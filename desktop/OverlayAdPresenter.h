@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <mivo/Export.h>
 #include <mivo/sandbox/adnetworks/AdPresenter.h>
 #include <mivo/sandbox/adnetworks/SandboxClock.h>
 #include <mivo/platform/core/MainThreadQueue.h>
@@ -37,7 +38,7 @@ using platform::OverlayId;
 // Watched (a window with a player in front of it) the network waits for the
 // player. Not watched (headless) the overlays are drawn all the same, but the
 // network plays the unit's configured outcome and takes them down itself.
-class OverlayAdPresenter final : public AdPresenter {
+class MIVO_EXPORT OverlayAdPresenter final : public AdPresenter {
 public:
     struct Options {
         bool watched = true;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include <mivo/Export.h>
+
 namespace Mivo::platform {
 
 // The app's own settings: fixed when the app is built (resources/app/settings.json),
@@ -12,7 +14,7 @@ namespace Mivo::platform {
 // store: nothing here is written back.
 //
 // Keys in use are listed in docs/settings.md.
-class AppConfig {
+class MIVO_EXPORT AppConfig {
 public:
     AppConfig() = default;
     // Reads a flat JSON object of strings, numbers and booleans. A text that is not

@@ -4,11 +4,13 @@
 #include <string_view>
 #include <vector>
 
+#include <mivo/Export.h>
+
 namespace Mivo::platform {
 
 // What the app can ask of the device: quit, open a link, the screen's size,
 // a capture of the screen.
-class AppControl {
+class MIVO_EXPORT AppControl {
 public:
     virtual ~AppControl() = default;
 
@@ -28,11 +30,11 @@ public:
 };
 
 // True for the links AppControl::openUrl hands over.
-bool isOpenableUrl(std::string_view url);
+MIVO_EXPORT bool isOpenableUrl(std::string_view url);
 
 // The app control of headless runs and tests: remembers what was asked.
 // Opening a link writes an information line "open link " + url.
-class HeadlessAppControl : public AppControl {
+class MIVO_EXPORT HeadlessAppControl : public AppControl {
 public:
     HeadlessAppControl(int width = 540, int height = 960) : m_width(width), m_height(height) {}
 

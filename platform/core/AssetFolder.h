@@ -6,11 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include <mivo/Export.h>
+
 namespace Mivo::platform {
 
 // The app's read-only asset folder (inside the package on a phone; a plain
 // folder beside the binary here, or wherever the "asset_dir" setting points).
-class AssetFolder {
+class MIVO_EXPORT AssetFolder {
 public:
     explicit AssetFolder(std::filesystem::path root) : m_root(std::move(root)) {}
     const std::filesystem::path& root() const { return m_root; }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include <mivo/Export.h>
+
 namespace Mivo::platform {
 
 // 100-nanosecond ticks since 00:00 on 1 January of year 1, local time.
@@ -12,20 +14,20 @@ inline constexpr Ticks kTicksPerMillisecond = 10'000;
 // Ticks from 1 January 0001 to 1 January 1970.
 inline constexpr Ticks kUnixEpochTicks = 621'355'968'000'000'000;
 
-class Clock {
+class MIVO_EXPORT Clock {
 public:
     virtual ~Clock() = default;
     virtual Ticks now() const = 0;
 };
 
 // The device's local clock.
-class SystemClock final : public Clock {
+class MIVO_EXPORT SystemClock final : public Clock {
 public:
     Ticks now() const override;
 };
 
 // A clock that moves only when told to; tests and tools drive it.
-class ManualClock final : public Clock {
+class MIVO_EXPORT ManualClock final : public Clock {
 public:
     explicit ManualClock(Ticks start = kUnixEpochTicks) : m_now(start) {}
     Ticks now() const override { return m_now; }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include <mivo/Export.h>
 #include <mivo/platform/core/SystemLanguage.h>
 
 namespace Mivo::platform {
@@ -10,7 +11,7 @@ namespace Mivo::platform {
 class AppConfig;
 
 // What the device and the app say about themselves.
-struct DeviceFacts {
+struct MIVO_EXPORT DeviceFacts {
     std::string deviceId;        // generated once per data folder and kept
     std::string applicationId;   // the package name ("application_id" setting)
     std::string versionName;     // "version_name" setting
@@ -24,6 +25,6 @@ struct DeviceFacts {
 };
 
 // The identifier kept in the data folder, made on first use: 32 hex digits.
-std::string loadOrCreateDeviceId(const std::filesystem::path& dataFolder);
+MIVO_EXPORT std::string loadOrCreateDeviceId(const std::filesystem::path& dataFolder);
 
 }  // namespace Mivo::platform

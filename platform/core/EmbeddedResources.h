@@ -6,21 +6,22 @@
 #include <string_view>
 
 #include <mivo/platform/core/Span.h>
+#include <mivo/Export.h>
 
 namespace Mivo::platform {
 
 // One text resource compiled into the binary, keyed by its path under the
 // resource root without its extension ("localizations/string").
-struct EmbeddedResource {
+struct MIVO_EXPORT EmbeddedResource {
     std::string_view name;
     std::string_view data;
 };
 
 // The table of the app's resources, generated at build time (the resources library).
-Span<const EmbeddedResource> embeddedResourceTable();
+MIVO_EXPORT Span<const EmbeddedResource> embeddedResourceTable();
 
 // Where text resources come from.
-class ResourceSource {
+class MIVO_EXPORT ResourceSource {
 public:
     virtual ~ResourceSource() = default;
     // The resource's text, or absent when there is no resource by that name.
@@ -28,7 +29,7 @@ public:
 };
 
 // The resources compiled into the binary.
-class EmbeddedResources final : public ResourceSource {
+class MIVO_EXPORT EmbeddedResources final : public ResourceSource {
 public:
     explicit EmbeddedResources(Span<const EmbeddedResource> table);
     std::optional<std::string> load(std::string_view name) const override;
@@ -38,7 +39,7 @@ private:
 };
 
 // Resources held in a map, for tests and tools.
-class MapResources final : public ResourceSource {
+class MIVO_EXPORT MapResources final : public ResourceSource {
 public:
     MapResources() = default;
     explicit MapResources(std::map<std::string, std::string, std::less<>> entries) : m_entries(std::move(entries)) {}

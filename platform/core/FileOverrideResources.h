@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include <mivo/Export.h>
 #include <mivo/platform/core/EmbeddedResources.h>
 
 namespace Mivo::platform {
@@ -13,7 +14,7 @@ namespace Mivo::platform {
 // translator's table tried before it ships. A file is read at each load, so a table
 // can be edited between runs of a tool; one that cannot be read is named in an error
 // line and the built-in resource serves instead.
-class FileOverrideResources final : public ResourceSource {
+class MIVO_EXPORT FileOverrideResources final : public ResourceSource {
 public:
     FileOverrideResources(std::shared_ptr<ResourceSource> base,
                           std::map<std::string, std::filesystem::path, std::less<>> files)

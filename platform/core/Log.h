@@ -8,22 +8,24 @@
 #include <tuple>
 #include <vector>
 
+#include <mivo/Export.h>
+
 namespace Mivo::platform {
 
 // The three levels of the platform log (logcat on a phone, stderr here).
 enum class LogLevel { Info, Warning, Error };
 
-const char* logLevelName(LogLevel level);
+MIVO_EXPORT const char* logLevelName(LogLevel level);
 
 // Receives every platform log line. Lines may arrive from any thread.
-class LogSink {
+class MIVO_EXPORT LogSink {
 public:
     virtual ~LogSink() = default;
     virtual void write(LogLevel level, std::string_view line) = 0;
 };
 
 // The desktop sink: one line per call on stderr, prefixed with the level.
-class StderrLogSink final : public LogSink {
+class MIVO_EXPORT StderrLogSink final : public LogSink {
 public:
     void write(LogLevel level, std::string_view line) override;
 
@@ -32,7 +34,7 @@ private:
 };
 
 // Keeps every line in memory, for tests and tools that read the log back.
-class CaptureLogSink final : public LogSink {
+class MIVO_EXPORT CaptureLogSink final : public LogSink {
 public:
     struct Entry {
         LogLevel level;
@@ -59,7 +61,7 @@ private:
 };
 
 // Sends each line to several sinks, in order.
-class TeeLogSink final : public LogSink {
+class MIVO_EXPORT TeeLogSink final : public LogSink {
 public:
     explicit TeeLogSink(std::vector<std::shared_ptr<LogSink>> sinks);
     void write(LogLevel level, std::string_view line) override;
@@ -73,6 +75,6 @@ private:
 inline constexpr std::size_t kMaxLogLineBytes = 16384;
 
 // Writes one line to the wired sink (stderr when nothing is wired yet).
-void log(LogLevel level, std::string_view line);
+MIVO_EXPORT void log(LogLevel level, std::string_view line);
 
 }  // namespace Mivo::platform

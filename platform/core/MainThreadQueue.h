@@ -4,11 +4,13 @@
 #include <mutex>
 #include <vector>
 
+#include <mivo/Export.h>
+
 namespace Mivo::platform {
 
 // Work posted from any thread, run on the main thread once per frame, in the
 // order it was posted. Work posted while the queue runs waits for the next frame.
-class MainThreadQueue {
+class MIVO_EXPORT MainThreadQueue {
 public:
     void post(std::function<void()> work);
     // Runs everything posted before this call; returns how many ran.

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include <mivo/Export.h>
+
 namespace Mivo::platform {
 
 // What an overlay shows. Overlays are layers that platform code (the sandbox ad
 // networks) puts above the scene; they survive scene loads and take the pointer
 // before the scene does.
-struct OverlayContent {
+struct MIVO_EXPORT OverlayContent {
     enum class Kind { Banner, FullScreen };
     enum class Edge { Bottom, Top };
 
@@ -25,7 +27,7 @@ struct OverlayContent {
 
 using OverlayId = int;
 
-class OverlayHost {
+class MIVO_EXPORT OverlayHost {
 public:
     virtual ~OverlayHost() = default;
     // Shows an overlay; returns its id (never 0).
@@ -50,7 +52,7 @@ public:
 };
 
 // Keeps overlays in a list and draws nothing: the stand-in when no engine runs.
-class RecordingOverlayHost final : public OverlayHost {
+class MIVO_EXPORT RecordingOverlayHost final : public OverlayHost {
 public:
     OverlayId show(OverlayContent content) override;
     bool close(OverlayId id) override;

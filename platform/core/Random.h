@@ -4,10 +4,12 @@
 #include <random>
 #include <vector>
 
+#include <mivo/Export.h>
+
 namespace Mivo::platform {
 
 // A uniform random integer in [0, n).
-class Random {
+class MIVO_EXPORT Random {
 public:
     virtual ~Random() = default;
     // Returns 0 when n is 1 or less.
@@ -15,7 +17,7 @@ public:
 };
 
 // Seeded Mersenne twister; a seed of 0 takes one from the device.
-class StdRandom final : public Random {
+class MIVO_EXPORT StdRandom final : public Random {
 public:
     explicit StdRandom(std::uint64_t seed = 0);
     int below(int n) override;
@@ -25,7 +27,7 @@ private:
 };
 
 // Plays back a fixed list of values (each reduced modulo n), then repeats it.
-class ScriptedRandom final : public Random {
+class MIVO_EXPORT ScriptedRandom final : public Random {
 public:
     explicit ScriptedRandom(std::vector<int> values) : m_values(std::move(values)) {}
     int below(int n) override;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include <mivo/Export.h>
 #include <mivo/platform/core/AppConfig.h>
 #include <mivo/platform/core/AppControl.h>
 #include <mivo/platform/core/AssetFolder.h>
@@ -24,7 +25,7 @@ namespace Mivo::platform {
 // app's composition, in apps/). Tests and tools wire fakes here instead. The layers
 // above the core wire theirs beside these: Mivo::platform::http::wireHttpClient,
 // Mivo::adnetworks::wireAdNetworks, Mivo::platform::audio::wireSoundPlayer.
-struct Services {
+struct MIVO_EXPORT Services {
     AppConfig config;
     std::shared_ptr<LogSink> log;
     std::shared_ptr<SettingsStore> settings;
@@ -43,10 +44,10 @@ struct Services {
 // The wired services. Before anything is wired they are harmless stand-ins:
 // stderr log, a store in memory, no resources, no assets, the system clock, a host
 // that only logs its calls, a headless app control and overlays that are only recorded.
-Services& services();
+MIVO_EXPORT Services& services();
 
 // Replaces the wired services; members left empty get the stand-ins.
-void wire(Services s);
+MIVO_EXPORT void wire(Services s);
 
 // The per-frame work of the services, once per frame on the main thread: runs the
 // main-thread queue, then steps the running tasks at `gameTime` (seconds). The engine's
@@ -54,9 +55,9 @@ void wire(Services s);
 void runFrameWork(double gameTime);
 
 // The settings the app is built with, from resources/app/settings.json.
-AppConfig builtInConfig(Span<const EmbeddedResource> resources);
+MIVO_EXPORT AppConfig builtInConfig(Span<const EmbeddedResource> resources);
 
-std::filesystem::path executableFolder();
-std::filesystem::path defaultDataFolder(const std::string& appFolderName);
+MIVO_EXPORT std::filesystem::path executableFolder();
+MIVO_EXPORT std::filesystem::path defaultDataFolder(const std::string& appFolderName);
 
 }  // namespace Mivo::platform

@@ -3,12 +3,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include <mivo/Export.h>
+
 namespace Mivo::platform {
 
 // Where a settings store finds its file: what the store asks of the file system besides
 // reading and writing the database, which goes through the SQLite VFS named here. The
 // disk is the store's own; a fuzz run keeps the file in memory, as the same store sees it.
-class SettingsFiles {
+class MIVO_EXPORT SettingsFiles {
 public:
     virtual ~SettingsFiles() = default;
 

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include <mivo/Export.h>
 #include <mivo/platform/core/SettingsFiles.h>
 
 struct sqlite3;
@@ -30,7 +31,7 @@ namespace Mivo::platform {
 // writeFailed, lastRunUnsaved). A failed write leaves a marker file beside the store
 // (`settings.db.unsaved`, empty, so it can be made on a full disk) that the next open
 // reads and removes.
-class SettingsStore {
+class MIVO_EXPORT SettingsStore {
 public:
     using Value = std::variant<int, std::string>;
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <variant>
 
+#include <mivo/Export.h>
+
 namespace Mivo::platform {
 
 class StepTask;
@@ -23,7 +25,7 @@ enum class TaskStatus { Ok, NotSupported };
 // A step runs the task's next piece of work and says, through `current()`, what
 // it waits for. A finished task never runs again: stepping it does nothing.
 // Restarting from the beginning is refused; disposing does nothing.
-class StepTask {
+class MIVO_EXPORT StepTask {
 public:
     virtual ~StepTask() = default;
 
@@ -50,7 +52,7 @@ private:
 };
 
 // A task made of a function called once per step until it returns false.
-class FunctionTask final : public StepTask {
+class MIVO_EXPORT FunctionTask final : public StepTask {
 public:
     using Step = std::function<bool(FunctionTask&)>;
     explicit FunctionTask(Step step, std::string taskName = "task")

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include <mivo/Export.h>
 #include <mivo/platform/core/StepTask.h>
 
 namespace Mivo::platform {
@@ -12,7 +13,7 @@ namespace Mivo::platform {
 // A task's first step runs when it is started; its later steps run in `step`,
 // one per frame at most. A task started with an owner stops, silently, once the
 // owner is gone (a scene load destroyed it).
-class TaskRunner {
+class MIVO_EXPORT TaskRunner {
 public:
     void start(std::shared_ptr<StepTask> task);
     void start(std::shared_ptr<StepTask> task, std::weak_ptr<const void> owner);

@@ -10,10 +10,12 @@
 #include <variant>
 #include <vector>
 
+#include <mivo/Export.h>
+
 namespace Mivo::platform::host {
 
 // A null object reference where the host method takes an object (a Context on a phone).
-struct NullObject {
+struct MIVO_EXPORT NullObject {
     bool operator==(const NullObject&) const { return true; }
     bool operator!=(const NullObject& o) const { return !(*this == o); }
 };
@@ -23,7 +25,7 @@ struct NullObject {
 using HostArg = std::variant<NullObject, std::optional<std::string>, std::int32_t>;
 
 // One static call as the host receives it.
-struct HostCall {
+struct MIVO_EXPORT HostCall {
     std::string className;  // full Java name, "com.example.Host"
     std::string method;
     std::vector<HostArg> args;
@@ -32,7 +34,7 @@ struct HostCall {
 };
 
 // A host class found by its full name. Kept by its user for the life of the process.
-class HostClass {
+class MIVO_EXPORT HostClass {
 public:
     virtual ~HostClass() = default;
     virtual const std::string& name() const = 0;
@@ -43,7 +45,7 @@ public:
 };
 
 // The bridge to the host's classes: JNI on a phone, a recorder on the desktop.
-class HostBridge {
+class MIVO_EXPORT HostBridge {
 public:
     virtual ~HostBridge() = default;
     // Never null. A class the host lacks gives a handle whose calls write error lines.
@@ -52,11 +54,11 @@ public:
 
 // The JNI signature of a static void method taking `args`, for example
 // "(Ljava/lang/Object;Ljava/lang/String;I)V".
-std::string methodSignature(const std::vector<HostArg>& args);
+MIVO_EXPORT std::string methodSignature(const std::vector<HostArg>& args);
 
 // Appends `text` as a JSON string: quoted, with quote, backslash and control characters
 // escaped, everything else (UTF-8 included) as it stands.
-void appendJsonString(std::string& out, std::string_view text);
+MIVO_EXPORT void appendJsonString(std::string& out, std::string_view text);
 
 // The most bytes of one text argument a log line shows.
 inline constexpr std::size_t kLoggedArgBytes = 4096;
@@ -65,9 +67,9 @@ inline constexpr std::size_t kLoggedArgBytes = 4096;
 // A text longer than kLoggedArgBytes shows its first kLoggedArgBytes bytes (to a
 // character's start) and its length: "{\"channel\"..."... (1048576 bytes). The host
 // itself gets the whole text.
-std::string describeArgs(const std::vector<HostArg>& args);
+MIVO_EXPORT std::string describeArgs(const std::vector<HostArg>& args);
 
 // "com.example.Host.method(null, \"a\", 3)"
-std::string describeCall(const HostCall& call);
+MIVO_EXPORT std::string describeCall(const HostCall& call);
 
 }  // namespace Mivo::platform::host

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include <mivo/Export.h>
 #include <mivo/platform/http/HttpClient.h>
 
 namespace Mivo::platform::http {
@@ -23,7 +24,7 @@ namespace Mivo::platform::http {
 // poll takes at most 1 MiB of each body, so no frame waits on a large or compressed
 // answer. Only gzip and deflate are taken, once; a body whose end is proven neither by
 // its length nor by its last chunk is no answer.
-class CurlHttpClient final : public HttpClient {
+class MIVO_EXPORT CurlHttpClient final : public HttpClient {
 public:
     explicit CurlHttpClient(ClientOptions options);
     // Cancels what is in flight: each such request completes as a network error.

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include <mivo/Export.h>
+
 namespace Mivo::platform {
 class AppConfig;
 }
@@ -20,7 +22,7 @@ namespace Mivo::platform::http {
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
 // What a finished request reports.
-struct Response {
+struct MIVO_EXPORT Response {
     // No answer came: nothing listening, the name not found, the certificate not
     // verified, a scheme that is not allowed, the transfer cut.
     bool networkError = false;
@@ -48,7 +50,7 @@ struct Response {
 };
 
 // One request in flight. The client completes it during a poll; until then it is not done.
-class Request {
+class MIVO_EXPORT Request {
 public:
     Request(std::string method, std::string url) : m_method(std::move(method)), m_url(std::move(url)) {}
 
@@ -76,7 +78,7 @@ using Form = std::vector<std::pair<std::string, std::string>>;
 
 // The form as an application/x-www-form-urlencoded body: "name=value" joined by "&",
 // the bytes of each (UTF-8) escaped as %XX except A-Z a-z 0-9 - . _ *, a blank as "+".
-std::string encodeForm(const Form& form);
+MIVO_EXPORT std::string encodeForm(const Form& form);
 
 // Why a header field may not be sent (its name is not a token, its value holds a control
 // character such as a line break, which would start a field of its own), or empty.
@@ -85,7 +87,7 @@ std::string headerFault(const std::string& name, const std::string& value);
 // The platform's HTTP client. Requests proceed in the client's own network layer; the
 // main loop polls it once per frame, which never blocks. Only http and https are
 // spoken, certificates are always verified, and a redirect never leaves https.
-class HttpClient {
+class MIVO_EXPORT HttpClient {
 public:
     virtual ~HttpClient() = default;
 
@@ -111,7 +113,7 @@ public:
     virtual std::size_t inFlight() const = 0;
 };
 
-struct ClientOptions {
+struct MIVO_EXPORT ClientOptions {
     ClientOptions() = default;
     explicit ClientOptions(std::optional<std::string> bundle) : caBundle(std::move(bundle)) {}
 
@@ -149,17 +151,17 @@ struct ClientOptions {
 // keeps its default, and one that is not a positive number keeps it with a warning
 // line. The part file list is "downloads.parts" in the data folder of the wired
 // services, when there is one.
-ClientOptions clientOptions(const AppConfig& config);
+MIVO_EXPORT ClientOptions clientOptions(const AppConfig& config);
 
 // The client on libcurl (platform_http_curl).
-std::shared_ptr<HttpClient> makeCurlClient(ClientOptions options = {});
+MIVO_EXPORT std::shared_ptr<HttpClient> makeCurlClient(ClientOptions options = {});
 
 // Wires the app's client (null unwires it). Main thread, at start-up and at the end.
-void wireHttpClient(std::shared_ptr<HttpClient> client);
+MIVO_EXPORT void wireHttpClient(std::shared_ptr<HttpClient> client);
 // The wired client; null when none is.
-std::shared_ptr<HttpClient> wiredHttpClient();
+MIVO_EXPORT std::shared_ptr<HttpClient> wiredHttpClient();
 // The wired client, or with none wired the offline stand-in, whose every request
 // fails at once (said once in the log).
-HttpClient& httpClient();
+MIVO_EXPORT HttpClient& httpClient();
 
 }  // namespace Mivo::platform::http

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <mivo/Export.h>
 #include <mivo/platform/http/HttpClient.h>
 
 namespace Mivo::platform::http {
 
 // The client before one is wired: every request fails at once with a network error
 // ("no HTTP client wired"), and the first says so in the log.
-class OfflineHttpClient final : public HttpClient {
+class MIVO_EXPORT OfflineHttpClient final : public HttpClient {
 public:
     std::shared_ptr<Request> get(const std::string& url) override;
     std::shared_ptr<Request> postForm(const std::string& url, const Form& form,

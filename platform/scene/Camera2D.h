@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <mivo/Export.h>
 #include <mivo/platform/scene/Color.h>
 #include <mivo/platform/scene/Vector.h>
 
@@ -9,7 +10,7 @@ namespace Mivo::platform::scene {
 
 // The scene's 2D view: world units, y up, mapped onto the screen so that
 // `height` world units fill the screen's height. Also the scene's backdrop.
-struct Camera2D {
+struct MIVO_EXPORT Camera2D {
     // A part of the world that shows whole on every screen, between the bands the
     // screen's controls take at its top and bottom (in pixels of the 720 x 1280
     // reference screen, scaled as the controls are).

@@ -5,13 +5,14 @@
 #include <tuple>
 
 #include <mivo/platform/core/Span.h>
+#include <mivo/Export.h>
 #include <mivo/platform/scene/Color.h>
 #include <mivo/platform/scene/Vector.h>
 
 namespace Mivo::platform::scene {
 
 // A rectangle in screen pixels; y grows downward.
-struct RectF {
+struct MIVO_EXPORT RectF {
     float x = 0;
     float y = 0;
     float w = 0;
@@ -24,7 +25,7 @@ struct RectF {
 
 // Pixels in rows from the top, four bytes each in the order R, G, B, A, with
 // straight (not premultiplied) alpha. The memory stays the caller's.
-struct ImagePixels {
+struct MIVO_EXPORT ImagePixels {
     const std::uint8_t* rgba = nullptr;
     int width = 0;
     int height = 0;
@@ -33,7 +34,7 @@ struct ImagePixels {
 
 enum class TextAlign { Left, Center, Right };
 
-struct TextStyle {
+struct MIVO_EXPORT TextStyle {
     float size = 32;  // pixel height of the font
     Color color{40, 40, 40, 255};
     bool bold = false;
@@ -46,7 +47,7 @@ struct TextStyle {
 
 // What the scene draws onto, in screen pixels. The render backend implements it
 // (SDL2 in a window, or its software renderer headless); tests record the calls.
-class Canvas {
+class MIVO_EXPORT Canvas {
 public:
     virtual ~Canvas() = default;
     virtual int width() const = 0;

@@ -5,9 +5,11 @@
 #include <string_view>
 #include <tuple>
 
+#include <mivo/Export.h>
+
 namespace Mivo::platform::scene {
 
-struct Color {
+struct MIVO_EXPORT Color {
     std::uint8_t r = 255;
     std::uint8_t g = 255;
     std::uint8_t b = 255;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include <mivo/Export.h>
 #include <mivo/platform/scene/Handle.h>
 
 namespace Mivo::platform::scene {
@@ -28,7 +29,7 @@ enum class DrawPass { None, World, Ui };
 //
 // A component may also live outside any object (a text widget handed to the SDK
 // on its own); then `object()` and `engine()` are null and the engine never calls it.
-class Component : public std::enable_shared_from_this<Component> {
+class MIVO_EXPORT Component : public std::enable_shared_from_this<Component> {
 public:
     Component() = default;
     Component(const Component&) = delete;

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include <mivo/Export.h>
 #include <mivo/platform/scene/Component.h>
 
 namespace Mivo::platform::scene {
@@ -18,7 +19,7 @@ using CallArgument = std::variant<std::monostate, bool, int, float, std::string>
 enum class ArgKind { None, Bool, Int, Float, String };
 
 // One public operation of a component type, callable by name from scene files.
-struct OperationInfo {
+struct MIVO_EXPORT OperationInfo {
     ArgKind arg = ArgKind::None;
     std::function<void(Component&, const CallArgument&)> call;
 };
@@ -29,7 +30,7 @@ struct OperationInfo {
 //   registry.add<MenuManager>("MenuManager")
 //       .operation("StartGame", &MenuManager::StartGame)
 //       .operation("QuitGame", &MenuManager::QuitGame);
-class ComponentRegistry {
+class MIVO_EXPORT ComponentRegistry {
 public:
     using Factory = std::function<std::shared_ptr<Component>()>;
 

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <mivo/Export.h>
 #include <mivo/platform/scene/Color.h>
 #include <mivo/platform/scene/Handle.h>
 #include <mivo/platform/scene/SceneObject.h>
@@ -21,7 +22,7 @@ class ComponentRegistry;
 
 // What settings can look up while a scene loads: the objects of the scene
 // being loaded (and the persistent ones), and the registry.
-class SceneResolver {
+class MIVO_EXPORT SceneResolver {
 public:
     virtual ~SceneResolver() = default;
     // "Name" finds the first object of that name, depth first; "Root/Child" a path.
@@ -31,7 +32,7 @@ public:
 
 // A button's bound call, ready to run. It holds its target weakly: a target
 // that is gone is skipped.
-struct BoundCall {
+struct MIVO_EXPORT BoundCall {
     std::string description;  // "Menu.MenuManager.StartGame"
     std::function<void()> invoke;
 };
@@ -42,7 +43,7 @@ struct BoundCall {
 // the wrong kind, a reference to an object that does not exist, and (once
 // `configure` returns) a setting that no getter asked for are errors: the scene
 // is then refused whole, with a line naming each fault, and nothing of it runs.
-class ComponentSettings {
+class MIVO_EXPORT ComponentSettings {
 public:
     ComponentSettings(const nlohmann::ordered_json& node, std::string where, const SceneResolver* resolver);
 

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <mivo/Export.h>
 #include <mivo/platform/scene/Camera2D.h>
 #include <mivo/platform/scene/Canvas.h>
 
 namespace Mivo::platform::scene {
 
 // What a drawing component or system gets: the canvas and the view.
-struct DrawContext {
+struct MIVO_EXPORT DrawContext {
     Canvas& canvas;
     const Camera2D& camera;
     int screenWidth = 0;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include <mivo/Export.h>
 #include <mivo/platform/scene/Camera2D.h>
 #include <mivo/platform/scene/ComponentRegistry.h>
 #include <mivo/platform/scene/EngineSystem.h>
@@ -28,7 +29,7 @@ struct ObjectDescription;
 // order, and each is the resource "scenes/<Name>" (see docs/scenes.md).
 //
 // Main thread only. Everything it calls runs inside `frame`, `start` or `draw`.
-class Engine {
+class MIVO_EXPORT Engine {
 public:
     Engine();
     ~Engine();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mivo/Export.h>
+
 namespace Mivo::platform::scene {
 
 class Engine;
@@ -25,7 +27,7 @@ struct DrawContext;
 // Drawing (Engine::draw) is separate, after the frame: the backdrop, then the
 // world pass, where drawWorld runs in drawOrder among the world components,
 // then drawUi.
-class EngineSystem {
+class MIVO_EXPORT EngineSystem {
 public:
     virtual ~EngineSystem() = default;
     // Time has advanced; before the main-thread queue runs.

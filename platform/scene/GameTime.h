@@ -2,10 +2,12 @@
 
 #include <cstdint>
 
+#include <mivo/Export.h>
+
 namespace Mivo::platform::scene {
 
 // Frame time and game time, as the engine's frame loop keeps them.
-class GameTime {
+class MIVO_EXPORT GameTime {
 public:
     // The fixed step of physics: deterministic, whatever the display's rate.
     static constexpr double kFixedStep = 1.0 / 60.0;

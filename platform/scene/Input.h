@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include <mivo/Export.h>
 #include <mivo/platform/scene/Vector.h>
 
 namespace Mivo::platform::scene {
@@ -11,11 +12,11 @@ namespace Mivo::platform::scene {
 enum class Key { Escape, Back, Space, Enter, Left, Right, Up, Down, R, Count };
 
 // The key named as scripts and settings name it ("Escape", "Space", ...).
-std::optional<Key> keyFromName(std::string_view name);
+MIVO_EXPORT std::optional<Key> keyFromName(std::string_view name);
 
 // The input of the current frame. The backend (window events, an input script,
 // a test) feeds it before the frame; components read it during the frame.
-class Input {
+class MIVO_EXPORT Input {
 public:
     // Starts a new frame: what went down or up in the last one is forgotten, and a
     // claim of the last frame ends.

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include <mivo/Export.h>
 #include <mivo/platform/scene/Input.h>
 #include <mivo/platform/scene/Vector.h>
 
@@ -33,7 +34,7 @@ class Engine;
 // An action that finds nothing to act on (no button of that name on the screen, no object
 // or operation to call) writes an error line and counts as a failure: the run goes on, and
 // its exit status says so.
-class InputScript {
+class MIVO_EXPORT InputScript {
 public:
     // Finds a button's centre on the screen, for clicks.
     using Locator = std::function<std::optional<Vec2>(std::string_view name)>;

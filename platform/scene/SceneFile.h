@@ -7,19 +7,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include <mivo/Export.h>
 #include <mivo/platform/scene/Camera2D.h>
 #include <mivo/platform/scene/UiRect.h>
 #include <mivo/platform/scene/Vector.h>
 
 namespace Mivo::platform::scene {
 
-struct ComponentDescription {
+struct MIVO_EXPORT ComponentDescription {
     std::string type;
     nlohmann::ordered_json settings;  // the whole entry, "type" included
     std::string where;                // for error lines: "objects[2] \"Menu\" components[0] MenuManager"
 };
 
-struct ObjectDescription {
+struct MIVO_EXPORT ObjectDescription {
     std::string name;
     bool active = true;
     bool persistent = false;
@@ -46,7 +47,7 @@ struct ObjectDescription {
 //        "children": [ ... ]}
 //     ]
 //   }
-struct SceneDescription {
+struct MIVO_EXPORT SceneDescription {
     Camera2D camera;
     std::vector<ObjectDescription> objects;
 
@@ -57,6 +58,6 @@ struct SceneDescription {
 
 // Reads the build list: {"scenes": ["Splash", "Level1", ...]}. Absent, with
 // `error`, for anything else (names must be unique and not empty).
-std::optional<std::vector<std::string>> parseBuildList(std::string_view text, std::string* error);
+MIVO_EXPORT std::optional<std::vector<std::string>> parseBuildList(std::string_view text, std::string* error);
 
 }  // namespace Mivo::platform::scene

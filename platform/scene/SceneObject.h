@@ -7,6 +7,7 @@
 #include <typeindex>
 #include <vector>
 
+#include <mivo/Export.h>
 #include <mivo/platform/scene/Component.h>
 #include <mivo/platform/scene/Handle.h>
 #include <mivo/platform/scene/UiRect.h>
@@ -17,7 +18,7 @@ namespace Mivo::platform::scene {
 // An object of the scene: a name, an active flag, a position and rotation, an
 // optional user-interface rectangle, components and children. Made by the
 // engine (Engine::createObject, or a scene file), owned by it, removed through it.
-class SceneObject : public std::enable_shared_from_this<SceneObject> {
+class MIVO_EXPORT SceneObject : public std::enable_shared_from_this<SceneObject> {
 public:
     SceneObject(Engine& engine, std::string name);
     SceneObject(const SceneObject&) = delete;

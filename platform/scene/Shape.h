@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mivo/Export.h>
 #include <mivo/platform/scene/Color.h>
 #include <mivo/platform/scene/Component.h>
 #include <mivo/platform/scene/Vector.h>
@@ -11,7 +12,7 @@ namespace Mivo::platform::scene {
 //
 // Settings: "shape": "box" | "circle", "size": [w, h] (world units; a circle's
 // diameter is w), "color", "corner" (world units), "order" (draw order).
-class Shape : public Component {
+class MIVO_EXPORT Shape : public Component {
 public:
     enum class Kind { Box, Circle };
 

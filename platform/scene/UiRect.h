@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <mivo/Export.h>
 #include <mivo/platform/scene/Vector.h>
 
 namespace Mivo::platform::scene {
@@ -18,7 +19,7 @@ inline float uiReferenceScale(int screenWidth, int screenHeight) {
 // Where a user-interface object sits inside its parent's rectangle (the screen
 // for a root object). Units are pixels of the reference screen (720 x 1280),
 // scaled to the real screen; y grows downward.
-struct UiRect {
+struct MIVO_EXPORT UiRect {
     Vec2 anchor{0.5f, 0.5f};  // the point of the parent, 0..1 in each axis
     Vec2 pivot{0.5f, 0.5f};   // the point of this rectangle placed on the anchor
     Vec2 size{100.0f, 100.0f};

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <tuple>
 
+#include <mivo/Export.h>
+
 namespace Mivo::platform::scene {
 
-struct Vec2 {
+struct MIVO_EXPORT Vec2 {
     float x = 0;
     float y = 0;
     friend Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
@@ -16,7 +18,7 @@ struct Vec2 {
     float length() const { return std::sqrt(x * x + y * y); }
 };
 
-struct Vec3 {
+struct MIVO_EXPORT Vec3 {
     float x = 0;
     float y = 0;
     float z = 0;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include <mivo/Export.h>
 #include <mivo/platform/scene/ComponentSettings.h>
 #include <mivo/platform/ui/Panel.h>
 
@@ -14,7 +15,7 @@ namespace Mivo::platform::ui {
 //
 // Settings: those of Panel, and "pressedColor", "interactable", "onClick"
 // (a list of calls, see ComponentSettings::calls).
-class Button : public Panel {
+class MIVO_EXPORT Button : public Panel {
 public:
     using Handler = std::function<void()>;
 

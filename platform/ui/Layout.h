@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mivo/Export.h>
 #include <mivo/platform/scene/Canvas.h>
 #include <mivo/platform/scene/SceneObject.h>
 #include <mivo/platform/scene/UiRect.h>
@@ -11,10 +12,10 @@ namespace Mivo::platform::ui {
 inline constexpr float kReferenceWidth = scene::kUiReferenceWidth;
 inline constexpr float kReferenceHeight = scene::kUiReferenceHeight;
 
-float uiScale(int screenWidth, int screenHeight);
+MIVO_EXPORT float uiScale(int screenWidth, int screenHeight);
 
 // The object's rectangle on the screen, in pixels. An object without a rect
 // (and a root's parent) takes its parent's rectangle, the whole screen at the top.
-scene::RectF screenRect(const scene::SceneObject& object, int screenWidth, int screenHeight);
+MIVO_EXPORT scene::RectF screenRect(const scene::SceneObject& object, int screenWidth, int screenHeight);
 
 }  // namespace Mivo::platform::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mivo/Export.h>
 #include <mivo/platform/core/OverlayHost.h>
 #include <mivo/platform/scene/EngineSystem.h>
 
@@ -13,7 +14,7 @@ namespace Mivo::platform::ui {
 // overlay went away is claimed too, so the press that closed it does nothing else.
 //
 // Add it after the UiSystem; it asks services().overlays each frame.
-class OverlayInputGuard final : public scene::EngineSystem {
+class MIVO_EXPORT OverlayInputGuard final : public scene::EngineSystem {
 public:
     void beforeUpdate(scene::Engine& engine) override;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mivo/Export.h>
 #include <mivo/platform/scene/Color.h>
 #include <mivo/platform/ui/Widget.h>
 
@@ -12,7 +13,7 @@ namespace Mivo::platform::ui {
 //
 // Settings: "shape" ("rect" | "ellipse"), "color", "colorBottom", "corner",
 // "border", "borderWidth", "shadow", "shadowOffset", "blocksPointer".
-class Panel : public Widget {
+class MIVO_EXPORT Panel : public Widget {
 public:
     void configure(scene::ComponentSettings& settings) override;
     bool isControl() const override { return blocksPointer; }

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <mivo/Export.h>
 #include <mivo/platform/scene/Color.h>
 #include <mivo/platform/ui/Widget.h>
 
@@ -13,7 +14,7 @@ namespace Mivo::platform::ui {
 //
 // Settings: "min", "max", "value", "interactable", "background", "fill",
 // "handle" (no handle while its alpha is zero), "corner".
-class Slider : public Widget {
+class MIVO_EXPORT Slider : public Widget {
 public:
     void configure(scene::ComponentSettings& settings) override;
     bool isControl() const override { return interactable; }

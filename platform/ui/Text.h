@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include <mivo/Export.h>
 #include <mivo/platform/scene/Canvas.h>
 #include <mivo/platform/ui/Widget.h>
 
@@ -14,7 +15,7 @@ namespace Mivo::platform::ui {
 //
 // Settings: "text", "size" (reference pixels), "color", "bold", "align"
 // ("left" | "center" | "right"), "outline", "outlineWidth", "shadow", "shadowOffset".
-class Text : public Widget {
+class MIVO_EXPORT Text : public Widget {
 public:
     Text() = default;
     explicit Text(std::string text) : m_text(std::move(text)) {}

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include <mivo/Export.h>
 #include <mivo/platform/scene/EngineSystem.h>
 #include <mivo/platform/scene/Handle.h>
 #include <mivo/platform/scene/Vector.h>
@@ -18,14 +19,14 @@ namespace Mivo::platform::ui {
 
 // Registers the widgets (and the world Shape) under their names: "Text",
 // "Panel", "Button", "Slider", "Shape".
-void registerWidgets(scene::ComponentRegistry& registry);
+MIVO_EXPORT void registerWidgets(scene::ComponentRegistry& registry);
 
 // The user interface's part of the frame loop: draws the widgets above the world
 // (root objects by their layer, then in scene order; parents before children),
 // turns pointer presses into clicks on the topmost control, and answers whether
 // the pointer is over a control. Add one to each engine:
 //   engine.addSystem(std::make_shared<ui::UiSystem>());
-class UiSystem final : public scene::EngineSystem {
+class MIVO_EXPORT UiSystem final : public scene::EngineSystem {
 public:
     void beforeUpdate(scene::Engine& engine) override;
     void drawUi(scene::Engine& engine, scene::DrawContext& context) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mivo/Export.h>
 #include <mivo/platform/scene/Canvas.h>
 #include <mivo/platform/scene/Component.h>
 #include <mivo/platform/scene/Vector.h>
@@ -8,7 +9,7 @@ namespace Mivo::platform::ui {
 
 // A component of the user interface: drawn by the UiSystem in its object's
 // rectangle (see Layout.h), above the world, parents before children.
-class Widget : public scene::Component {
+class MIVO_EXPORT Widget : public scene::Component {
 public:
     scene::DrawPass drawPass() const override { return scene::DrawPass::Ui; }
     void draw(scene::DrawContext& context) override;

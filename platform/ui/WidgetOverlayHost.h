@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include <mivo/Export.h>
 #include <mivo/platform/core/OverlayHost.h>
 #include <mivo/platform/scene/Engine.h>
 #include <mivo/platform/scene/SceneObject.h>
@@ -12,7 +13,7 @@ namespace Mivo::platform::ui {
 // layer above every scene (so it survives scene loads and takes the pointer
 // first). A banner is a strip at the bottom or top of the screen; a full-screen
 // overlay dims the scene, shows a card, and has a close button.
-class WidgetOverlayHost final : public OverlayHost {
+class MIVO_EXPORT WidgetOverlayHost final : public OverlayHost {
 public:
     static constexpr int kLayer = 1000;
 

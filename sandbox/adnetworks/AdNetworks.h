@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include <mivo/Export.h>
 #include <mivo/adnetworks/AdNetworkClients.h>
 #include <mivo/sandbox/adnetworks/AdPresenter.h>
 #include <mivo/sandbox/adnetworks/SandboxClock.h>
@@ -23,7 +24,7 @@ namespace Mivo::sandbox::adnetworks {
 // A description of all three, in JSON (docs/sandbox-networks.md):
 //   { "seed": 7, "TopOn": { ...network... }, "Admob": { ...network... }, "Unity": { ...network... } }
 // Each network section is a SandboxConfig; one without its own "seed" takes the top one.
-class AdNetworks final : public AdNetworkClients, public SandboxControls {
+class MIVO_EXPORT AdNetworks final : public AdNetworkClients, public SandboxControls {
 public:
     struct Options {
         std::shared_ptr<SandboxClock> clock;         // default: the steady clock
@@ -71,6 +72,6 @@ private:
 
 // The wired ad networks' clients as the sandbox networks, for their QA controls; null
 // when none are wired or another backend is.
-std::shared_ptr<AdNetworks> wiredSandbox();
+MIVO_EXPORT std::shared_ptr<AdNetworks> wiredSandbox();
 
 }  // namespace Mivo::sandbox::adnetworks

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include <mivo/Export.h>
 #include <mivo/sandbox/Namespaces.h>
 
 namespace Mivo::sandbox::adnetworks {
@@ -11,12 +13,12 @@ enum class AdFormat { Banner, Interstitial, Rewarded };
 enum class ScreenEdge { Top, Bottom, Middle };
 enum class HorizontalAlign { Left, Center, Right };
 
-const char* adFormatName(AdFormat format);
-const char* screenEdgeName(ScreenEdge edge);
-const char* horizontalAlignName(HorizontalAlign align);
+MIVO_EXPORT const char* adFormatName(AdFormat format);
+MIVO_EXPORT const char* screenEdgeName(ScreenEdge edge);
+MIVO_EXPORT const char* horizontalAlignName(HorizontalAlign align);
 
 // An ad that a sandbox network puts on screen.
-struct AdPresentation {
+struct MIVO_EXPORT AdPresentation {
     std::uint64_t id = 0;          // unique among every network's presentations
     std::string network;           // the ad source name: "TopOn", "Admob" or "Unity"
     std::string unitId;
@@ -37,7 +39,7 @@ struct AdPresentation {
 
 // Handed to the presenter with each presentation: what the player did.
 // Thread-safe; calls after the presentation ended are ignored.
-class AdPresentationControl {
+class MIVO_EXPORT AdPresentationControl {
 public:
     virtual ~AdPresentationControl() = default;
     virtual void click() = 0;
@@ -50,7 +52,7 @@ public:
 // overlays; without a window the headless presenter stands in. Both calls come
 // from the network's delivery thread, which is a worker thread for TopOn and
 // AdMob: an implementation posts to the main thread what it draws there.
-class AdPresenter {
+class MIVO_EXPORT AdPresenter {
 public:
     virtual ~AdPresenter() = default;
     // True when a player sees the ad and reports through `control` (the network

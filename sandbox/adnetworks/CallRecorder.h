@@ -7,12 +7,14 @@
 #include <thread>
 #include <tuple>
 #include <vector>
+
+#include <mivo/Export.h>
 #include <mivo/sandbox/Namespaces.h>
 
 namespace Mivo::sandbox::adnetworks {
 
 // One call a sandbox network received, as text: `name(arg, arg)`.
-struct RecordedCall {
+struct MIVO_EXPORT RecordedCall {
     std::string name;
     std::vector<std::string> args;
     std::string text() const;
@@ -22,7 +24,7 @@ struct RecordedCall {
 
 // One event a sandbox network raised: delivered to a listener or handler, or
 // dropped (nobody to hear it, or its ad object was destroyed).
-struct RecordedEvent {
+struct MIVO_EXPORT RecordedEvent {
     std::string text;
     bool delivered = true;
     std::thread::id thread;
@@ -32,7 +34,7 @@ struct RecordedEvent {
 // Thread-safe: worker threads record while the main thread reads. The game's run keeps
 // its networks for as long as it plays, so only the newest kKept calls and kKept events
 // are kept.
-class CallRecorder {
+class MIVO_EXPORT CallRecorder {
 public:
     static constexpr std::size_t kKept = 10000;
 

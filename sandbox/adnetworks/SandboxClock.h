@@ -7,13 +7,15 @@
 #include <mutex>
 #include <utility>
 #include <vector>
+
+#include <mivo/Export.h>
 #include <mivo/sandbox/Namespaces.h>
 
 namespace Mivo::sandbox::adnetworks {
 
 // The time the sandbox networks count load latency and display time in:
 // milliseconds on a line that never runs backwards. Worker threads read it.
-class SandboxClock {
+class MIVO_EXPORT SandboxClock {
 public:
     using Watcher = std::function<void()>;
 
@@ -32,7 +34,7 @@ public:
 };
 
 // Follows the steady clock, counted from the clock's creation.
-class SteadySandboxClock final : public SandboxClock {
+class MIVO_EXPORT SteadySandboxClock final : public SandboxClock {
 public:
     std::int64_t nowMs() const override {
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start)
@@ -45,7 +47,7 @@ private:
 };
 
 // Moves only by `advance`, from any thread; tests and the QA console drive it.
-class ManualSandboxClock final : public SandboxClock {
+class MIVO_EXPORT ManualSandboxClock final : public SandboxClock {
 public:
     std::int64_t nowMs() const override { return m_now.load(); }
     bool isManual() const override { return true; }

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include <mivo/Export.h>
 #include <mivo/sandbox/adnetworks/UnitBehaviour.h>
 #include <mivo/sandbox/Namespaces.h>
 
@@ -19,7 +20,7 @@ namespace Mivo::sandbox::adnetworks {
 // The JSON form (docs/sandbox-networks.md):
 //   { "seed": 7, "default": { ...behaviour... }, "units": { "unit id": { ...behaviour... } } }
 // A unit's entry lists only what differs from "default".
-struct SandboxConfig {
+struct MIVO_EXPORT SandboxConfig {
     std::uint64_t seed = 1;
     UnitBehaviour defaults;
     std::map<std::string, UnitBehaviour> units;

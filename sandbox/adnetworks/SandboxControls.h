@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include <mivo/Export.h>
 #include <mivo/sandbox/adnetworks/SandboxNetwork.h>
 #include <mivo/sandbox/Namespaces.h>
 
@@ -12,7 +13,7 @@ namespace Mivo::sandbox::adnetworks {
 // The QA controls of the sandbox ad networks: what each unit does, and waiting for
 // their workers. Only the QA console, the tests and the game's headless runs use
 // them; the ad code sees the networks' clients only (AdNetworkClients).
-class SandboxControls {
+class MIVO_EXPORT SandboxControls {
 public:
     virtual ~SandboxControls() = default;
 

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include <mivo/Export.h>
 #include <mivo/sandbox/adnetworks/AdPresenter.h>
 #include <mivo/sandbox/adnetworks/CallRecorder.h>
 #include <mivo/sandbox/adnetworks/SandboxConfig.h>
@@ -17,7 +18,7 @@
 namespace Mivo::sandbox::adnetworks {
 
 // What a show puts into motion, run on the network's delivery thread.
-struct ShowHooks {
+struct MIVO_EXPORT ShowHooks {
     std::function<void()> shown;                    // the ad came on screen
     std::function<void()> clicked;
     // Full-screen ads: the ad closed, watched to the end or not. Banners: the
@@ -27,7 +28,7 @@ struct ShowHooks {
 };
 
 // One ad on screen. Once ended, none of its hooks runs again.
-class PresentationRun {
+class MIVO_EXPORT PresentationRun {
 public:
     PresentationRun(AdPresentation presentation, ShowHooks hooks) : m_presentation(std::move(presentation)), m_hooks(std::move(hooks)) {}
     const AdPresentation& presentation() const { return m_presentation; }
@@ -43,7 +44,7 @@ private:
 // The state that a sandbox network's clients, its ad objects and its scheduled
 // events share: configuration and seeded draws, the records, the scheduler and
 // the presenter. Thread-safe.
-class SandboxCore : public std::enable_shared_from_this<SandboxCore> {
+class MIVO_EXPORT SandboxCore : public std::enable_shared_from_this<SandboxCore> {
 public:
     SandboxCore(std::string network, std::shared_ptr<SandboxClock> clock, SandboxScheduler::Delivery delivery,
                 std::shared_ptr<AdPresenter> presenter);

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include <mivo/Export.h>
 #include <mivo/sandbox/adnetworks/SandboxCore.h>
 #include <mivo/sandbox/Namespaces.h>
 
@@ -12,7 +13,7 @@ namespace Mivo::sandbox::adnetworks {
 
 // The sandbox side of a network client, beside the calls its ad code makes:
 // how its units behave, what it recorded, and its delivery of events.
-class SandboxNetwork {
+class MIVO_EXPORT SandboxNetwork {
 public:
     virtual ~SandboxNetwork();
     SandboxNetwork(const SandboxNetwork&) = delete;

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include <mivo/Export.h>
 #include <mivo/sandbox/adnetworks/SandboxClock.h>
 #include <mivo/sandbox/Namespaces.h>
 
@@ -17,7 +18,7 @@ namespace Mivo::sandbox::adnetworks {
 // thread of its own (as the networks whose Java layer calls back from its own
 // threads), or on whichever thread pumps it (the network that calls back on the
 // main thread). Tasks due at the same time run in the order they were scheduled.
-class SandboxScheduler {
+class MIVO_EXPORT SandboxScheduler {
 public:
     enum class Delivery { WorkerThread, Pumped };
 

@@ -4,12 +4,13 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <mivo/Export.h>
 #include <mivo/sandbox/Namespaces.h>
 
 namespace Mivo::sandbox::adnetworks {
 
 // A span of milliseconds; a value is drawn uniformly from [min, max].
-struct MsRange {
+struct MIVO_EXPORT MsRange {
     std::int64_t min = 0;
     std::int64_t max = 0;
     bool operator==(const MsRange& o) const { return std::tie(min, max) == std::tie(o.min, o.max); }
@@ -20,10 +21,10 @@ struct MsRange {
 // watched to the end and closed, closed before the end, or never shown.
 enum class ShowOutcome { Completed, Skipped, Failed };
 
-const char* showOutcomeName(ShowOutcome outcome);
+MIVO_EXPORT const char* showOutcomeName(ShowOutcome outcome);
 
 // Relative weights of the three outcomes; a show draws one of them.
-struct OutcomeWeights {
+struct MIVO_EXPORT OutcomeWeights {
     int completed = 1;
     int skipped = 0;
     int failed = 0;
@@ -33,7 +34,7 @@ struct OutcomeWeights {
 
 // What a sandbox network does for one unit id. Every chance and span is drawn
 // from the unit's own seeded stream, so a run with the same calls repeats.
-struct UnitBehaviour {
+struct MIVO_EXPORT UnitBehaviour {
     double fill = 1.0;                   // chance that a load fills
     int errorCode = 3;                   // given with a load that does not fill
     std::string error = "No fill";

@@ -4,6 +4,7 @@
 #include <random>
 #include <string_view>
 
+#include <mivo/Export.h>
 #include <mivo/sandbox/adnetworks/UnitBehaviour.h>
 #include <mivo/sandbox/Namespaces.h>
 
@@ -14,7 +15,7 @@ namespace Mivo::sandbox::adnetworks {
 // each draw takes exactly one value, whatever the behaviour says, so changing one
 // chance does not shift the draws that follow it. The arithmetic is our own, not
 // the standard distributions, so a seed draws the same on every standard library.
-class UnitDice {
+class MIVO_EXPORT UnitDice {
 public:
     UnitDice(std::uint64_t seed, std::string_view network, std::string_view unitId);
 

@@ -4,13 +4,14 @@
 #include <string>
 #include <vector>
 
+#include <mivo/Export.h>
 #include <mivo/platform/host/HostBridge.h>
 #include <mivo/sandbox/Namespaces.h>
 
 namespace Mivo::sandbox::host {
 
 // Keeps every call in memory, for tests and tools that read the host's calls back.
-class CapturingHostBridge final : public HostBridge {
+class MIVO_EXPORT CapturingHostBridge final : public HostBridge {
 public:
     CapturingHostBridge();
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <mivo/Export.h>
 #include <mivo/platform/http/HttpClient.h>
 #include <mivo/sandbox/Namespaces.h>
 
@@ -18,7 +19,7 @@ namespace Mivo::sandbox::http {
 // error "no answer for <url>"). Every request is recorded with its body and the header
 // fields the caller added. An answer is handed over as queued, its status and header
 // fields included (a 304 with no body, an ETag).
-class CannedHttpClient final : public HttpClient {
+class MIVO_EXPORT CannedHttpClient final : public HttpClient {
 public:
     struct Sent {
         std::string method;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <mivo/Export.h>
 #include <mivo/sandbox/adnetworks/SandboxCore.h>
 #include <mivo/adnetworks/admob/AdEvent.h>
 #include <mivo/adnetworks/admob/AdRequest.h>
@@ -23,7 +24,7 @@ namespace Mivo::sandbox::adnetworks::admob {
 // it: dropping the handle does not stop its events. `destroy` does: once it
 // returns, no handler of the object is running or will run again, and the
 // events it still had are dropped (the records keep them as not delivered).
-class AdmobAdObject : public std::enable_shared_from_this<AdmobAdObject> {
+class MIVO_EXPORT AdmobAdObject : public std::enable_shared_from_this<AdmobAdObject> {
 public:
     virtual ~AdmobAdObject() = default;
     AdmobAdObject(const AdmobAdObject&) = delete;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include <mivo/Export.h>
 #include <mivo/adnetworks/admob/AdmobSdk.h>
 #include <mivo/sandbox/adnetworks/SandboxNetwork.h>
 #include <mivo/sandbox/adnetworks/admob/SandboxBannerView.h>
@@ -20,7 +21,7 @@ namespace Mivo::sandbox::adnetworks::admob {
 // object. Ad events come from the SDK's own worker thread; the start's
 // completion comes on the main thread, through the main-thread queue.
 // Ads load whether or not the SDK was started: it starts itself on the first request.
-class SandboxAdmobSdk final : public AdmobSdk, public SandboxNetwork {
+class MIVO_EXPORT SandboxAdmobSdk final : public AdmobSdk, public SandboxNetwork {
 public:
     explicit SandboxAdmobSdk(std::shared_ptr<SandboxClock> clock = nullptr, std::shared_ptr<AdPresenter> presenter = nullptr,
                       std::shared_ptr<MainThreadQueue> mainQueue = nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mivo/Export.h>
 #include <mivo/adnetworks/admob/BannerView.h>
 #include <mivo/adnetworks/admob/AdRequest.h>
 #include <mivo/sandbox/adnetworks/admob/AdmobAdObject.h>
@@ -13,7 +14,7 @@ namespace Mivo::sandbox::adnetworks::admob {
 //
 // As on AdMob, `opening` is the ad opening its overlay when the player taps the
 // banner; `leaving application` and `closed` (the player is back) follow.
-class SandboxBannerView final : public BannerView, public AdmobAdObject {
+class MIVO_EXPORT SandboxBannerView final : public BannerView, public AdmobAdObject {
 public:
     // A view its owner dropped without destroying it goes off the screen.
     ~SandboxBannerView() override;

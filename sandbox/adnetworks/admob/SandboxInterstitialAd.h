@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mivo/Export.h>
 #include <mivo/adnetworks/admob/InterstitialAd.h>
 #include <mivo/adnetworks/admob/AdRequest.h>
 #include <mivo/sandbox/adnetworks/admob/AdmobAdObject.h>
@@ -10,7 +11,7 @@ namespace Mivo::sandbox::adnetworks::admob {
 
 // An AdMob interstitial ad object. Its events come on the AdMob worker thread.
 // It has no event for a show that fails: such a show raises nothing.
-class SandboxInterstitialAd final : public InterstitialAd, public AdmobAdObject {
+class MIVO_EXPORT SandboxInterstitialAd final : public InterstitialAd, public AdmobAdObject {
 public:
     AdEvent<EventArgs>& onAdLoaded() override { return m_onAdLoaded; }
     AdEvent<AdErrorEventArgs>& onAdFailedToLoad() override { return m_onAdFailedToLoad; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mivo/Export.h>
 #include <mivo/adnetworks/admob/RewardedAd.h>
 #include <mivo/adnetworks/admob/AdRequest.h>
 #include <mivo/sandbox/adnetworks/admob/AdmobAdObject.h>
@@ -10,7 +11,7 @@ namespace Mivo::sandbox::adnetworks::admob {
 
 // An AdMob rewarded ad object. Its events come on the AdMob worker thread; the
 // reward is earned only by a video watched to the end, before it closes.
-class SandboxRewardedAd final : public RewardedAd, public AdmobAdObject {
+class MIVO_EXPORT SandboxRewardedAd final : public RewardedAd, public AdmobAdObject {
 public:
     AdEvent<EventArgs>& onAdLoaded() override { return m_onAdLoaded; }
     AdEvent<AdErrorEventArgs>& onAdFailedToLoad() override { return m_onAdFailedToLoad; }

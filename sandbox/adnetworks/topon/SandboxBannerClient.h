@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include <mivo/Export.h>
 #include <mivo/adnetworks/topon/BannerClient.h>
 #include <mivo/adnetworks/topon/BannerListener.h>
 #include <mivo/adnetworks/topon/TopOnTypes.h>
@@ -15,7 +16,7 @@ class TopOnSandbox;
 
 // TopOn's one banner client, shared by everything that shows TopOn banners. Its
 // callbacks reach the one listener set last, on the client's worker thread.
-class SandboxBannerClient final : public BannerClient {
+class MIVO_EXPORT SandboxBannerClient final : public BannerClient {
 public:
     explicit SandboxBannerClient(std::shared_ptr<TopOnSandbox> sandbox) : m_sandbox(std::move(sandbox)) {}
 

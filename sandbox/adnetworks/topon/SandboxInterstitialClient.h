@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include <mivo/Export.h>
 #include <mivo/adnetworks/topon/InterstitialClient.h>
 #include <mivo/adnetworks/topon/InterstitialListener.h>
 #include <mivo/adnetworks/topon/TopOnTypes.h>
@@ -14,7 +15,7 @@ namespace Mivo::sandbox::adnetworks::topon {
 class TopOnSandbox;
 
 // TopOn's one interstitial client (see SandboxBannerClient for the listener rule).
-class SandboxInterstitialClient final : public InterstitialClient {
+class MIVO_EXPORT SandboxInterstitialClient final : public InterstitialClient {
 public:
     explicit SandboxInterstitialClient(std::shared_ptr<TopOnSandbox> sandbox) : m_sandbox(std::move(sandbox)) {}
 

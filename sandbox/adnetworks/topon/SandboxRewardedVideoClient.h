@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include <mivo/Export.h>
 #include <mivo/adnetworks/topon/RewardedVideoClient.h>
 #include <mivo/adnetworks/topon/RewardedVideoListener.h>
 #include <mivo/adnetworks/topon/TopOnTypes.h>
@@ -14,7 +15,7 @@ namespace Mivo::sandbox::adnetworks::topon {
 class TopOnSandbox;
 
 // TopOn's one rewarded-video client (see SandboxBannerClient for the listener rule).
-class SandboxRewardedVideoClient final : public RewardedVideoClient {
+class MIVO_EXPORT SandboxRewardedVideoClient final : public RewardedVideoClient {
 public:
     explicit SandboxRewardedVideoClient(std::shared_ptr<TopOnSandbox> sandbox) : m_sandbox(std::move(sandbox)) {}
 

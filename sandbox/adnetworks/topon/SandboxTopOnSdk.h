@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include <mivo/Export.h>
 #include <mivo/adnetworks/topon/TopOnSdk.h>
 #include <mivo/sandbox/adnetworks/SandboxNetwork.h>
 #include <mivo/sandbox/adnetworks/topon/SandboxBannerClient.h>
@@ -17,7 +18,7 @@ class TopOnSandbox;
 
 // The TopOn client SDK's sandbox: the start-up calls and the one shared
 // client per ad kind. Every callback comes from the SDK's own worker thread.
-class SandboxTopOnSdk final : public TopOnSdk, public SandboxNetwork {
+class MIVO_EXPORT SandboxTopOnSdk final : public TopOnSdk, public SandboxNetwork {
 public:
     explicit SandboxTopOnSdk(std::shared_ptr<SandboxClock> clock = nullptr, std::shared_ptr<AdPresenter> presenter = nullptr);
     ~SandboxTopOnSdk() override;

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include <mivo/Export.h>
 #include <mivo/sandbox/adnetworks/ListenerSlot.h>
 #include <mivo/sandbox/adnetworks/SandboxCore.h>
 #include <mivo/adnetworks/topon/BannerListener.h>
@@ -20,7 +21,7 @@ namespace Mivo::sandbox::adnetworks::topon {
 
 // The TopOn sandbox behind the SDK object and its three clients: the state of
 // each unit, the listener of each ad kind, and the events it schedules.
-class TopOnSandbox : public std::enable_shared_from_this<TopOnSandbox> {
+class MIVO_EXPORT TopOnSandbox : public std::enable_shared_from_this<TopOnSandbox> {
 public:
     // Code of the failures that are the caller's doing (not started, no unit id, nothing loaded).
     static constexpr const char* kMisuseCode = "-1";

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include <mivo/Export.h>
 #include <mivo/adnetworks/video/VideoSdk.h>
 #include <mivo/sandbox/adnetworks/SandboxNetwork.h>
 #include <mivo/adnetworks/video/VideoListener.h>
@@ -19,7 +20,7 @@ class VideoSandbox;
 // and every placement id named in `isReady` or `show`) and tells every listener.
 // It delivers everything on the thread that calls `update`: the main thread,
 // once per frame.
-class SandboxVideoSdk final : public VideoSdk, public SandboxNetwork {
+class MIVO_EXPORT SandboxVideoSdk final : public VideoSdk, public SandboxNetwork {
 public:
     explicit SandboxVideoSdk(std::shared_ptr<SandboxClock> clock = nullptr, std::shared_ptr<AdPresenter> presenter = nullptr);
     ~SandboxVideoSdk() override;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <mivo/Export.h>
 #include <mivo/sandbox/adnetworks/SandboxCore.h>
 #include <mivo/adnetworks/video/VideoListener.h>
 #include <mivo/adnetworks/video/VideoTypes.h>
@@ -17,7 +18,7 @@ namespace Mivo::sandbox::adnetworks::video {
 
 // The video-network sandbox behind the SDK object: its placements, which it
 // loads on its own once started, its one banner, and its listeners.
-class VideoSandbox : public std::enable_shared_from_this<VideoSandbox> {
+class MIVO_EXPORT VideoSandbox : public std::enable_shared_from_this<VideoSandbox> {
 public:
     explicit VideoSandbox(std::shared_ptr<SandboxCore> core) : m_core(std::move(core)) {}
 

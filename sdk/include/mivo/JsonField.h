@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include <mivo/Export.h>
+
 namespace Mivo {
 
 using Json = nlohmann::ordered_json;
@@ -29,7 +31,7 @@ struct JsonRead {
     T valueOr(T fallback) const { return ok() ? value : fallback; }
 };
 
-class JsonField {
+class MIVO_EXPORT JsonField {
 public:
     static JsonRead<std::string> text(const Json& object, std::string_view key);
     static JsonRead<bool> boolean(const Json& object, std::string_view key);

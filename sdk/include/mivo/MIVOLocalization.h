@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <mivo/Export.h>
+
 namespace Mivo::manager {
 void release();
 }
@@ -14,7 +16,7 @@ namespace Mivo {
 
 // Display texts by id for the device's language, from the SDK's table
 // "localizations/mivostring" and the game's "localizations/string". A static class.
-class MIVOLocalization {
+class MIVO_EXPORT MIVOLocalization {
 public:
     MIVOLocalization() = default;
 

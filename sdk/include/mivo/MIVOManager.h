@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include <mivo/Export.h>
 #include <mivo/platform/core/StepTask.h>
 #include <mivo/advertisement/AdvertFailureListener.h>
 #include <mivo/advertisement/AdvertListener.h>
@@ -26,7 +27,7 @@ namespace Mivo {
 //   Share         MIVOManager_Share.cpp  sharing a text and mailing through the host (the panels)
 //   Levels        MIVOManager_Level.cpp  level start, success and failure; the level-end ad's pacing
 //   Refresh       MIVOManager_Refresh.cpp newer configurations from the publisher's server
-class MIVOManager {
+class MIVO_EXPORT MIVOManager {
 public:
     MIVOManager() = default;
 

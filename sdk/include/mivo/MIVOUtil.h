@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include <mivo/Export.h>
 #include <mivo/platform/http/HttpClient.h>
 #include <mivo/platform/ui/Text.h>
 
@@ -14,7 +15,7 @@ namespace Mivo {
 class MIVONetRequest;
 
 // The SDK's log, preferences, asset readers and device facts. A static class.
-class MIVOUtil {
+class MIVO_EXPORT MIVOUtil {
 public:
     MIVOUtil() = default;
 

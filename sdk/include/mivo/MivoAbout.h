@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include <mivo/Export.h>
 #include <mivo/platform/scene/Component.h>
 #include <mivo/platform/scene/Handle.h>
 #include <mivo/platform/ui/Button.h>
@@ -22,7 +23,7 @@ namespace Mivo {
 // Registered as "MivoAbout". Scene settings, all required: "shareButton" (a Button
 // with a MivoShare), "privacyButton", "feedbackButton", "closeButton" (Buttons),
 // "appNameText", "appVersionText" (Texts).
-class MivoAbout : public Mivo::platform::scene::Component {
+class MIVO_EXPORT MivoAbout : public Mivo::platform::scene::Component {
 public:
     // The app's setting that holds the feedback mail's address.
     static inline const std::string SETTING_FEEDBACK_ADDRESS = "feedback_address";

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include <mivo/Export.h>
 #include <mivo/platform/scene/Component.h>
 
 namespace Mivo {
@@ -13,7 +14,7 @@ namespace Mivo {
 // included). The game sets the text with setShareInfo, or the about panel does.
 //
 // Registered as "MivoShare", with the operation "onClick"; no scene settings.
-class MivoShare : public Mivo::platform::scene::Component {
+class MIVO_EXPORT MivoShare : public Mivo::platform::scene::Component {
 public:
     void configure(Mivo::platform::scene::ComponentSettings& settings) override;
     void start() override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mivo/Export.h>
+
 namespace Mivo::platform::scene {
 class ComponentRegistry;
 }
@@ -8,6 +10,6 @@ namespace Mivo {
 
 // Registers the SDK's components for scene files: "MivoAbout" and "MivoShare"
 // (with its operation "onClick").
-void registerComponents(Mivo::platform::scene::ComponentRegistry& registry);
+MIVO_EXPORT void registerComponents(Mivo::platform::scene::ComponentRegistry& registry);
 
 }  // namespace Mivo

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <mivo/Export.h>
 #include <mivo/adnetworks/admob/AdmobSdk.h>
 #include <mivo/adnetworks/topon/TopOnSdk.h>
 #include <mivo/adnetworks/video/VideoSdk.h>
@@ -11,7 +12,7 @@ namespace Mivo::adnetworks {
 // The clients of the three ad networks, as the ad controllers reach them. Which
 // backend stands behind them (the sandbox on the desktop, a phone's real clients)
 // is chosen where the app wires its services.
-class AdNetworkClients {
+class MIVO_EXPORT AdNetworkClients {
 public:
     virtual ~AdNetworkClients() = default;
 
@@ -25,11 +26,11 @@ public:
 };
 
 // Wires the app's clients (null unwires them). Main thread, at start-up and at the end.
-void wireAdNetworks(std::shared_ptr<AdNetworkClients> clients);
+MIVO_EXPORT void wireAdNetworks(std::shared_ptr<AdNetworkClients> clients);
 
 // The wired clients, shared: a controller that registered with a network keeps them
 // until it has gone. Never null: with none wired, clients that answer nothing
 // (said once in the log).
-std::shared_ptr<AdNetworkClients> wiredAdNetworks();
+MIVO_EXPORT std::shared_ptr<AdNetworkClients> wiredAdNetworks();
 
 }  // namespace Mivo::adnetworks

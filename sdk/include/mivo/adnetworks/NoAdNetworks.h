@@ -1,12 +1,13 @@
 #pragma once
 
+#include <mivo/Export.h>
 #include <mivo/adnetworks/AdNetworkClients.h>
 
 namespace Mivo::adnetworks {
 
 // The stand-in before any ad networks are wired: every call is taken and nothing
 // ever answers, so an app without ads runs on without them.
-class NoAdNetworks final : public AdNetworkClients {
+class MIVO_EXPORT NoAdNetworks final : public AdNetworkClients {
 public:
     NoAdNetworks();
     ~NoAdNetworks() override;

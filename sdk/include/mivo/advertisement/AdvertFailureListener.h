@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include <mivo/Export.h>
+
 namespace Mivo::advertisement {
 
 // One unit's failure as its network reported it.
@@ -17,7 +19,7 @@ struct AdvertFailure {
 // network, the unit id and the message. AdvertListener::onAdError is never called for
 // these (a placement keeps its other units: one unit's failure need not be the slot's).
 // Called on the main thread, after the placement's own line, once per failing unit.
-class AdvertFailureListener {
+class MIVO_EXPORT AdvertFailureListener {
 public:
     virtual ~AdvertFailureListener() = default;
     virtual void onAdLoadFailed(int type, const std::string& position, const AdvertFailure& failure) = 0;

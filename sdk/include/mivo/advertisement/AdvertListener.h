@@ -3,11 +3,13 @@
 #include <optional>
 #include <string>
 
+#include <mivo/Export.h>
+
 namespace Mivo::advertisement {
 
 // Hears a placement, by its ad type and its name: what a game passes in when it
 // loads or shows advertisements. Called on the main thread.
-class AdvertListener {
+class MIVO_EXPORT AdvertListener {
 public:
     virtual ~AdvertListener() = default;
     virtual void onAdLoaded(int type, const std::string& position) = 0;

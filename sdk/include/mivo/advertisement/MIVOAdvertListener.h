@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include <mivo/Export.h>
+
 namespace Mivo::advertisement {
 
 // An advertisement listener with one text per event, offered to games; nothing
 // in the SDK calls it.
-class MIVOAdvertListener {
+class MIVO_EXPORT MIVOAdvertListener {
 public:
     virtual ~MIVOAdvertListener() = default;
     virtual void onAdLoaded(const std::string& param) = 0;

@@ -5,11 +5,13 @@
 #include <utility>
 #include <vector>
 
+#include <mivo/Export.h>
+
 namespace Mivo::adnetworks::admob {
 
 // What an ad load asks for. The ad code sends the default request, built by a
 // fresh Builder: no targeting, no keywords, no extras.
-class AdRequest {
+class MIVO_EXPORT AdRequest {
 public:
     class Builder;
 
@@ -22,7 +24,7 @@ private:
     std::map<std::string, std::string> m_extras;
 };
 
-class AdRequest::Builder {
+class MIVO_EXPORT AdRequest::Builder {
 public:
     Builder& addKeyword(std::string keyword) {
         m_keywords.push_back(std::move(keyword));

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include <mivo/Export.h>
 #include <mivo/adnetworks/admob/AdmobTypes.h>
 #include <mivo/adnetworks/admob/BannerView.h>
 #include <mivo/adnetworks/admob/InterstitialAd.h>
@@ -17,7 +18,7 @@ namespace Mivo::adnetworks::admob {
 // ad object. Ad events come from the SDK's own worker thread; the start's
 // completion comes on the main thread. Ads load whether or not the SDK was
 // started: it starts itself on the first request.
-class AdmobSdk {
+class MIVO_EXPORT AdmobSdk {
 public:
     static constexpr const char* kSourceName = "Admob";
     // The publisher of AdMob's public test ad units.

@@ -4,11 +4,13 @@
 #include <tuple>
 #include <vector>
 
+#include <mivo/Export.h>
+
 // The plain records of the AdMob client: sizes, positions and event arguments.
 namespace Mivo::adnetworks::admob {
 
 // A banner size in dp.
-struct AdSize {
+struct MIVO_EXPORT AdSize {
     int width = 0;
     int height = 0;
     // The standard banner, 320 by 50.
@@ -20,32 +22,32 @@ struct AdSize {
 enum class AdPosition { Top, Bottom };
 
 // The argument record of events that carry nothing to read.
-struct EventArgs {
+struct MIVO_EXPORT EventArgs {
     std::string toString() const { return "EventArgs"; }
 };
 
 // The argument record of a failure: to load, or (rewarded ads) to show.
-struct AdErrorEventArgs {
+struct MIVO_EXPORT AdErrorEventArgs {
     int code = 0;
     std::string message;
     std::string toString() const { return "AdError(code=" + std::to_string(code) + ", message=" + message + ")"; }
 };
 
 // What a rewarded ad's player earned.
-struct Reward {
+struct MIVO_EXPORT Reward {
     std::string type;
     int amount = 0;
     std::string toString() const { return "Reward(type=" + type + ", amount=" + std::to_string(amount) + ")"; }
 };
 
 // What the start reports: the state of each adapter.
-struct AdapterStatus {
+struct MIVO_EXPORT AdapterStatus {
     std::string name;
     bool ready = false;
     std::string description;
 };
 
-struct InitializationStatus {
+struct MIVO_EXPORT InitializationStatus {
     std::vector<AdapterStatus> adapters;
     std::string toString() const {
         std::string out = "InitializationStatus(";

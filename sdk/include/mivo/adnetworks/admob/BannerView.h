@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mivo/Export.h>
 #include <mivo/adnetworks/admob/AdEvent.h>
 #include <mivo/adnetworks/admob/AdRequest.h>
 #include <mivo/adnetworks/admob/AdmobTypes.h>
@@ -11,7 +12,7 @@ namespace Mivo::adnetworks::admob {
 //
 // As on AdMob, `opening` is the ad opening its overlay when the player taps the
 // banner; `leaving application` and `closed` (the player is back) follow.
-class BannerView {
+class MIVO_EXPORT BannerView {
 public:
     virtual ~BannerView() = default;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mivo/Export.h>
 #include <mivo/adnetworks/admob/AdEvent.h>
 #include <mivo/adnetworks/admob/AdRequest.h>
 #include <mivo/adnetworks/admob/AdmobTypes.h>
@@ -8,7 +9,7 @@ namespace Mivo::adnetworks::admob {
 
 // An AdMob interstitial ad object. Its events come on the AdMob worker thread.
 // It has no event for a show that fails: such a show raises nothing.
-class InterstitialAd {
+class MIVO_EXPORT InterstitialAd {
 public:
     virtual ~InterstitialAd() = default;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mivo/Export.h>
 #include <mivo/adnetworks/admob/AdEvent.h>
 #include <mivo/adnetworks/admob/AdRequest.h>
 #include <mivo/adnetworks/admob/AdmobTypes.h>
@@ -8,7 +9,7 @@ namespace Mivo::adnetworks::admob {
 
 // An AdMob rewarded ad object. Its events come on the AdMob worker thread; the
 // reward is earned only by a video watched to the end, before it closes.
-class RewardedAd {
+class MIVO_EXPORT RewardedAd {
 public:
     virtual ~RewardedAd() = default;
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include <mivo/Export.h>
 #include <mivo/adnetworks/topon/BannerListener.h>
 #include <mivo/adnetworks/topon/TopOnTypes.h>
 
@@ -10,7 +11,7 @@ namespace Mivo::adnetworks::topon {
 
 // TopOn's one banner client, shared by everything that shows TopOn banners. Its
 // callbacks reach the one listener set last, on the client's worker thread.
-class BannerClient {
+class MIVO_EXPORT BannerClient {
 public:
     virtual ~BannerClient() = default;
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include <mivo/Export.h>
 #include <mivo/adnetworks/topon/TopOnTypes.h>
 
 namespace Mivo::adnetworks::topon {
@@ -9,7 +10,7 @@ namespace Mivo::adnetworks::topon {
 // Hears the banner client. Called on the client's worker thread, never the main
 // thread: an implementation posts to the main thread what it does there. A
 // listener that can go away clears itself from the client before it does.
-class BannerListener {
+class MIVO_EXPORT BannerListener {
 public:
     virtual ~BannerListener() = default;
     virtual void onBannerLoaded(const std::string& unitId) = 0;

@@ -3,13 +3,14 @@
 #include <optional>
 #include <string>
 
+#include <mivo/Export.h>
 #include <mivo/adnetworks/topon/InterstitialListener.h>
 #include <mivo/adnetworks/topon/TopOnTypes.h>
 
 namespace Mivo::adnetworks::topon {
 
 // TopOn's one interstitial client (see BannerClient for the listener rule).
-class InterstitialClient {
+class MIVO_EXPORT InterstitialClient {
 public:
     virtual ~InterstitialClient() = default;
 

@@ -2,12 +2,13 @@
 
 #include <string>
 
+#include <mivo/Export.h>
 #include <mivo/adnetworks/topon/TopOnTypes.h>
 
 namespace Mivo::adnetworks::topon {
 
 // Hears the interstitial client, on its worker thread (see BannerListener).
-class InterstitialListener {
+class MIVO_EXPORT InterstitialListener {
 public:
     virtual ~InterstitialListener() = default;
     virtual void onInterstitialLoaded(const std::string& unitId) = 0;

@@ -3,13 +3,14 @@
 #include <optional>
 #include <string>
 
+#include <mivo/Export.h>
 #include <mivo/adnetworks/topon/RewardedVideoListener.h>
 #include <mivo/adnetworks/topon/TopOnTypes.h>
 
 namespace Mivo::adnetworks::topon {
 
 // TopOn's one rewarded-video client (see BannerClient for the listener rule).
-class RewardedVideoClient {
+class MIVO_EXPORT RewardedVideoClient {
 public:
     virtual ~RewardedVideoClient() = default;
 

@@ -2,12 +2,13 @@
 
 #include <string>
 
+#include <mivo/Export.h>
 #include <mivo/adnetworks/topon/TopOnTypes.h>
 
 namespace Mivo::adnetworks::topon {
 
 // Hears the rewarded-video client, on its worker thread (see BannerListener).
-class RewardedVideoListener {
+class MIVO_EXPORT RewardedVideoListener {
 public:
     virtual ~RewardedVideoListener() = default;
     virtual void onRewardedVideoLoaded(const std::string& unitId) = 0;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include <mivo/Export.h>
 #include <mivo/adnetworks/topon/BannerClient.h>
 #include <mivo/adnetworks/topon/InterstitialClient.h>
 #include <mivo/adnetworks/topon/RewardedVideoClient.h>
@@ -11,7 +12,7 @@ namespace Mivo::adnetworks::topon {
 
 // The TopOn client SDK as the ad code calls it: the start-up calls and the one
 // shared client per ad kind. Every callback comes from the SDK's own worker thread.
-class TopOnSdk {
+class MIVO_EXPORT TopOnSdk {
 public:
     static constexpr const char* kSourceName = "TopOn";
 

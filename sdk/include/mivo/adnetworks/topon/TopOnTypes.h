@@ -5,12 +5,14 @@
 #include <tuple>
 #include <variant>
 
+#include <mivo/Export.h>
+
 // The plain records the TopOn client passes: banner sizes, request extras, banner
 // positions and the info record of its callbacks.
 namespace Mivo::adnetworks::topon {
 
 // A banner size for the banner extras; `usesPixel` marks the sizes as pixels (not dp).
-struct BannerSize {
+struct MIVO_EXPORT BannerSize {
     int width = 0;
     int height = 0;
     bool usesPixel = false;
@@ -30,7 +32,7 @@ inline constexpr const char* kBannerAdSizeExtraKey = "banner_ad_size";
 enum class BannerPosition { TopCenter, BottomCenter };
 
 // The info record of a callback: which ad it concerns. The ad code need not read it.
-struct AdInfo {
+struct MIVO_EXPORT AdInfo {
     std::string unitId;
     std::string format;        // "banner", "interstitial" or "rewarded"
     std::string showId;        // the presentation, once the ad is on screen

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include <mivo/Export.h>
 #include <mivo/adnetworks/video/VideoTypes.h>
 
 namespace Mivo::adnetworks::video {
@@ -10,7 +11,7 @@ namespace Mivo::adnetworks::video {
 // Hears the video network's global event stream: every listener hears every
 // event, of every placement. Called on the thread that runs the network's
 // `update` (the main thread).
-class VideoListener {
+class MIVO_EXPORT VideoListener {
 public:
     virtual ~VideoListener() = default;
     virtual void onReady(const std::optional<std::string>& placementId) = 0;

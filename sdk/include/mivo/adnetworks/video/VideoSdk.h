@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include <mivo/Export.h>
 #include <mivo/adnetworks/video/VideoListener.h>
 #include <mivo/adnetworks/video/VideoTypes.h>
 
@@ -11,7 +12,7 @@ namespace Mivo::adnetworks::video {
 // The client SDK of the video network (ad source "Unity") as the ad code calls it.
 // Once started it loads its placements on its own and tells every listener. It
 // delivers everything on the main thread.
-class VideoSdk {
+class MIVO_EXPORT VideoSdk {
 public:
     static constexpr const char* kSourceName = "Unity";
 
