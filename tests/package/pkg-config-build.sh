@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds an example as a game without CMake does, on pkg-config alone (as docs/integration.md
+# shows): the resources embedded by the package's script, every .cpp of the example compiled
+# and linked with the flags of mivo-desktop and mivo-http-curl. The example's executable is
+# named after its folder; a define <FOLDER>_ASSET_DIR (minimal-game: MINIMAL_GAME_ASSET_DIR)
+# names the package's default configurations. A shared install is found through an rpath.
+#   PKG_CONFIG_PATH=<prefix>/lib/pkgconfig [CXX=...] [CXX_LAUNCHER=ccache] pkg-config-build.sh <example> <out> [debug]
+set -euo pipefail
+example=$1
+out=$2
+suffix=${3:+-$3}
+name=$(basename "$example")
+mkdir -p "$out"
+
+pkg-config --print-errors --exists "mivo-desktop$suffix" "mivo-http-curl$suffix"
+# pkg-config writes a space in a path as "\ ": eval reads it back whole.
+eval "sdk_resources=$(pkg-config --variable=resourcedir "mivo-sdk$suffix")"
+eval "embed=$(pkg-config --variable=embedscript "mivo-sdk$suffix")"
+eval "assets=$(pkg-config --variable=assetdir "mivo-sdk$suffix")"
+eval "libdir=$(pkg-config --variable=libdir "mivo-sdk$suffix")"
+eval "flags=($(pkg-config --cflags --libs "mivo-desktop$suffix" "mivo-http-curl$suffix"))"
+read -r -a cxx <<<"${CXX_LAUNCHER:-} ${CXX:-c++}"
+define=$(echo "$name" | tr 'a-z-' 'A-Z_')_ASSET_DIR
+
+set -x
+cmake "-DFOLDERS=$sdk_resources;$example/resources" "-DOUT=$out/resources.cpp" -P "$embed"
+"${cxx[@]}" -std=c++20 "-D$define=\"$assets\"" "$example"/*.cpp "$out/resources.cpp" "${flags[@]}" \
+  "-Wl,-rpath,$libdir" -o "$out/$name"
