@@ -34,7 +34,7 @@ main_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
 sdk_build() { # <dir> <type> [cmake options...]
   local dir=$1 type=$2
   shift 2
-  step cmake -S "$source" -B "$dir" -G "$generator" -DCMAKE_BUILD_TYPE="$type" -DCMAKE_CXX_COMPILER="$cxx" "${launch[@]}" \
+  step cmake --no-warn-unused-cli -S "$source" -B "$dir" -G "$generator" -DCMAKE_BUILD_TYPE="$type" -DCMAKE_CXX_COMPILER="$cxx" "${launch[@]}" \
     -DWATERTREE_BUILD_GAME=OFF -DWATERTREE_BUILD_TESTS=OFF -DWATERTREE_BUILD_BENCH=OFF -DWATERTREE_UNITY_BUILD=ON \
     -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON -DCMAKE_DISABLE_FIND_PACKAGE_SDL2_image=ON -DCMAKE_DISABLE_FIND_PACKAGE_SDL2_ttf=ON \
     -DCMAKE_DISABLE_FIND_PACKAGE_SDL2_mixer=ON -DCMAKE_DISABLE_FIND_PACKAGE_box2d=ON -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
@@ -56,6 +56,7 @@ case "$variant" in
     pc_suffixes=("" debug)
     shared=OFF
     hidden=(-DCMAKE_DISABLE_FIND_PACKAGE_CURL=ON)
+    ext=a
     ;;
   shared)
     say "the SDK alone, Release, shared, installed into $prefix"
@@ -70,6 +71,7 @@ case "$variant" in
     pc_suffixes=("")
     shared=ON
     hidden=(-DCMAKE_DISABLE_FIND_PACKAGE_CURL=ON -DCMAKE_DISABLE_FIND_PACKAGE_SQLite3=ON)
+    ext=so
     ;;
   *) echo "usage: package.sh static|shared ..." >&2; exit 2 ;;
 esac
@@ -77,7 +79,7 @@ say "installed libraries"
 (cd "$prefix/lib" && ls libmivo_* pkgconfig/)
 
 say "what find_package(Mivo) looks for (${hidden[*]})"
-step cmake -S "$source/tests/package/components" -B "$work/components" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" \
+step cmake --no-warn-unused-cli -S "$source/tests/package/components" -B "$work/components" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" \
   "-DCMAKE_PREFIX_PATH=$prefix" -DMIVO_EXPECT_SHARED=$shared "${hidden[@]}" | grep -E "COMPONENTS|Error|error"
 
 projects=("${examples[@]}")
@@ -95,7 +97,12 @@ for type in Debug Release; do
     step cmake -S "$project" -B "$dir" -G "$generator" -DCMAKE_BUILD_TYPE="$type" -DCMAKE_CXX_COMPILER="$cxx" \
       "${launch[@]}" "-DCMAKE_PREFIX_PATH=$prefix" >"$dir.configure.log" || { cat "$dir.configure.log"; exit 1; }
     step cmake --build "$dir" -j "$jobs" >"$dir.build.log" || { cat "$dir.build.log"; exit 1; }
-    echo "linked: $(grep -ohE 'libmivo_sdkd?\.(a|so)' "$dir/build.ninja" "$dir/Makefile" 2>/dev/null | sort -u | tr '\n' ' ')"
+    # A Debug game takes the Debug libraries where the install has them, any other the optimised ones.
+    linked=$(grep -rohE 'libmivo_sdkd?\.(a|so)' "$dir/build.ninja" "$dir/CMakeFiles" 2>/dev/null | sort -u | tr '\n' ' ')
+    echo "linked: $linked"
+    want=libmivo_sdk.$ext
+    [ "$type" != Debug ] || [ ! -e "$prefix/lib/libmivo_sdkd.$ext" ] || want=libmivo_sdkd.$ext
+    [ "$linked" = "$want " ] || { echo "a $type game should link $want alone" >&2; exit 1; }
     (cd "$dir" && step "./$name" 2>"$dir.log") || { tail -40 "$dir.log"; exit 1; }
   done
 done
