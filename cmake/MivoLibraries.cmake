@@ -1,7 +1,8 @@
 # What every library of the SDK's package shares, static or shared (BUILD_SHARED_LIBS):
 #   - hidden visibility: only what the installed headers mark MIVO_EXPORT (<mivo/Export.h>)
-#     leaves a shared library; a linker script hides the rest, the instances of the standard
-#     library's templates among them, so every exported symbol is the SDK's (Mivo::...);
+#     leaves a shared library; a version script written from its objects (mivo-export-map.sh)
+#     hides the rest, the instances of the standard library's templates among them, so every
+#     exported symbol is the SDK's (Mivo::...);
 #   - a SONAME with the major version (libmivo_sdk.so.1), as SameMajorVersion promises;
 #   - the debug postfix "d", so a Debug and a Release build install side by side;
 #   - the C++ standard the installed headers need, carried to whatever links them.
@@ -12,8 +13,10 @@
 # main-thread queue) lives in exactly one library, as it does in a static game.
 include(GenerateExportHeader)
 
-set(MIVO_LINKER_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/mivo.map)
+set(MIVO_EXPORT_MAP_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/mivo-export-map.sh)
+find_program(MIVO_CXXFILT NAMES c++filt llvm-cxxfilt)
 
+# Each library of the package calls it in its own CMakeLists.txt, after add_library.
 function(mivo_package_library target)
   set_target_properties(${target} PROPERTIES
     CXX_VISIBILITY_PRESET hidden
@@ -26,9 +29,16 @@ function(mivo_package_library target)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "SHARED_LIBRARY")
     # The installed libraries find each other beside themselves.
-    set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN" LINK_DEPENDS ${MIVO_LINKER_SCRIPT})
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
     if(NOT APPLE)
-      target_link_options(${target} PRIVATE "LINKER:--version-script=${MIVO_LINKER_SCRIPT}")
+      # The version script, written from the library's own objects just before it links.
+      get_target_property(dir ${target} BINARY_DIR)
+      set(map ${dir}/${target}.map)
+      add_custom_command(TARGET ${target} PRE_LINK
+        COMMAND sh ${MIVO_EXPORT_MAP_SCRIPT} ${CMAKE_NM} ${MIVO_CXXFILT}
+                ${dir}/CMakeFiles/${target}.dir ${map}
+        VERBATIM)
+      target_link_options(${target} PRIVATE "LINKER:--version-script=${map}")
     endif()
   endif()
 endfunction()
