@@ -35,6 +35,9 @@ for lib in "${libs[@]}"; do
       if (s !~ /^Mivo::/) { print "outside Mivo: " $0; next }
       sub(/-in-.*/, "", s)
       while (gsub(/<[^<>]*>/, "", s)) {}
+      # A template of the standard library that returns an SDK type: "Mivo::X* std::f<...>(...)".
+      head = s; sub(/\(.*/, "", head)
+      if (head ~ / /) { print "outside Mivo: " $0; next }
       # A function, or what is local to one (a lambda): its owner is the function'"'"'s class.
       if (sub(/\(.*/, "", s)) whole = 0
       n = split(s, part, "::")
