@@ -31,6 +31,9 @@ function(mivo_package_library target)
     # The installed libraries find each other beside themselves.
     set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
     if(NOT APPLE)
+      if(NOT MIVO_CXXFILT OR NOT CMAKE_NM)
+        message(FATAL_ERROR "a shared build needs nm and c++filt (binutils) to write its version scripts")
+      endif()
       # The version script, written from the library's own objects just before it links.
       get_target_property(dir ${target} BINARY_DIR)
       set(map ${dir}/${target}.map)
