@@ -22,7 +22,7 @@ void GameManagerUI::configure(Mivo::platform::scene::ComponentSettings& s) {
 }
 
 void GameManagerUI::start() {
-    if (auto* t = title.get()) t->setText(MIVOLocalization::getString("title") + " " + std::to_string(LevelProgress::stored()));
+    if (auto* t = title.get()) t->setText(MIVOLocalization::getString("title") + " " + std::to_string(LevelProgress::played(engine()->activeSceneBuildIndex())));
     if (auto* t = success.get()) t->setText(MIVOLocalization::getString("success"));
     if (auto* t = fail.get()) t->setText(MIVOLocalization::getString("fail"));
 }

@@ -18,9 +18,13 @@ int LevelProgress::stored() {
     return nearest;
 }
 
+bool LevelProgress::replaying(int level) { return level >= 1 && level < kMostLevel && level < stored(); }
+
+int LevelProgress::played(int level) { return replaying(level) ? level : stored(); }
+
 int LevelProgress::raise(int won, bool* durable) {
     const int before = stored();
-    const int next = std::clamp(won + 1, before, kMostLevel);
+    const int next = replaying(won) ? before : std::min(before + 1, kMostLevel);
     const bool kept = next == before || Mivo::platform::services().settings->setInt(kKey, next);
     if (durable != nullptr) *durable = kept;
     return next;

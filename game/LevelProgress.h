@@ -13,10 +13,15 @@ public:
     static constexpr int kMostLevel = 11;
     // The stored level, 1 when none is stored.
     static int stored();
-    // A win of level `won`: stores the level after it when that is further than the stored
-    // one (the stored level plus one when the player plays on; a replayed level's win
-    // neither lowers the progress nor skips the levels between), and returns the stored
-    // value; `durable` says whether the store made it durable (true when nothing changed).
+    // Whether the scene of build index `level` is a replay: a level below the stored one,
+    // which the Levels screen plays again (the game otherwise plays the stored level).
+    static bool replaying(int level);
+    // The level a scene plays, as its title names it: the replayed level, else the stored.
+    static int played(int level);
+    // A win in the scene of build index `won`: the stored level plus one, as the player
+    // plays on; a replay's win keeps the progress as it is (it neither lowers it nor skips
+    // the levels between). Returns the stored value; `durable` says whether the store made
+    // it durable (true when nothing changed).
     static int raise(int won, bool* durable = nullptr);
 };
 

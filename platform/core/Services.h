@@ -52,7 +52,7 @@ MIVO_EXPORT void wire(Services s);
 // The per-frame work of the services, once per frame on the main thread: runs the
 // main-thread queue, then steps the running tasks at `gameTime` (seconds). The engine's
 // frame calls it; a game on a loop of its own reaches it through the SDK's update.
-void runFrameWork(double gameTime);
+MIVO_EXPORT void runFrameWork(double gameTime);
 
 // The settings the app is built with, from resources/app/settings.json.
 MIVO_EXPORT AppConfig builtInConfig(Span<const EmbeddedResource> resources);

@@ -82,7 +82,7 @@ MIVO_EXPORT std::string encodeForm(const Form& form);
 
 // Why a header field may not be sent (its name is not a token, its value holds a control
 // character such as a line break, which would start a field of its own), or empty.
-std::string headerFault(const std::string& name, const std::string& value);
+MIVO_EXPORT std::string headerFault(const std::string& name, const std::string& value);
 
 // The platform's HTTP client. Requests proceed in the client's own network layer; the
 // main loop polls it once per frame, which never blocks. Only http and https are

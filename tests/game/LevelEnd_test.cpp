@@ -326,9 +326,9 @@ TEST_F(LevelEndTest, AWonLevelNeverShowsTheFailureScreenAndTheTreeCelebrates) {
     EXPECT_FALSE(look().celebrating()) << "the celebration is over";
 }
 
-// A win unlocks the level after the one won: played in order, the stored level plus one; a
-// replayed level's win neither lowers the progress nor skips the levels between.
-TEST_F(LevelEndTest, AWinStoresTheLevelAfterTheOneWonAndNeverLowersNorSkipsTheProgress) {
+// A win raises the stored level by one as the player plays on; a replayed level's win (a
+// level below the stored one) neither lowers the progress nor skips the levels between.
+TEST_F(LevelEndTest, AWinRaisesTheProgressByOneButAReplayedLevelsWinKeepsIt) {
     struct Case {
         int stored;
         int won;

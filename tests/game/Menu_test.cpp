@@ -144,9 +144,11 @@ TEST_F(GameTest, NextFromAReplayedLevelGoesOnAndNeverLowersTheProgress) {
     click("LevelsPanel/Card/Tile2");
     frames(1);
     ASSERT_EQ(m_engine->activeSceneName(), "Level2");
+    EXPECT_EQ(m_engine->find("Title")->getComponent<Mivo::platform::ui::Text>()->text(), "Level 2") << "the level replayed";
     m_engine->find("Level")->getComponent<game::GameManagerUI>()->NextLevel();
     frames(1);
     EXPECT_EQ(m_engine->activeSceneName(), "Level3");
+    EXPECT_EQ(m_engine->find("Title")->getComponent<Mivo::platform::ui::Text>()->text(), "Level 3");
     EXPECT_EQ(services().settings->getInt("Level"), 7);
 }
 

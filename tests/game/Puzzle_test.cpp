@@ -131,10 +131,10 @@ TEST_F(PuzzleTest, ASpeedOfNinetyTurnsNinetyDegreesInOneSecondOfHolding) {
 
 TEST_F(PuzzleTest, TheEightiethDropWinsOnceAndOnlyIt) {
     placeBridge();
-    openLevel(1);
+    services().settings->setInt("Level", 4);  // the stored level is raised from what is stored
+    openLevel(4);
     game::TreeWater& t = *tree();
     SceneObject& win = *t.Win.get();
-    services().settings->setInt("Level", 4);  // the stored level is raised from what is stored
     EXPECT_FALSE(win.activeSelf());
     const float startY = t.object()->position().y;
     for (int n = 1; n <= 81; ++n) {
@@ -285,19 +285,25 @@ TEST_F(PuzzleTest, StarsGoByTheDropsDrunkAndTheBestIsKeptUnderAKeyOfItsOwn) {
     for (int n = 0; n < 80; ++n) m_engine->dispatchContact2D(*tree()->object(), body("Thing"));
     EXPECT_EQ(tree()->stars(), 1);
     EXPECT_EQ(services().settings->getInt("stars_level3"), 3);
-    EXPECT_EQ(storedLevel(), 8) << "seven wins, one level each";
+    EXPECT_EQ(storedLevel(), 4) << "wins raise the progress one level each until it passes level 3; then they are replays";
 }
 
+// The title names the stored level, whatever the scene's build index, except in a replay
+// (a level below the stored one, played again from the Levels screen), which names itself.
 TEST_F(PuzzleTest, TheTitleShowsTheStoredLevelNotTheBuildIndex) {
     openLevel(3);
     EXPECT_EQ(textOf("Title"), "Level 1");
     EXPECT_EQ(textOf("WinPanel/Card/Success"), "Well watered!\nThe tree is growing.");
     EXPECT_EQ(textOf("FailPanel/Card/Fail"), "Out of water!\nTry again.");
-    services().settings->setInt("Level", 4);
+    services().settings->setInt("Level", 2);
     m_engine->find("Level")->getComponent<game::GameManagerUI>()->Restart();
     frames(2);
     EXPECT_EQ(m_engine->activeSceneName(), "Level3");
-    EXPECT_EQ(textOf("Title"), "Level 4");
+    EXPECT_EQ(textOf("Title"), "Level 2");
+    services().settings->setInt("Level", 4);
+    m_engine->find("Level")->getComponent<game::GameManagerUI>()->Restart();
+    frames(2);
+    EXPECT_EQ(textOf("Title"), "Level 3") << "a replay";
 }
 
 TEST_F(PuzzleTest, TheLevelsButtonsGoWhereTheySay) {
