@@ -219,7 +219,6 @@ void WaterKit::refreshActive() const {
 }
 
 void WaterKit::step(physics::PhysicsWorld& world, float dt) {
-    advanceStream(dt);
     refreshActive();
     selectWorking(world, dt);
     const int substeps = std::max(1, m_settings.fluid.substeps);
@@ -237,6 +236,9 @@ void WaterKit::step(physics::PhysicsWorld& world, float dt) {
                    m_fluid.velocities());
     // m_active stays as it was through the step; expiring drops leave it afterwards.
     ageDrops(dt);
+    // The stream's drops whose time came within this step leave now, where they would be
+    // at its end: the next step moves them on from there, as it does every other drop.
+    advanceStream(dt);
 }
 
 // The drops the step moves, and the sleepers beside them that hold them; the other

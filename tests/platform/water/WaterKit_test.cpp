@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "tests/support/TestServices.h"
 
 // A namespace of its own, not an anonymous one: its using-directives stay out of the other
@@ -188,6 +191,103 @@ TEST(WaterKitTest, AKitOutlivingItsWorldStaysHarmless) {
     EXPECT_EQ(kit.fullRelease(), 0);
     kit.reset();
     EXPECT_EQ(kit.fullRelease(), 10);
+}
+
+// The default drop count stays within the store: a full release never asks for drops the
+// store does not hold, nor for a negative number of them.
+TEST(WaterKitTest, TheDefaultDropCountIsClampedToTheStore) {
+    struct Case {
+        int asked, kept;
+    };
+    for (const Case c : {Case{-5, 0}, Case{0, 0}, Case{1, 1}, Case{37, 37}, Case{60, 60}, Case{61, 60}, Case{100000, 60}}) {
+        PhysicsWorld world;
+        WaterKit kit(world, smallStore(60));
+        kit.setDefaultDropCount(c.asked);
+        EXPECT_EQ(kit.defaultDropCount(), c.kept) << "asked " << c.asked;
+        EXPECT_EQ(kit.fullRelease(), c.kept) << "asked " << c.asked;
+    }
+}
+
+// No drop ever moves faster than the fluid's speed limit, however it was launched or however
+// long it fell; a slower one keeps its speed.
+TEST(WaterKitTest, NoDropMovesFasterThanTheSpeedLimit) {
+    struct Case {
+        const char* what;
+        Vec2 launch;
+        float gravityScale;
+        float maxSpeed;
+        int steps;
+        float expected;  // the speed after the steps
+    };
+    const Case cases[] = {
+        {"launched over the limit", {40.0f, 0.0f}, 0.0f, 25.0f, 1, 25.0f},
+        {"launched under the limit", {10.0f, 0.0f}, 0.0f, 25.0f, 1, 10.0f},
+        {"launched aslant over a lower limit", {9.0f, 12.0f}, 0.0f, 12.0f, 3, 12.0f},
+        {"falling for three seconds", {0.0f, 0.0f}, 1.0f, 25.0f, 180, 25.0f},
+        {"falling for half a second", {0.0f, 0.0f}, 1.0f, 25.0f, 30, 9.81f * 0.5f},
+    };
+    for (const Case& c : cases) {
+        PhysicsWorld world;
+        WaterSettings s = smallStore(1);
+        s.gravityScale = c.gravityScale;
+        s.launchVelocity = c.launch;
+        s.fluid.maxSpeed = c.maxSpeed;
+        s.fluid.restDrag = 0.0f;
+        WaterKit kit(world, s);
+        kit.fullRelease();
+        Vec2 before = kit.position(0);
+        float fastestMove = 0.0f;
+        for (int i = 0; i < c.steps; ++i) {
+            world.step();
+            fastestMove = std::max(fastestMove, (kit.position(0) - before).length());
+            before = kit.position(0);
+        }
+        // Velocities come from the motion in float steps of a few milliseconds: a little rounding.
+        EXPECT_NEAR(kit.velocity(0).length(), c.expected, 0.005f * c.expected) << c.what;
+        EXPECT_LE(fastestMove, c.maxSpeed * world.timeStep() * 1.0001f) << c.what;
+    }
+}
+
+// A stream's drops leave a fixed delay apart, whatever the world's step: a drop whose time
+// came partway through a step starts where, and as fast as, it would be had it left then
+// (the launch velocity plus gravity for the time since), so the jet stays evenly spaced.
+// The drops are launched fast enough to fly clear of each other.
+TEST(WaterKitTest, AStreamDropStartsAsIfItHadLeftOnTime) {
+    struct Case {
+        float delay;
+        Vec2 launch;
+        float angle;
+    };
+    for (const Case c : {Case{0.025f, {0.0f, -12.0f}, 0.0f}, Case{0.05f, {6.0f, 1.0f}, 0.0f},
+                         Case{0.07f, {0.0f, -5.0f}, 0.6f}}) {
+        PhysicsWorld world;
+        WaterSettings s = smallStore(12);
+        s.streamDelay = c.delay;
+        s.fluid.restDrag = 0.0f;
+        WaterKit kit(world, s);
+        kit.setLaunchVelocity(c.launch);
+        kit.setSpawnerAngle(c.angle);
+        kit.streamRelease(12);
+        const float co = std::cos(c.angle), si = std::sin(c.angle);
+        const Vec2 launch{co * c.launch.x - si * c.launch.y, si * c.launch.x + co * c.launch.y};
+        const Vec2 g = world.gravity();
+        for (int step = 1; step <= 12; ++step) {
+            world.step();
+            const float now = static_cast<float>(step) * world.timeStep();
+            for (DropId d : kit.activeDrops()) {
+                const float flown = now - static_cast<float>(d) * c.delay;  // drop d left at d delays
+                const Vec2 v = launch + g * flown;
+                const Vec2 p = kit.spawnerPosition() + launch * flown + g * (0.5f * flown * flown);
+                SCOPED_TRACE(::testing::Message() << "delay " << c.delay << ", step " << step << ", drop " << d);
+                // Gravity over one step is 0.16 units/s; the rest is the rounding of float steps.
+                EXPECT_NEAR(kit.velocity(d).x, v.x, 0.01f);
+                EXPECT_NEAR(kit.velocity(d).y, v.y, 0.01f);
+                // The stream's jitter moves a drop sideways by up to a twentieth of its radius.
+                EXPECT_NEAR((kit.position(d) - p).length(), 0.0f, 0.05f * s.dropRadius + 2e-3f);
+            }
+        }
+        EXPECT_GE(kit.activeDrops().size(), 3u);
+    }
 }
 
 class WaterKitSettingsTest : public testsupport::ServicesFixture {};
