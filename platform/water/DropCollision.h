@@ -148,6 +148,11 @@ private:
         }
     };
 
+    // floor(v) clamped to [0, last]; NaN counts as 0.
+    static std::uint32_t clampedCell(float v, std::uint32_t last) {
+        if (!(v > 0.0f)) return 0;
+        return v < static_cast<float>(last) ? static_cast<std::uint32_t>(static_cast<std::int64_t>(v)) : last;
+    }
     // How far beyond a shape's skin a drop can hit or touch it: its radius and the touch's
     // end, and a hair for the back-offs.
     float reach() const { return 1.5f * m_settings.radius + 4.0f * kBackOff; }
