@@ -34,6 +34,7 @@ struct PoolFigures {
     double surfaceStd = 0.0;    // standard deviation of the top layer's heights
     int outside = 0;            // drops outside the box
     int inSolid = 0;            // drops whose centre lies in a platform or a wall
+    int leftWorld = 0;          // drops that fell out of the world, out of play
     int abovePool = 0;          // drops not in the pool (on a platform, or flying)
 };
 
@@ -50,7 +51,9 @@ public:
         return area / kWidth;
     }
 
-    explicit BoxScene(int drops, Mivo::platform::water::WaterSettings settings = {}) : m_drops(drops) {
+    // `ceiling`: a closed box; without one, drops thrown over the walls fall out of the
+    // world (and out of play) beside it.
+    explicit BoxScene(int drops, Mivo::platform::water::WaterSettings settings = {}, bool ceiling = true) : m_drops(drops) {
         using namespace Mivo::platform::physics;
         const float pool = restHeight(drops);
         m_platformBase = pool + 1.2f;
@@ -62,7 +65,7 @@ public:
             bodies.push_back(std::move(body));
         };
         wall({0.0f, -0.25f}, hw + 0.5f, 0.25f, 0.0f);               // floor
-        wall({0.0f, top + 0.25f}, hw + 0.5f, 0.25f, 0.0f);          // ceiling
+        if (ceiling) wall({0.0f, top + 0.25f}, hw + 0.5f, 0.25f, 0.0f);
         wall({-hw - 0.25f, top * 0.5f}, 0.25f, top * 0.5f + 0.5f, 0.0f);  // left
         wall({hw + 0.25f, top * 0.5f}, 0.25f, top * 0.5f + 0.5f, 0.0f);   // right
         // Platforms, alternately sloped: the pour runs down all three.
@@ -143,6 +146,7 @@ public:
         f.meanSpeed = m.meanSpeed;
         f.maxSpeed = m.maxSpeed;
         f.abovePool = m.abovePool;
+        f.leftWorld = kit->leftWorldCount();
         const float hw = kWidth * 0.5f;
         const auto active = kit->activeDrops();
         std::vector<Vec2> pool;

@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "WaterBenchScene.h"
@@ -43,6 +44,13 @@ void report(benchmark::State& state, const waterbench::BoxScene& scene, std::vec
     state.counters["surface_std_radii"] = f.surfaceStd / waterbench::BoxScene::kRadius;
     state.counters["outside"] = f.outside;
     state.counters["in_solid"] = f.inSolid;
+    state.counters["escaped"] = f.leftWorld;
+}
+
+double medianOf(std::vector<double> v) {
+    if (v.empty()) return -1.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 // When the water stopped coming down, moving and waking, in seconds after the pour; -1
@@ -63,39 +71,140 @@ public:
         state.counters["last_into_pool_s"] = m_above ? -1.0 : m_lastAbove;
         state.counters["at_rest_from_s"] = m_moving ? -1.0 : m_lastMoving;
         state.counters["asleep_from_s"] = m_awake ? -1.0 : m_lastAwake;
+        // At rest this long after the last drop came down into the pool; asleep this long
+        // after coming to rest.
+        state.counters["rest_after_landing_s"] = m_above || m_moving ? -1.0 : m_lastMoving - m_lastAbove;
+        state.counters["asleep_after_rest_s"] = m_moving || m_awake ? -1.0 : m_lastAwake - m_lastMoving;
     }
+    bool asleep() const { return !m_awake; }
 
 private:
     float m_lastAbove = 0.0f, m_lastMoving = 0.0f, m_lastAwake = 0.0f;
     bool m_above = true, m_moving = true, m_awake = true;
 };
 
+// The box without a ceiling: what a splash throws over the walls falls out of the world.
+// `moving_ms` is the median step from 1 to 10 s after the pour began (the water on the
+// move), `settled_ms` that of the second after 20 s past the pour, once it all sleeps.
 void BM_WaterStep(benchmark::State& state) {
     const auto drops = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        waterbench::BoxScene scene(drops);
-        std::vector<double> ms;
+        waterbench::BoxScene scene(drops, {}, false);
+        std::vector<double> ms, moving;
         const float until = scene.pourSeconds() + 10.0f;
         ms.reserve(static_cast<std::size_t>(until * 60.0f) + 2);
+        moving.reserve(600);
         double total = 0.0;
         RestClock rest;
         while (scene.clock() < until) {
+            const float t = scene.clock();
             const double s = scene.step();
             total += s;
             ms.push_back(s * 1000.0);
+            if (t >= 1.0f && t < 10.0f) moving.push_back(s * 1000.0);
             rest.note(scene, drops);
         }
         state.SetIterationTime(total / static_cast<double>(ms.size()));
         report(state, scene, ms, drops);
-        // Untimed, on to 20 s after the pour.
+        state.counters["moving_ms"] = medianOf(moving);
+        // Untimed, on to 20 s after the pour; then a second of settled steps, timed.
         while (scene.clock() < scene.pourSeconds() + 20.0f) {
             scene.step();
             rest.note(scene, drops);
         }
         rest.report(state);
+        std::vector<double> settled;
+        while (scene.clock() < scene.pourSeconds() + 21.0f) settled.push_back(scene.step() * 1000.0);
+        state.counters["settled_ms"] = medianOf(settled);
+        state.counters["asleep"] = static_cast<double>(scene.kit->lastRestingCount());
+        state.counters["escaped"] = scene.kit->leftWorldCount();
     }
 }
 BENCHMARK(BM_WaterStep)->Arg(200)->Arg(1000)->Arg(3000)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A splash: a column of water 0.8 wide and 2 tall, launched straight down at the given
+// speed (units per second) from just above a resting pool of 2000 drops (a closed box 10
+// wide and 40 high, nothing else in it), strikes it. The counters give the speed it struck
+// at (the fastest drop of the column while still above the surface), the fastest upward
+// speed of any drop until 4 s after the release, the one over the other, and when (after
+// the column's front struck) the fastest rose. A real splash throws its fastest drops up at
+// a fraction of the speed of the water that struck; more would be energy the fluid made.
+void BM_WaterSplash(benchmark::State& state) {
+    using namespace Mivo::platform::physics;
+    const auto speed = static_cast<float>(state.range(0));
+    constexpr int kPool = 2000, kColumn = 75, kBlocks = 12;
+    constexpr float kBlockWidth = 0.8f;
+    for (auto _ : state) {
+        PhysicsWorld world;
+        std::vector<PhysicsBody> walls;
+        auto wall = [&](Vec2 centre, float halfW, float halfH) {
+            walls.push_back(world.createBody(BodyDesc::staticAt(centre, 0.0f)));
+            walls.back().addCollider(ColliderDesc::box(halfW, halfH));
+        };
+        wall({0.0f, -0.25f}, 5.5f, 0.25f);
+        wall({0.0f, 40.25f}, 5.5f, 0.25f);
+        wall({-5.25f, 20.0f}, 0.25f, 20.5f);
+        wall({5.25f, 20.0f}, 0.25f, 20.5f);
+        Mivo::platform::water::WaterSettings settings;
+        settings.storeSize = kPool + kColumn;
+        settings.releaseWidth = kBlockWidth;
+        settings.launchVelocity = {0.0f, 0.0f};
+        Mivo::platform::water::WaterKit kit(world, settings);
+        // The pool: blocks side by side across the box, settled for 8 s.
+        for (int i = 0; i < kBlocks; ++i) {
+            kit.setSpawnerPosition({-5.0f + kBlockWidth * (static_cast<float>(i) + 0.75f), 0.1f});
+            kit.setDefaultDropCount(i < kBlocks - 1 ? kPool / kBlocks : kPool - (kBlocks - 1) * (kPool / kBlocks));
+            kit.fullRelease();
+        }
+        double total = 0.0;
+        int steps = 0;
+        for (int i = 0; i < 8 * 60; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            world.step();
+            total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            ++steps;
+        }
+        float surface = 0.0f;
+        for (auto d : kit.activeDrops()) surface = std::max(surface, kit.position(d).y);
+        kit.setDefaultDropCount(kColumn);
+        kit.setSpawnerPosition({0.0f, surface + 0.4f});
+        kit.setLaunchVelocity({0.0f, -speed});
+        kit.fullRelease();
+        double impact = 0.0, fastestUp = 0.0, whenUp = 0.0;
+        int firstStrike = 0;
+        bool struck = false;
+        for (int i = 0; i < 4 * 60; ++i) {
+            world.step();
+            // The column's drops strike as they come down to the surface.
+            double lowestColumn = 1e9;
+            for (int d = kPool; d < kPool + kColumn; ++d) {
+                const auto drop = static_cast<Mivo::platform::water::DropId>(d);
+                const Vec2 p = kit.position(drop);
+                lowestColumn = std::min(lowestColumn, static_cast<double>(p.y));
+                if (p.y > surface) impact = std::max(impact, static_cast<double>(-kit.velocity(drop).y));
+            }
+            if (!struck) {
+                struck = lowestColumn < surface + 0.1;
+                firstStrike = i;
+                continue;
+            }
+            for (auto d : kit.activeDrops()) {
+                const double up = kit.velocity(d).y;
+                if (up > fastestUp) {
+                    fastestUp = up;
+                    whenUp = (i - firstStrike) / 60.0;
+                }
+            }
+        }
+        state.SetIterationTime(total / steps);
+        state.counters["pool_height"] = surface;
+        state.counters["impact_speed"] = impact;
+        state.counters["fastest_up"] = fastestUp;
+        state.counters["up_over_impact"] = impact > 0.0 ? fastestUp / impact : 0.0;
+        state.counters["up_after_s"] = whenUp;
+    }
+}
+BENCHMARK(BM_WaterSplash)->Arg(10)->Arg(15)->Arg(20)->Arg(25)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_WaterStepTurning(benchmark::State& state) {
     using namespace Mivo::platform::physics;

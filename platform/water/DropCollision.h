@@ -73,6 +73,9 @@ public:
     bool touchingAny(std::uint32_t drop) const { return drop < m_runNow.size() && m_runNow[drop].count > 0; }
     // Counts up each time the colliders change (one added or removed, a resting one moved).
     std::uint32_t solidsVersion() const { return m_solidsVersion; }
+    // The box around every collider as the water last saw it (what moved, with its motion);
+    // false when there is none.
+    bool fixtureBounds(float& minX, float& minY, float& maxX, float& maxY) const;
     // Calls f(minX, minY, maxX, maxY) with the box each moving collider swept in the last step.
     template <class F>
     void forEachMovingBox(F&& f) const {

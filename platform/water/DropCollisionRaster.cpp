@@ -259,6 +259,19 @@ void DropCollision::updateStaticGrids() {
     drawRaster(m_coarse, 0, m_staticCount, 6.0f * r, fastStep());
 }
 
+bool DropCollision::fixtureBounds(float& minX, float& minY, float& maxX, float& maxY) const {
+    if (m_proxies.empty()) return false;
+    minX = minY = std::numeric_limits<float>::max();
+    maxX = maxY = std::numeric_limits<float>::lowest();
+    for (const Proxy& p : m_proxies) {
+        minX = std::min(minX, p.minX - p.radius);
+        minY = std::min(minY, p.minY - p.radius);
+        maxX = std::max(maxX, p.maxX + p.radius);
+        maxY = std::max(maxY, p.maxY + p.radius);
+    }
+    return true;
+}
+
 void DropCollision::prepare(b2World& world) {
     // The poses the next step sweeps from stay those of the last step.
     gatherProxies(world, false);

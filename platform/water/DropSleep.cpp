@@ -23,15 +23,15 @@ void DropSleep::setSettings(const Settings& settings) {
 
 void DropSleep::resize(std::size_t slots) {
     m_calm.assign(slots, 0);
-    m_entry.assign(slots, 0);
+    m_cellX.assign(slots, 0);
+    m_cellY.assign(slots, 0);
     m_body.assign(slots, kAwake);
     m_bodyWake.assign(slots, 0);
     m_parent.reserve(slots);
     m_calmBody.reserve(slots);
     m_calmDrop.reserve(slots);
     m_border.reserve(slots);
-    m_near.assign(std::size_t{1} << kTableBits, 0);
-    m_wake.assign(std::size_t{1} << kTableBits, 0);
+    m_cells.assign(std::size_t{1} << kTableBits, Cell{});
     m_stamp = 0;
     m_wakePoints.clear();
     m_wakeBoxes.clear();
@@ -84,10 +84,10 @@ std::int32_t DropSleep::cellOf(float v) const {
     return static_cast<std::int32_t>(c);
 }
 
-void DropSleep::mark(std::vector<std::uint32_t>& table, Vec2 p) {
+void DropSleep::mark(std::uint8_t flags, Vec2 p) {
     const std::int32_t cx = cellOf(p.x), cy = cellOf(p.y);
     for (std::int32_t dy = -1; dy <= 1; ++dy)
-        for (std::int32_t dx = -1; dx <= 1; ++dx) table[entry(cx + dx, cy + dy)] = m_stamp;
+        for (std::int32_t dx = -1; dx <= 1; ++dx) markCell(cx + dx, cy + dy, flags);
 }
 
 void DropSleep::select(std::span<const std::uint32_t> active, std::span<const Vec2> positions,
@@ -117,11 +117,12 @@ void DropSleep::select(std::span<const std::uint32_t> active, std::span<const Ve
         return;
     }
     if (++m_stamp == 0) {
-        std::fill(m_near.begin(), m_near.end(), 0u);
-        std::fill(m_wake.begin(), m_wake.end(), 0u);
+        std::fill(m_cells.begin(), m_cells.end(), Cell{});
         std::fill(m_bodyWake.begin(), m_bodyWake.end(), 0u);
         m_stamp = 1;
     }
+    m_filled = 0;
+    m_overflow = false;
     // The awake drops mark the cells around them as near; a fast one marks as woken every
     // cell it may reach in this step, and a ring more.
     const float wake2 = m_settings.wakeSpeed * m_settings.wakeSpeed;
@@ -139,20 +140,16 @@ void DropSleep::select(std::span<const std::uint32_t> active, std::span<const Ve
             if (cx == lastX && cy == lastY) continue;
             lastX = cx, lastY = cy;
             for (std::int32_t dy = -1; dy <= 1; ++dy)
-                for (std::int32_t dx = -1; dx <= 1; ++dx) m_near[entry(cx + dx, cy + dy)] = m_stamp;
+                for (std::int32_t dx = -1; dx <= 1; ++dx) markCell(cx + dx, cy + dy, kNear);
             continue;
         }
         const float travel = std::min(std::sqrt(v2) * dt, 8.0f * cell);
         const auto ring = static_cast<std::int32_t>(std::ceil(travel * m_invCell)) + 1;
         const std::int32_t cx = cellOf(p.x), cy = cellOf(p.y);
         for (std::int32_t dy = -ring; dy <= ring; ++dy)
-            for (std::int32_t dx = -ring; dx <= ring; ++dx) {
-                const std::uint32_t e = entry(cx + dx, cy + dy);
-                m_near[e] = m_stamp;
-                m_wake[e] = m_stamp;
-            }
+            for (std::int32_t dx = -ring; dx <= ring; ++dx) markCell(cx + dx, cy + dy, kNear | kWoken);
     }
-    for (const Vec2 p : m_wakePoints) mark(m_wake, p);
+    for (const Vec2 p : m_wakePoints) mark(kWoken, p);
     bool everything = false;
     for (const Box& b : m_wakeBoxes) {
         const std::int32_t x0 = cellOf(b.minX) - 1, x1 = cellOf(b.maxX) + 1;
@@ -162,7 +159,7 @@ void DropSleep::select(std::span<const std::uint32_t> active, std::span<const Ve
             continue;
         }
         for (std::int32_t cy = y0; cy <= y1; ++cy)
-            for (std::int32_t cx = x0; cx <= x1; ++cx) m_wake[entry(cx, cy)] = m_stamp;
+            for (std::int32_t cx = x0; cx <= x1; ++cx) markCell(cx, cy, kWoken);
     }
     m_wakePoints.clear();
     m_wakeBoxes.clear();
@@ -171,8 +168,7 @@ void DropSleep::select(std::span<const std::uint32_t> active, std::span<const Ve
     // A sleeper in a woken cell, or near an awake drop, wakes its whole body.
     for (const std::uint32_t s : active) {
         if (!asleep(s)) continue;
-        const std::uint32_t e = m_entry[s];
-        if (everything || m_wake[e] == m_stamp || m_near[e] == m_stamp) m_bodyWake[m_body[s]] = m_stamp;
+        if (everything || marked(m_cellX[s], m_cellY[s]) != 0) m_bodyWake[m_body[s]] = m_stamp;
     }
     // The woken bodies' drops mark their own cells near: the sleepers of other bodies beside
     // them must hold them in this step (and wake in the next).
@@ -181,11 +177,11 @@ void DropSleep::select(std::span<const std::uint32_t> active, std::span<const Ve
         m_calm[s] = 0;
         m_body[s] = kAwake;
         working.push_back(s);
-        mark(m_near, positions[s]);
+        mark(kNear, positions[s]);
     }
     for (const std::uint32_t s : active) {
         if (!asleep(s)) continue;
-        if (m_near[m_entry[s]] == m_stamp)
+        if ((marked(m_cellX[s], m_cellY[s]) & kNear) != 0)
             working.push_back(s);
         else
             resting.push_back(s);
@@ -270,7 +266,8 @@ void DropSleep::settle(std::span<const std::uint32_t> working, std::span<const s
         m_body[s] = working[r];
         velocities[s] = {};
         const Vec2 p = positions[s];
-        m_entry[s] = entry(cellOf(p.x), cellOf(p.y));
+        m_cellX[s] = cellOf(p.x);
+        m_cellY[s] = cellOf(p.y);
     }
 }
 

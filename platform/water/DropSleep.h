@@ -25,11 +25,13 @@ using physics::Vec2;
 // let go or put back in play. For the step in which it wakes, the sleepers of other
 // bodies beside it take part as fixed neighbours; the next step they wake too.
 //
-// "Near" is read from a grid of cells one interaction range wide, hashed into a fixed table
-// and marked with a stamp per step (no clearing, no allocation): a drop marks its cell and
-// the eight around it, so every drop within range of it is found. Two cells sharing a
-// table entry only make a drop count as near when it is not: more is woken or kept as a
-// neighbour, never less. The same positions give the same sleepers on every run.
+// "Near" is read from a grid of cells one interaction range wide, kept in a fixed hash table
+// (open addressing, each entry holding its cell) marked with a stamp per step (no clearing,
+// no allocation): a drop marks its cell and the eight around it, so every drop within range
+// of it is found, and only those: water moving elsewhere (drops falling past a sleeping
+// pool) never wakes a sleeper by sharing a table entry with its cell. A step that would
+// fill the table past three quarters counts every cell as marked: more is woken, never
+// less. The same positions give the same sleepers on every run.
 class DropSleep {
 public:
     struct Settings {
@@ -76,7 +78,38 @@ private:
         return (h ^ (h >> kTableBits)) & kTableMask;
     }
     std::int32_t cellOf(float v) const;
-    void mark(std::vector<std::uint32_t>& table, Vec2 p);
+    // The cells marked in this step: near an awake drop, or woken.
+    static constexpr std::uint8_t kNear = 1, kWoken = 2;
+    static constexpr std::uint32_t kMaxFill = (1u << kTableBits) / 4 * 3;
+    struct Cell {
+        std::uint32_t stamp = 0;
+        std::int32_t x = 0, y = 0;
+        std::uint8_t flags = 0;
+    };
+    void markCell(std::int32_t cx, std::int32_t cy, std::uint8_t flags) {
+        if (m_overflow) return;
+        for (std::uint32_t e = entry(cx, cy);; e = (e + 1) & kTableMask) {
+            Cell& c = m_cells[e];
+            if (c.stamp != m_stamp) {
+                c = {m_stamp, cx, cy, flags};
+                if (++m_filled > kMaxFill) m_overflow = true;
+                return;
+            }
+            if (c.x == cx && c.y == cy) {
+                c.flags |= flags;
+                return;
+            }
+        }
+    }
+    std::uint8_t marked(std::int32_t cx, std::int32_t cy) const {
+        if (m_overflow) return kNear | kWoken;
+        for (std::uint32_t e = entry(cx, cy);; e = (e + 1) & kTableMask) {
+            const Cell& c = m_cells[e];
+            if (c.stamp != m_stamp) return 0;
+            if (c.x == cx && c.y == cy) return c.flags;
+        }
+    }
+    void mark(std::uint8_t flags, Vec2 p);
 
     static constexpr std::uint32_t kAwake = 0xFFFFFFFFu;
     static std::uint32_t root(std::uint32_t* parent, std::uint32_t i);
@@ -93,9 +126,11 @@ private:
     std::vector<std::uint8_t> m_calmBody;   // per working index (a root's): all of its body calm
     std::vector<std::uint8_t> m_calmDrop;   // per working index: calm long enough to sleep
     std::vector<std::uint8_t> m_border;     // per working index: calm, paired with a drop that is not
-    std::vector<std::uint32_t> m_entry;     // per sleeping slot: its cell's table entry
-    std::vector<std::uint32_t> m_near, m_wake;  // per table entry: the stamp of the step that marked it
+    std::vector<std::int32_t> m_cellX, m_cellY;  // per sleeping slot: its cell
+    std::vector<Cell> m_cells;              // the table of cells marked, by the stamp of the step
     std::uint32_t m_stamp = 0;
+    std::uint32_t m_filled = 0;             // entries taken in this step
+    bool m_overflow = false;                // this step's marks filled the table: all count
     std::vector<Vec2> m_wakePoints;
     struct Box {
         float minX, minY, maxX, maxY;

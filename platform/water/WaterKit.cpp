@@ -61,6 +61,8 @@ void WaterKit::rebuildStore() {
     const auto n = static_cast<std::size_t>(m_settings.storeSize);
     m_state.assign(n, DropState::Waiting);
     m_age.assign(n, 0.0f);
+    m_leftWorld.assign(n, 0);
+    m_leftWorldCount = 0;
     m_fluid.resize(n);
     m_sleep.resize(n);
     for (auto* v : {&m_working, &m_resting, &m_held}) v->reserve(n);
@@ -89,6 +91,8 @@ void WaterKit::reset() {
     m_spawnerAngle = 0.0f;
     m_launchVelocity = {0.0f, -2.0f};
     m_defaultDropCount = storeSize();
+    std::fill(m_leftWorld.begin(), m_leftWorld.end(), std::uint8_t{0});
+    m_leftWorldCount = 0;
     m_pending.clear();
     m_collision.clear();
     m_sleep.wakeAll();
@@ -236,6 +240,7 @@ void WaterKit::step(physics::PhysicsWorld& world, float dt) {
                    m_fluid.velocities());
     // m_active stays as it was through the step; expiring drops leave it afterwards.
     ageDrops(dt);
+    takeOutOfWorld(world.gravity() * m_settings.gravityScale);
     // The stream's drops whose time came within this step leave now, where they would be
     // at its end: the next step moves them on from there, as it does every other drop.
     advanceStream(dt);
@@ -267,6 +272,36 @@ void WaterKit::selectWorking(physics::PhysicsWorld& world, float dt) {
     m_held.clear();
     for (const std::uint32_t s : m_resting)
         if (m_collision.touchingAny(s)) m_held.push_back(s);
+}
+
+// The drops this step moved that are out of the world leave play where they are. They wake
+// nothing on their way out: what lies near them is out of the world too.
+void WaterKit::takeOutOfWorld(Vec2 gravity) {
+    const bool bounded = m_settings.hasWorldBounds();
+    const Vec2 lo = m_settings.worldMin, hi = m_settings.worldMax;
+    float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
+    const float g = gravity.length();
+    const bool below = g > 0.0f && m_collision.fixtureBounds(minX, minY, maxX, maxY);
+    if (!bounded && !below) return;
+    const Vec2 down = below ? gravity * (1.0f / g) : Vec2{};
+    // The deepest any collider reaches along gravity: the corner of their box farthest down.
+    const float deepest = (down.x > 0.0f ? maxX : minX) * down.x + (down.y > 0.0f ? maxY : minY) * down.y;
+    const float limit = deepest + kOutOfWorldMargin;
+    for (const std::uint32_t s : m_working) {
+        if (m_state[s] != DropState::Flowing || m_sleep.asleep(s)) continue;
+        const Vec2 p = m_fluid.position(s);
+        const Vec2 v = m_fluid.velocity(s);
+        const bool beyond = bounded && !(p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y);
+        const bool fallen = below && p.x * down.x + p.y * down.y > limit && v.x * down.x + v.y * down.y >= 0.0f;
+        if (!beyond && !fallen) continue;
+        m_state[s] = DropState::Inactive;
+        m_fluid.velocity(s) = {};
+        m_sleep.wake(s);
+        m_collision.forget(s);
+        m_leftWorld[s] = 1;
+        ++m_leftWorldCount;
+        m_activeDirty = true;
+    }
 }
 
 void WaterKit::deliverContacts() {
@@ -303,7 +338,7 @@ void WaterKit::setActive(DropId drop, bool active) {
         m_fluid.velocity(drop) = {};
         m_collision.forget(drop);
         m_activeDirty = true;
-    } else if (active && s == DropState::Inactive) {
+    } else if (active && s == DropState::Inactive && !leftWorld(drop)) {
         s = DropState::Flowing;
         m_sleep.wake(drop);
         m_fluid.velocity(drop) = {};

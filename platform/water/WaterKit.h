@@ -37,10 +37,17 @@ enum class DropState : std::uint8_t {
 //                      apart; with a delay of 0 exactly what a full release of n does
 //   setActive(d, false)  the drop leaves play and is never released again before a reset;
 //                      its lifetime no longer runs
-// A flowing drop whose lifetime runs out goes back to waiting.
+// A flowing drop whose lifetime runs out goes back to waiting. A drop that falls out of the
+// world leaves play as setActive(d, false) does, and comes back only with a reset: out of
+// the world is beyond the bounds the scene declares (WaterSettings::worldMin/worldMax), or,
+// while the world holds any collider, farther than kOutOfWorldMargin past the box around
+// every collider in the direction of gravity, falling on away from it. Nothing can catch
+// such a drop any more, and as long as it fell it would keep the water around it awake.
 class WaterKit final : public physics::StepParticipant {
 public:
     static constexpr const char* kTag = "WaterKit";
+    // How far past every collider, along gravity, a falling drop is out of the world.
+    static constexpr float kOutOfWorldMargin = 1.0f;
 
     // Faulty settings are refused with an error line per fault; the defaults serve instead.
     explicit WaterKit(physics::PhysicsWorld& world, const WaterSettings& settings = {});
@@ -81,7 +88,11 @@ public:
     // Making a flowing drop inactive takes it out of play where it is; making an inactive
     // drop active again puts it back in play there, at rest. Waiting drops are let go only
     // by a release, so this changes nothing for them.
+    // A drop that left the world (see above) stays out of play until the next reset.
     void setActive(DropId drop, bool active);
+    // Whether the drop left play by falling out of the world (until the next reset).
+    bool leftWorld(DropId drop) const { return drop < m_leftWorld.size() && m_leftWorld[drop] != 0; }
+    int leftWorldCount() const { return m_leftWorldCount; }
     Vec2 position(DropId drop) const;
     Vec2 velocity(DropId drop) const;
     float age(DropId drop) const;  // seconds since it was let go
@@ -115,6 +126,7 @@ private:
     void ageDrops(float dt);
     void refreshActive() const;
     void selectWorking(physics::PhysicsWorld& world, float dt);
+    void takeOutOfWorld(Vec2 gravity);
     static float jitter(DropId drop, std::uint32_t salt);
 
     physics::PhysicsWorld* m_world = nullptr;
@@ -128,6 +140,8 @@ private:
 
     std::vector<DropState> m_state;
     std::vector<float> m_age;
+    std::vector<std::uint8_t> m_leftWorld;
+    int m_leftWorldCount = 0;
     mutable std::vector<DropId> m_active;
     mutable bool m_activeDirty = true;
 

@@ -29,6 +29,7 @@ std::vector<std::string> WaterSettings::faults() const {
     require(f, std::isfinite(surfaceFriction) && surfaceFriction >= 0.0f && surfaceFriction <= 1.0f,
             "surface friction must be between 0 and 1");
     require(f, std::isfinite(dropDensity) && dropDensity >= 0.0f, "drop density must be 0 or more");
+    require(f, finite(worldMin) && finite(worldMax), "world bounds must be finite");
     require(f, std::isfinite(fluid.smoothing) && fluid.smoothing >= 2.0f && fluid.smoothing <= 8.0f,
             "fluid smoothing must be between 2 and 8 radii");
     require(f, std::isfinite(fluid.spacing) && fluid.spacing > 0.5f && fluid.spacing < fluid.smoothing,

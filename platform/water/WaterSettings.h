@@ -25,6 +25,11 @@ struct WaterSettings {
     float gravityScale = 1.0f;
     float surfaceFriction = 0.02f;  // share of its sliding motion a drop loses per hit of a surface
     float dropDensity = 1.0f;       // mass per area; how hard drops push dynamic bodies
+    // The world's bounds as the scene declares them: a drop beyond them leaves play. None
+    // while worldMax is not above worldMin on both axes (the default).
+    Vec2 worldMin{0.0f, 0.0f};
+    Vec2 worldMax{0.0f, 0.0f};
+    bool hasWorldBounds() const { return worldMax.x > worldMin.x && worldMax.y > worldMin.y; }
     FluidParams fluid;              // tuning of the fluid (its radius is dropRadius)
 
     // One line per faulty setting; empty when the settings can be used.

@@ -54,6 +54,12 @@ void WaterSpawner::configure(scene::ComponentSettings& s) {
     w.gravityScale = s.number("gravityScale", w.gravityScale);
     w.surfaceFriction = s.number("surfaceFriction", w.surfaceFriction);
     w.dropDensity = s.number("dropDensity", w.dropDensity);
+    const scene::Vec2 worldMin = s.vec2("worldMin", {w.worldMin.x, w.worldMin.y});
+    const scene::Vec2 worldMax = s.vec2("worldMax", {w.worldMax.x, w.worldMax.y});
+    w.worldMin = {worldMin.x, worldMin.y};
+    w.worldMax = {worldMax.x, worldMax.y};
+    if (s.has("worldMin") != s.has("worldMax")) s.error("worldMin and worldMax: give both or neither");
+    else if (s.has("worldMin") && !w.hasWorldBounds()) s.error("worldMax must lie above and right of worldMin");
     // A scene keeps its store small enough to play: every drop is an object too.
     if (w.storeSize > 5000) s.error("storeSize: at most 5000 drops");
     for (const auto& fault : w.faults()) s.error(fault);

@@ -25,7 +25,8 @@ namespace Mivo::platform::world {
 // Settings: "storeSize" (default 200), "dropRadius" (0.08), "lifetime" (seconds, 0 for
 // ever), "streamDelay" (seconds between the drops of a stream), "launchVelocity" ([x, y],
 // default [0, -2]), "spawnerAngle" (degrees), "releaseWidth" (0: a block as wide as tall),
-// "gravityScale", "surfaceFriction", "dropDensity", and the look: "color" (deep water),
+// "gravityScale", "surfaceFriction", "dropDensity", "worldMin" and "worldMax" (the world's
+// bounds, [x, y] each: a drop beyond them leaves play; none by default), and the look: "color" (deep water),
 // "surfaceColor", "rimColor", "order" (draw order in the world pass).
 class WaterSpawner : public scene::Component, public PhysicsSystem::Member {
 public:

@@ -290,6 +290,69 @@ TEST(WaterKitTest, AStreamDropStartsAsIfItHadLeftOnTime) {
     }
 }
 
+// A drop out of the world leaves play as if made inactive, by one rule: beyond the bounds the
+// scene declares, or past every collider along gravity (by the margin) and falling on. It
+// stays out, whatever asks it back, until the next reset.
+TEST(WaterKitTest, ADropOutOfTheWorldLeavesPlayUntilTheReset) {
+    struct Case {
+        const char* what;
+        Vec2 gravity;
+        Vec2 launch;
+        bool bounded;
+        bool leaves;
+    };
+    // A ledge 2 wide at the origin; the drop starts 0.5 beside it, 1 above its top.
+    const Case cases[] = {
+        {"falls past the ledge", {0.0f, -9.81f}, {0.0f, 0.0f}, false, true},
+        {"falls sideways past it", {9.81f, 0.0f}, {0.0f, 0.0f}, false, true},
+        {"thrown up, with no bounds", {0.0f, -9.81f}, {0.0f, 30.0f}, false, false},
+        {"thrown up past the bounds", {0.0f, -9.81f}, {0.0f, 30.0f}, true, true},
+        {"without gravity", {0.0f, 0.0f}, {0.0f, -3.0f}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PhysicsWorld world;
+        world.setGravity(c.gravity);
+        Mivo::platform::physics::PhysicsBody ledge = world.createBody(Mivo::platform::physics::BodyDesc::staticAt({0.0f, 0.0f}, 0.0f));
+        ledge.addCollider(Mivo::platform::physics::ColliderDesc::box(1.0f, 0.1f));
+        WaterSettings s = smallStore(1);
+        s.spawnerPosition = {1.5f, 1.1f};
+        s.launchVelocity = c.launch;
+        if (c.bounded) {
+            s.worldMin = {-10.0f, -10.0f};
+            s.worldMax = {10.0f, 10.0f};
+        }
+        WaterKit kit(world, s);
+        kit.fullRelease();
+        // Steps until the drop is out of play, or two seconds.
+        int steps = 0;
+        while (steps < 120 && kit.isActive(0)) {
+            world.step();
+            ++steps;
+        }
+        EXPECT_EQ(kit.leftWorld(0), c.leaves);
+        EXPECT_EQ(kit.isActive(0), !c.leaves);
+        if (!c.leaves) continue;
+        EXPECT_EQ(kit.state(0), DropState::Inactive);
+        const Vec2 p = kit.position(0);
+        // It left where the rule says, not sooner: past the margin (or the bounds).
+        if (c.bounded)
+            EXPECT_GT(p.y, 10.0f);
+        else if (c.gravity.y < 0.0f)
+            EXPECT_LT(p.y, -0.1f - WaterKit::kOutOfWorldMargin);
+        else
+            EXPECT_GT(p.x, 1.0f + WaterKit::kOutOfWorldMargin);
+        EXPECT_LT((p - kit.position(0)).length(), 1.0f);
+        kit.setActive(0, true);
+        EXPECT_FALSE(kit.isActive(0));
+        for (int i = 0; i < 5; ++i) world.step();
+        EXPECT_EQ(kit.position(0), p);  // it does not move
+        kit.reset();
+        EXPECT_FALSE(kit.leftWorld(0));
+        EXPECT_EQ(kit.fullRelease(), 1);
+    }
+}
+
 class WaterKitSettingsTest : public testsupport::ServicesFixture {};
 
 TEST_F(WaterKitSettingsTest, FaultySettingsAreRefusedWholeWithALinePerFault) {

@@ -102,7 +102,8 @@ TEST(WaterSleepTest, SleepingWaterWakes) {
          }},
         {"its floor taken away",
          [](Basin& b) { b.floor.reset(); },
-         [](const Basin& b, const std::vector<Vec2>&) { return b.lowest() < -1.0; }},
+         // It falls, and out of the world below the walls.
+         [](const Basin& b, const std::vector<Vec2>&) { return b.lowest() < -1.0 || b.kit->leftWorldCount() > 100; }},
         {"its floor moved down",
          [](Basin& b) { b.floor.setPosition({0.0f, -1.25f}); },
          [](const Basin& b, const std::vector<Vec2>&) { return b.lowest() < -0.5; }},
@@ -159,6 +160,31 @@ TEST(WaterSleepTest, AColliderMovingIntoSleepingWaterPushesItAside) {
         }
     }
     EXPECT_NE(basin.positions(), before);
+}
+
+// Water falling past the basin and out of the world leaves play on its way down and never
+// wakes the pool: it falls from far above, past the basin's side, fast, for seconds, while
+// the pool lies asleep throughout; once below everything, every falling drop is out of play.
+TEST(WaterSleepTest, WaterFallingOutOfTheWorldBesideASleepingPoolLeavesItAsleep) {
+    Basin basin;
+    basin.run(12.0f);
+    const std::size_t pool = basin.kit->activeDrops().size();
+    ASSERT_EQ(basin.kit->lastRestingCount(), pool);
+    // The 40 drops still waiting, let go well clear of the basin.
+    basin.kit->setSpawnerPosition({6.0f, 20.0f});
+    basin.kit->setDefaultDropCount(40);
+    ASSERT_EQ(basin.kit->fullRelease(), 40);
+    int awakeSteps = 0;
+    for (int step = 0; step < 4 * 60; ++step) {
+        basin.world.step();
+        awakeSteps += basin.kit->lastRestingCount() < pool ? 1 : 0;
+    }
+    // The release itself wakes nothing near the pool; a step may, only while marks of the
+    // falling drops share the sleep's table entries with the pool's cells.
+    EXPECT_EQ(awakeSteps, 0);
+    EXPECT_EQ(basin.kit->leftWorldCount(), 40);
+    EXPECT_EQ(basin.kit->activeDrops().size(), pool);
+    EXPECT_EQ(basin.kit->lastRestingCount(), pool);
 }
 
 // Sleeping leaves the water of a scene deterministic, and off it the water still settles.

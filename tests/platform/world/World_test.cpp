@@ -253,6 +253,29 @@ TEST_F(WorldTest, EachSceneGetsAFreshWorld) {
     EXPECT_EQ(system->users(), 3);  // the ball's and the plank's bodies, the ground's collider's own
 }
 
+// The spawner's world bounds reach the kit: a drop beyond them leaves play and stays out,
+// though its object stays active, until the next reset.
+TEST_F(WorldTest, DropsBeyondTheSceneBoundsLeavePlayUntilTheReset) {
+    std::string room = kRoom;
+    room.replace(room.find("%ABSORB%"), 8, "false");
+    // The spawner sits at y = 3, above the bounds' top.
+    const std::string spawner = R"("dropRadius": 0.1, "order": 1})";
+    room.replace(room.find(spawner), spawner.size(), R"("dropRadius": 0.1, "order": 1, "worldMin": [-4, -1], "worldMax": [4, 2.5]})");
+    setScene("Bounded", room);
+    ASSERT_TRUE(m_engine->loadSceneNow("Bounded")) << ::testing::PrintToString(log().lines());
+    frames(1);
+    m_water = WaterSpawner::instance();
+    ASSERT_NE(m_water, nullptr);
+    EXPECT_EQ(m_water->fullRelease(), 40);
+    frames(5);
+    EXPECT_EQ(kit().leftWorldCount(), 40);
+    EXPECT_EQ(kit().countIn(Mivo::platform::water::DropState::Flowing), 0);
+    EXPECT_TRUE(m_water->dropObject(0)->activeSelf());
+    m_water->reset();
+    EXPECT_EQ(kit().leftWorldCount(), 0);
+    EXPECT_EQ(kit().countIn(Mivo::platform::water::DropState::Waiting), 40);
+}
+
 TEST_F(WorldTest, FaultyWorldSettingsRefuseTheScene) {
     struct Case {
         const char* component;
@@ -266,6 +289,8 @@ TEST_F(WorldTest, FaultyWorldSettingsRefuseTheScene) {
              Case{R"({"type": "RigidBody2D", "bodyType": "floating"})", "bodyType: expected one of"},
              Case{R"({"type": "WaterSpawner", "storeSize": -3})", "store size must be between"},
              Case{R"({"type": "WaterSpawner", "dropRadius": 0})", "drop radius must be between"},
+             Case{R"({"type": "WaterSpawner", "worldMin": [-5, -5]})", "give both or neither"},
+             Case{R"({"type": "WaterSpawner", "worldMin": [5, -5], "worldMax": [-5, 5]})", "must lie above and right of"},
              Case{R"({"type": "WaterDrop"})", "scene files do not place them"},
              Case{R"({"type": "ShapeGroup", "parts": [{"shape": "star"}]})", "parts[0].shape"},
          }) {
