@@ -84,12 +84,15 @@ private:
 };
 
 // The box without a ceiling: what a splash throws over the walls falls out of the world.
+// The arguments: the drops, and the workers that step the fluid.
 // `moving_ms` is the median step from 1 to 10 s after the pour began (the water on the
 // move), `settled_ms` that of the second after 20 s past the pour, once it all sleeps.
 void BM_WaterStep(benchmark::State& state) {
     const auto drops = static_cast<int>(state.range(0));
+    Mivo::platform::water::WaterSettings settings;
+    settings.workers = static_cast<int>(state.range(1));
     for (auto _ : state) {
-        waterbench::BoxScene scene(drops, {}, false);
+        waterbench::BoxScene scene(drops, settings, false);
         std::vector<double> ms, moving;
         const float until = scene.pourSeconds() + 10.0f;
         ms.reserve(static_cast<std::size_t>(until * 60.0f) + 2);
@@ -120,7 +123,13 @@ void BM_WaterStep(benchmark::State& state) {
         state.counters["escaped"] = scene.kit->leftWorldCount();
     }
 }
-BENCHMARK(BM_WaterStep)->Arg(200)->Arg(1000)->Arg(3000)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// Drops and workers (0: the default for the store on this machine).
+BENCHMARK(BM_WaterStep)
+    ->ArgsProduct({{200, 1000, 3000, 10000}, {1, 2, 4}})
+    ->ArgNames({"drops", "workers"})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // A splash: a column of water 0.8 wide and 2 tall, launched straight down at the given
 // speed (units per second) from just above a resting pool of 2000 drops (a closed box 10

@@ -94,6 +94,9 @@ void ParticleFluid::resize(std::size_t slots) {
     m_lastActive.clear();
     m_mark.assign(slots, 0);
     m_stamp = 0;
+    m_bandStart.reserve(kMaxBands + 2);
+    m_chunkBox.reserve(slots / 2048 + 2);
+    m_chunkFixed.reserve(slots / 2048 + 2);
 }
 
 // Usually the same particles as in the last step.
@@ -137,6 +140,9 @@ void ParticleFluid::begin(std::span<const std::uint32_t> active, Vec2 gravity, f
     m_carried = false;
     if (!sameSet) startOrder(active);
     const std::size_t n = m_slot.size();
+    // Below this many the workers cost more than they save; the result is the same.
+    constexpr std::size_t kParallelFrom = 768;
+    m_parallel = m_pool != nullptr && m_pool->workers() > 1 && n >= kParallelFrom;
     m_key.resize(n);
     m_pairCount = 0;
     m_runStart.assign(n + 1, 0);
@@ -150,33 +156,60 @@ void ParticleFluid::begin(std::span<const std::uint32_t> active, Vec2 gravity, f
     // the last fluid step, or read from the particles.
     if (!carried) {
         x.resize(n), y.resize(n), m_v.resize(n);
-        for (std::size_t k = 0; k < n; ++k) {
-            const std::uint32_t s = m_slot[k];
-            x[k] = m_pos[s].x;
-            y[k] = m_pos[s].y;
-            m_v[k] = {m_vel[s].x, m_vel[s].y};
-        }
+        overChunks(n, [this](std::size_t first, std::size_t last) {
+            for (std::size_t k = first; k < last; ++k) {
+                const std::uint32_t s = m_slot[k];
+                x[k] = m_pos[s].x;
+                y[k] = m_pos[s].y;
+                m_v[k] = {m_vel[s].x, m_vel[s].y};
+            }
+        });
     }
     // Gravity and the speed limit, then the predicted positions (kept in the temporaries
     // until the sort puts them in grid order).
     m_px.resize(n), m_py.resize(n);
     const float maxSpeed = m_params.maxSpeed;
     const float maxSpeed2 = maxSpeed * maxSpeed;
+    // Each chunk's box of the predicted positions, then theirs: a minimum is the same in
+    // any order.
+    constexpr std::size_t kChunk = 2048;
+    m_chunkBox.resize((n + kChunk - 1) / kChunk);
+    {
+        Delta* vel = m_v.data();
+        const float* cx = x.data();
+        const float* cy = y.data();
+        float* ppx = m_px.data();
+        float* ppy = m_py.data();
+        const std::uint8_t* fixedSlot = m_fixedSlot.data();
+        const std::uint32_t* slots = m_slot.data();
+        ChunkBox* boxes = m_chunkBox.data();
+    parallel(m_chunkBox.size(), [=](std::size_t c) {
+        float minX = std::numeric_limits<float>::max(), minY = minX;
+        float maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
+        for (std::size_t k = c * kChunk; k < std::min(n, (c + 1) * kChunk); ++k) {
+            Vec2 v = Vec2{vel[k].x, vel[k].y} + gravity * dt;
+            const float v2 = v.x * v.x + v.y * v.y;
+            if (v2 > maxSpeed2) v = v * (maxSpeed / std::sqrt(v2));
+            if (fixedSlot[slots[k]]) v = {};
+            vel[k] = {v.x, v.y};
+            const Vec2 p = Vec2{cx[k], cy[k]} + v * dt;
+            ppx[k] = p.x;
+            ppy[k] = p.y;
+            minX = std::min(minX, p.x);
+            minY = std::min(minY, p.y);
+            maxX = std::max(maxX, p.x);
+            maxY = std::max(maxY, p.y);
+        }
+        boxes[c] = {minX, minY, maxX, maxY};
+    });
+    }
     float minX = std::numeric_limits<float>::max(), minY = minX;
     float maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
-    for (std::size_t k = 0; k < n; ++k) {
-        Vec2 v = Vec2{m_v[k].x, m_v[k].y} + gravity * dt;
-        const float v2 = v.x * v.x + v.y * v.y;
-        if (v2 > maxSpeed2) v = v * (maxSpeed / std::sqrt(v2));
-        if (m_fixedSlot[m_slot[k]]) v = {};
-        m_v[k] = {v.x, v.y};
-        const Vec2 p = Vec2{x[k], y[k]} + v * dt;
-        m_px[k] = p.x;
-        m_py[k] = p.y;
-        minX = std::min(minX, p.x);
-        minY = std::min(minY, p.y);
-        maxX = std::max(maxX, p.x);
-        maxY = std::max(maxY, p.y);
+    for (const ChunkBox& b : m_chunkBox) {
+        minX = std::min(minX, b.minX);
+        minY = std::min(minY, b.minY);
+        maxX = std::max(maxX, b.maxX);
+        maxY = std::max(maxY, b.maxY);
     }
     m_originX = minX;
     m_originY = minY;
@@ -184,8 +217,10 @@ void ParticleFluid::begin(std::span<const std::uint32_t> active, Vec2 gravity, f
     m_width = toCell((maxX - minX) * m_invQuant, kMaxCell) + 1;
     const float ox = m_originX, oy = m_originY, invH = m_invH, invQ = m_invQuant;
     const std::uint32_t width = m_width, lastX = m_width - 1;
-    for (std::size_t k = 0; k < n; ++k)
-        m_key[k] = toCell((m_py[k] - oy) * invH, lastRow) * width + toCell((m_px[k] - ox) * invQ, lastX);
+    overChunks(n, [&](std::size_t first, std::size_t last) {
+        for (std::size_t k = first; k < last; ++k)
+            m_key[k] = toCell((m_py[k] - oy) * invH, lastRow) * width + toCell((m_px[k] - ox) * invQ, lastX);
+    });
 
     // The sort carries each entry's place before it, then the particles follow.
     m_oldSlot.swap(m_slot);
@@ -207,31 +242,39 @@ void ParticleFluid::begin(std::span<const std::uint32_t> active, Vec2 gravity, f
     const Delta* oldV = m_oldV.data();
     float *cx = x.data(), *cy = y.data(), *sx = x0.data(), *sy = y0.data(), *ppx = m_px.data(), *ppy = m_py.data();
     Delta* v = m_v.data();
-    std::uint8_t anyFixed = 0;
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::uint32_t o = slots[k];
-        const std::uint32_t s = oldSlot[o];
-        slots[k] = s;
-        fixed[k] = fixedSlot[s];
-        anyFixed |= fixedSlot[s];
-        sx[k] = oldX[o];
-        sy[k] = oldY[o];
-        v[k] = oldV[o];
-        cx[k] = ppx[k] = oldPx[o];
-        cy[k] = ppy[k] = oldPy[o];
-    }
-    m_anyFixed = anyFixed != 0;
+    m_chunkFixed.resize(m_chunkBox.size());
+    std::uint8_t* chunkFixed = m_chunkFixed.data();
+    parallel(m_chunkBox.size(), [=](std::size_t c) {
+        std::uint8_t anyFixed = 0;
+        for (std::size_t k = c * kChunk; k < std::min(n, (c + 1) * kChunk); ++k) {
+            const std::uint32_t o = slots[k];
+            const std::uint32_t s = oldSlot[o];
+            slots[k] = s;
+            fixed[k] = fixedSlot[s];
+            anyFixed |= fixedSlot[s];
+            sx[k] = oldX[o];
+            sy[k] = oldY[o];
+            v[k] = oldV[o];
+            cx[k] = ppx[k] = oldPx[o];
+            cy[k] = ppy[k] = oldPy[o];
+        }
+        chunkFixed[c] = anyFixed;
+    });
+    m_anyFixed = std::any_of(m_chunkFixed.begin(), m_chunkFixed.end(), [](std::uint8_t f) { return f != 0; });
+    cutBands(n);
     findPairs();
     pairWeights();
 }
 
 // The working state back to the particles.
 void ParticleFluid::flush() {
-    for (std::size_t k = 0; k < m_slot.size(); ++k) {
-        const std::uint32_t s = m_slot[k];
-        m_pos[s] = {x[k], y[k]};
-        m_vel[s] = {m_v[k].x, m_v[k].y};
-    }
+    overChunks(m_slot.size(), [this](std::size_t first, std::size_t last) {
+        for (std::size_t k = first; k < last; ++k) {
+            const std::uint32_t s = m_slot[k];
+            m_pos[s] = {x[k], y[k]};
+            m_vel[s] = {m_v[k].x, m_v[k].y};
+        }
+    });
     m_carried = false;
 }
 
@@ -312,29 +355,76 @@ void ParticleFluid::radixSort(std::size_t n, std::uint32_t maxKey) {
 
 // Each pair once, from the particle that comes first: the rest of its row up to one range
 // to the right, then the window of the next row from one range left to one range right.
-// Both are contiguous runs of the sorted keys.
+// Both are contiguous runs of the sorted keys. The bands search apart when the step runs on
+// workers; their pairs, gathered in band order, are the list a single search makes.
 void ParticleFluid::findPairs() {
     const std::size_t n = m_slot.size();
-    const float h2 = m_h * m_h;
-    const float* px = m_px.data();
-    const float* py = m_py.data();
-    const std::uint64_t width = m_width, lastX = m_width - 1;
     // Room for a dense packing; grown (rarely) when a step needs more.
     if (m_pj.size() < 8 * n + 64) {
         m_pj.resize(8 * n + 64);
         m_dx.resize(8 * n + 64);
         m_dy.resize(8 * n + 64);
     }
-    std::size_t count = 0, capacity = m_pj.size();
-    std::uint32_t* outJ = m_pj.data();
-    float* outX = m_dx.data();
-    float* outY = m_dy.data();
     // Past the last key: sentinels above every bound, so the walks need no end test.
     m_key.resize(n + kSentinels);
     std::fill(m_key.begin() + static_cast<std::ptrdiff_t>(n), m_key.end(), kSentinel);
+    const std::size_t bands = m_bandStart.size() - 1;
+    std::size_t count = 0;
+    if (!m_parallel || bands < 2) {
+        count = searchPairs(0, n, m_pj, m_dx, m_dy, 0, m_runStart.data());
+    } else {
+        if (m_bandPairs.size() < bands) m_bandPairs.resize(kMaxBands + 1);
+        std::uint32_t* runStart = m_runStart.data();
+        parallel(bands, [this, runStart](std::size_t band) {
+            BandPairs& out = m_bandPairs[band];
+            const std::size_t first = m_bandStart[band], last = m_bandStart[band + 1];
+            if (out.j.size() < 8 * (last - first) + 64) {
+                out.j.resize(8 * (last - first) + 64);
+                out.dx.resize(out.j.size());
+                out.dy.resize(out.j.size());
+            }
+            out.count = searchPairs(first, last, out.j, out.dx, out.dy, 0, runStart);
+        });
+        for (std::size_t band = 0; band < bands; ++band) count += m_bandPairs[band].count;
+        if (m_pj.size() < count) {
+            m_pj.resize(2 * count);
+            m_dx.resize(2 * count);
+            m_dy.resize(2 * count);
+        }
+        // Each band's pairs to their place in the list, its runs moved with them.
+        parallel(bands, [this, runStart](std::size_t band) {
+            std::size_t at = 0;
+            for (std::size_t b = 0; b < band; ++b) at += m_bandPairs[b].count;
+            const BandPairs& from = m_bandPairs[band];
+            std::copy_n(from.j.data(), from.count, m_pj.data() + at);
+            std::copy_n(from.dx.data(), from.count, m_dx.data() + at);
+            std::copy_n(from.dy.data(), from.count, m_dy.data() + at);
+            const auto shift = static_cast<std::uint32_t>(at);
+            for (std::size_t i = m_bandStart[band]; i < m_bandStart[band + 1]; ++i) runStart[i] += shift;
+        });
+    }
+    m_pairCount = count;
+    m_runStart[n] = static_cast<std::uint32_t>(count);
+    if (m_term.size() < count) m_term.resize(m_pj.size());
+}
+
+std::size_t ParticleFluid::searchPairs(std::size_t first, std::size_t last, std::vector<std::uint32_t>& js,
+                                       std::vector<float>& dxs, std::vector<float>& dys, std::size_t count,
+                                       std::uint32_t* runStart) {
+    if (first >= last) return count;
+    const float h2 = m_h * m_h;
+    const float* px = m_px.data();
+    const float* py = m_py.data();
+    const std::uint64_t width = m_width, lastX = m_width - 1;
+    std::size_t capacity = js.size();
+    std::uint32_t* outJ = js.data();
+    float* outX = dxs.data();
+    float* outY = dys.data();
     const std::uint32_t* keys = m_key.data();
-    std::size_t sameEnd = 0, lo = 0, hi = 0;
-    std::uint64_t rowBase = 0, rowLimit = width;
+    // The walks start at the band's first particle: every end they look for lies at or
+    // after it, and they find it from any start before it.
+    std::size_t sameEnd = first, lo = first, hi = first;
+    std::uint64_t rowBase = keys[first] / width * width, rowLimit = rowBase + width;
     // Each end moves on by about one place per particle: two steps without a branch, and
     // a loop that is seldom entered for the rest.
     auto walk = [keys](std::size_t& at, std::uint32_t bound, bool inclusive) {
@@ -352,8 +442,8 @@ void ParticleFluid::findPairs() {
     const std::uint8_t* fixed = m_fixed.data();
     const bool anyFixed = m_anyFixed;
     auto fixedI = [fixed, anyFixed](std::size_t i) { return anyFixed && fixed[i] != 0; };
-    for (std::size_t i = 0; i < n; ++i) {
-        m_runStart[i] = static_cast<std::uint32_t>(count);
+    for (std::size_t i = first; i < last; ++i) {
+        runStart[i] = static_cast<std::uint32_t>(count);
         const std::uint64_t key = keys[i];
         if (key >= rowLimit) {
             rowBase = key / width * width;
@@ -370,12 +460,12 @@ void ParticleFluid::findPairs() {
         const std::size_t need = (sameEnd - i - 1) + (hi - lo);
         if (count + need > capacity) {
             capacity = 2 * capacity + need;
-            m_pj.resize(capacity);
-            m_dx.resize(capacity);
-            m_dy.resize(capacity);
-            outJ = m_pj.data();
-            outX = m_dx.data();
-            outY = m_dy.data();
+            js.resize(capacity);
+            dxs.resize(capacity);
+            dys.resize(capacity);
+            outJ = js.data();
+            outX = dxs.data();
+            outY = dys.data();
         }
         const float xi = px[i], yi = py[i];
         if (fixedI(i)) {
@@ -413,9 +503,29 @@ void ParticleFluid::findPairs() {
             count += dx * dx + dy * dy < h2 ? 1u : 0u;
         }
     }
-    m_pairCount = count;
-    m_runStart[n] = static_cast<std::uint32_t>(count);
-    if (m_term.size() < count) m_term.resize(m_pj.size());
+    return count;
+}
+
+// The bands: whole rows, cut once a band holds its share of the particles.
+void ParticleFluid::cutBands(std::size_t n) {
+    m_bandStart.clear();
+    m_bandStart.push_back(0);
+    const std::size_t target = std::max(kMinBand, (n + kMaxBands - 1) / kMaxBands);
+    const std::uint32_t* keys = m_key.data();
+    const std::uint64_t width = m_width;
+    std::size_t at = 0;
+    while (at + target < n) {
+        // The first particle of the row after that of the band's last particle.
+        const std::uint64_t nextRow = (keys[at + target - 1] / width + 1) * width;
+        const std::size_t cut = static_cast<std::size_t>(
+            std::lower_bound(keys + at + target, keys + n, nextRow,
+                             [](std::uint32_t key, std::uint64_t row) { return key < row; }) -
+            keys);
+        if (cut >= n) break;
+        m_bandStart.push_back(cut);
+        at = cut;
+    }
+    m_bandStart.push_back(n);
 }
 
 // Weights and unit vectors, in one loop over all pairs that the compiler vectorises. Two
@@ -426,18 +536,20 @@ void ParticleFluid::pairWeights() {
     const float* dxs = m_dx.data();
     const float* dys = m_dy.data();
     Term* term = m_term.data();
-    for (std::size_t p = 0; p < count; ++p) {
-        const float dx = dxs[p], dy = dys[p];
-        const float d2 = dx * dx + dy * dy;
-        const bool apart = d2 > 1e-12f;
-        const float d = std::sqrt(apart ? d2 : 1.0f);
-        const float back = -1.0f / d;  // u points from j back to i
-        const float w = apart ? 1.0f - d * invH : 1.0f;
-        term[p].w = w;
-        term[p].w2 = w * w;
-        term[p].ux = apart ? dx * back : -1.0f;
-        term[p].uy = apart ? dy * back : 0.0f;
-    }
+    overChunks(count, [=](std::size_t first, std::size_t last) {
+        for (std::size_t p = first; p < last; ++p) {
+            const float dx = dxs[p], dy = dys[p];
+            const float d2 = dx * dx + dy * dy;
+            const bool apart = d2 > 1e-12f;
+            const float d = std::sqrt(apart ? d2 : 1.0f);
+            const float back = -1.0f / d;  // u points from j back to i
+            const float w = apart ? 1.0f - d * invH : 1.0f;
+            term[p].w = w;
+            term[p].w2 = w * w;
+            term[p].ux = apart ? dx * back : -1.0f;
+            term[p].uy = apart ? dy * back : 0.0f;
+        }
+    });
 }
 
 // Weights and directions at the corrected positions, for a further relaxation round, in
@@ -474,12 +586,16 @@ void ParticleFluid::refreshPairs() {
 // the other sign: four lanes at once.
 void ParticleFluid::accumulateDensity() {
     const std::size_t n = m_slot.size();
-    m_density.assign(n, Density{0.0f, 0.0f, 0.0f, 0.0f});
+    m_density.resize(n);
     Density* density = m_density.data();
+    overChunks(n, [density](std::size_t first, std::size_t last) {
+        std::fill(density + first, density + last, Density{0.0f, 0.0f, 0.0f, 0.0f});
+    });
     const std::uint32_t* run = m_runStart.data();
     const std::uint32_t* pj = m_pj.data();
     const Term* term = m_term.data();
-    for (std::size_t i = 0; i < n; ++i) {
+    overBands([=](std::size_t first, std::size_t last) {
+    for (std::size_t i = first; i < last; ++i) {
         float s0 = 0.0f, s1 = 0.0f, s2 = 0.0f, s3 = 0.0f;
         const std::uint32_t end = run[i + 1];
         for (std::uint32_t p = run[i]; p < end; ++p) {
@@ -501,6 +617,7 @@ void ParticleFluid::accumulateDensity() {
         self.gx -= s2;
         self.gy -= s3;
     }
+    });
 }
 
 // Per particle, from its density: its pressure and its near push. The density constraint
@@ -520,16 +637,19 @@ void ParticleFluid::pressureCoefficients() {
     m_coef.resize(n);
     Coefficients* coef = m_coef.data();
     const Density* density = m_density.data();
-    for (std::size_t i = 0; i < n; ++i) {
-        const Density d = density[i];
-        float c = d.rho * invRest - 1.0f;
-        c = c < 0.0f ? c * cohesion : c;
-        const float f = m_fixed[i] ? 1.0f : 0.0f;
-        coef[i].a = (1.0f - f) * aScale * c / (4.0f * (d.rho + d.gx * d.gx + d.gy * d.gy) + eps);
-        coef[i].b = (1.0f - f) * bScale * d.rhoNear;
-        coef[i].f = f;
-        coef[i].unused = 0.0f;
-    }
+    const std::uint8_t* fixed = m_fixed.data();
+    overChunks(n, [=](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) {
+            const Density d = density[i];
+            float c = d.rho * invRest - 1.0f;
+            c = c < 0.0f ? c * cohesion : c;
+            const float f = fixed[i] ? 1.0f : 0.0f;
+            coef[i].a = (1.0f - f) * aScale * c / (4.0f * (d.rho + d.gx * d.gx + d.gy * d.gy) + eps);
+            coef[i].b = (1.0f - f) * bScale * d.rhoNear;
+            coef[i].f = f;
+            coef[i].unused = 0.0f;
+        }
+    });
 }
 
 // Moves each pair apart by (a_i + a_j) w + (b_i + b_j) w^2 along the line between them.
@@ -546,12 +666,14 @@ template <bool kWithFixed>
 void ParticleFluid::movePairsWith() {
     const std::size_t n = m_slot.size();
     const Coefficients* coef = m_coef.data();
-    m_delta.assign(n, Delta{0.0f, 0.0f});
+    m_delta.resize(n);
     Delta* delta = m_delta.data();
+    overChunks(n, [delta](std::size_t first, std::size_t last) { std::fill(delta + first, delta + last, Delta{0.0f, 0.0f}); });
     const std::uint32_t* run = m_runStart.data();
     const std::uint32_t* pj = m_pj.data();
     const Term* term = m_term.data();
-    for (std::size_t i = 0; i < n; ++i) {
+    overBands([=](std::size_t first, std::size_t last) {
+    for (std::size_t i = first; i < last; ++i) {
         const float ai = coef[i].a, bi = coef[i].b;
         [[maybe_unused]] const float fi = coef[i].f;
         float sx = 0.0f, sy = 0.0f;
@@ -575,14 +697,17 @@ void ParticleFluid::movePairsWith() {
         delta[i].x += sx;
         delta[i].y += sy;
     }
+    });
     float* px = x.data();
     float* py = y.data();
     const std::uint8_t* fixed = m_fixed.data();
-    for (std::size_t i = 0; i < n; ++i) {
-        const float m = fixed[i] ? 0.0f : 1.0f;
-        px[i] += m * delta[i].x;
-        py[i] += m * delta[i].y;
-    }
+    overChunks(n, [=](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) {
+            const float m = fixed[i] ? 0.0f : 1.0f;
+            px[i] += m * delta[i].x;
+            py[i] += m * delta[i].y;
+        }
+    });
 }
 
 void ParticleFluid::relax() {
@@ -613,9 +738,14 @@ void ParticleFluid::finish(float dt, bool last) {
     }
     const float invDt = 1.0f / dt;
     Delta* v = m_v.data();
-    for (std::size_t i = 0; i < n; ++i) {
-        v[i].x = (x[i] - x0[i]) * invDt;
-        v[i].y = (y[i] - y0[i]) * invDt;
+    {
+        const float *cx = x.data(), *cy = y.data(), *sx = x0.data(), *sy = y0.data();
+        overChunks(n, [=](std::size_t first, std::size_t end) {
+            for (std::size_t i = first; i < end; ++i) {
+                v[i].x = (cx[i] - sx[i]) * invDt;
+                v[i].y = (cy[i] - sy[i]) * invDt;
+            }
+        });
     }
     // Half the impulse factor, apart and approaching: min(0.25, w (sigma + damping)) / 2.
     const float halfApart = 0.5f * std::clamp(m_params.viscosity, 0.0f, 1.0f);
@@ -625,9 +755,11 @@ void ParticleFluid::finish(float dt, bool last) {
     const Term* term = m_term.data();
     // Jacobi: every pair sees the velocities from before the viscosity, the changes are
     // summed apart (no chain of updates through one particle, and no order dependence).
-    m_delta.assign(n, Delta{0.0f, 0.0f});
+    m_delta.resize(n);
     Delta* dv = m_delta.data();
-    for (std::size_t i = 0; i < n; ++i) {
+    overChunks(n, [dv](std::size_t first, std::size_t end) { std::fill(dv + first, dv + end, Delta{0.0f, 0.0f}); });
+    overBands([=](std::size_t first, std::size_t bandEnd) {
+    for (std::size_t i = first; i < bandEnd; ++i) {
         const float vxi = v[i].x, vyi = v[i].y;
         float sx = 0.0f, sy = 0.0f;
         const std::uint32_t end = run[i + 1];
@@ -647,6 +779,7 @@ void ParticleFluid::finish(float dt, bool last) {
         dv[i].x += sx;
         dv[i].y += sy;
     }
+    });
     writeBack(dt, dv, last);
 }
 
@@ -670,22 +803,25 @@ void ParticleFluid::writeBack(float dt, const Delta* dv, bool last) {
         const float f = speed > drag ? 1.0f - drag / speed : 0.0f;
         return Delta{vx * f, vy * f};
     };
-    if (dv) {
-        for (std::size_t k = 0; k < n; ++k) out[k] = dragged(v[k].x + dv[k].x, v[k].y + dv[k].y);
-    } else {
-        // Without viscosity the velocities come straight from the motion, in this pass.
-        for (std::size_t k = 0; k < n; ++k) out[k] = dragged((px[k] - sx[k]) * invDt, (py[k] - sy[k]) * invDt);
-    }
-    // A fixed particle stays where it was, at rest.
-    if (m_anyFixed) {
-        const std::uint8_t* fixed = m_fixed.data();
-        for (std::size_t k = 0; k < n; ++k) {
-            if (!fixed[k]) continue;
-            px[k] = sx[k];
-            py[k] = sy[k];
-            out[k] = {0.0f, 0.0f};
+    const std::uint8_t* fixed = m_anyFixed ? m_fixed.data() : nullptr;
+    overChunks(n, [=](std::size_t first, std::size_t lastK) {
+        if (dv) {
+            for (std::size_t k = first; k < lastK; ++k) out[k] = dragged(v[k].x + dv[k].x, v[k].y + dv[k].y);
+        } else {
+            // Without viscosity the velocities come straight from the motion, in this pass.
+            for (std::size_t k = first; k < lastK; ++k)
+                out[k] = dragged((px[k] - sx[k]) * invDt, (py[k] - sy[k]) * invDt);
         }
-    }
+        // A fixed particle stays where it was, at rest.
+        if (fixed) {
+            for (std::size_t k = first; k < lastK; ++k) {
+                if (!fixed[k]) continue;
+                px[k] = sx[k];
+                py[k] = sy[k];
+                out[k] = {0.0f, 0.0f};
+            }
+        }
+    });
     if (last) flush();
     else m_carried = true;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <mivo/platform/physics/PhysicsTypes.h>
+#include <mivo/platform/water/WorkerPool.h>
 
 namespace Mivo::platform::water {
 
@@ -60,8 +61,18 @@ float perSubstep(float share, int substeps);
 // up to one range to the right, and one window of the next row, one range to each side:
 // two contiguous runs of the sorted keys, whose ends only move forward from particle to
 // particle. Nothing is allocated once the buffers have grown to the water's size.
+//
+// The passes may run on a pool of workers. The working set is cut into bands of whole
+// rows (at least 256 particles each, about 32 bands at most; where the cuts fall depends
+// on the particles alone): a pair reaches at most the next row, so a band's pairs touch
+// only its own particles and the first row of the next band. The passes that add up over
+// pairs run the even bands, then the odd ones, each band in order: the same sums in the
+// same order whatever the number of workers, and the same positions bit for bit. The
+// passes over particles or pairs alone are cut into chunks of any size.
 class ParticleFluid {
 public:
+    // The workers the passes run on (null: in place). The pool outlives the fluid's use of it.
+    void setPool(WorkerPool* pool) { m_pool = pool; }
     void setParams(const FluidParams& params);
     const FluidParams& params() const { return m_params; }
     float interactionRadius() const { return m_h; }
@@ -99,6 +110,36 @@ public:
 
 
 private:
+    // f(task) for each task, on the workers when this step uses them.
+    template <class F>
+    void parallel(std::size_t tasks, F&& f) {
+        if (m_parallel)
+            m_pool->run(tasks, f);
+        else
+            for (std::size_t t = 0; t < tasks; ++t) f(t);
+    }
+    // f(first, last) over [0, count) in chunks.
+    template <class F>
+    void overChunks(std::size_t count, F&& f) {
+        constexpr std::size_t kChunk = 2048;
+        const std::size_t chunks = (count + kChunk - 1) / kChunk;
+        parallel(chunks, [&](std::size_t c) { f(c * kChunk, std::min(count, (c + 1) * kChunk)); });
+    }
+    // f(first, last) for every band: the even ones, then the odd ones.
+    template <class F>
+    void overBands(F&& f) {
+        const std::size_t bands = m_bandStart.size() - 1;
+        for (std::size_t phase = 0; phase < 2; ++phase)
+            parallel((bands + 1 - phase) / 2, [&](std::size_t t) {
+                const std::size_t b = 2 * t + phase;
+                f(m_bandStart[b], m_bandStart[b + 1]);
+            });
+    }
+    void cutBands(std::size_t n);
+    // The pairs of the particles [first, last) into j, dx, dy from `count` on (the buffers
+    // grown when they must), each particle's first pair into runStart; returns the count.
+    std::size_t searchPairs(std::size_t first, std::size_t last, std::vector<std::uint32_t>& js, std::vector<float>& dxs,
+                            std::vector<float>& dys, std::size_t count, std::uint32_t* runStart);
     bool sameAsLast(std::span<const std::uint32_t> active) const;
     void startOrder(std::span<const std::uint32_t> active);
     void sortByKey(std::size_t n, std::uint32_t maxKey);
@@ -114,6 +155,23 @@ private:
     struct Delta;
     void writeBack(float dt, const Delta* dv, bool last);
     void flush();
+
+    WorkerPool* m_pool = nullptr;
+    bool m_parallel = false;  // this step's passes run on the pool
+    std::vector<std::size_t> m_bandStart;  // the bands: [m_bandStart[b], m_bandStart[b + 1])
+    // Each band's pairs while the bands search apart, then gathered into the pair list.
+    struct BandPairs {
+        std::vector<std::uint32_t> j;
+        std::vector<float> dx, dy;
+        std::size_t count = 0;
+    };
+    std::vector<BandPairs> m_bandPairs;
+    struct ChunkBox {
+        float minX, minY, maxX, maxY;
+    };
+    std::vector<ChunkBox> m_chunkBox;      // per chunk of particles, in `begin`
+    std::vector<std::uint8_t> m_chunkFixed;
+    static constexpr std::size_t kMinBand = 256, kMaxBands = 32;
 
     FluidParams m_params;
     float m_h = 0.28f;

@@ -42,6 +42,12 @@ bool WaterKit::configure(const WaterSettings& settings) {
         return false;
     }
     m_settings = settings;
+    const int workers = settings.workerCount();
+    if (!m_pool || m_pool->workers() != workers) {
+        m_fluid.setPool(nullptr);
+        m_pool = std::make_unique<WorkerPool>(workers);
+    }
+    m_fluid.setPool(m_pool.get());
     FluidParams params = settings.fluid;
     params.radius = settings.dropRadius;
     m_fluid.setParams(params);

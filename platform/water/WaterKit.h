@@ -12,6 +12,7 @@
 #include <mivo/platform/water/DropSleep.h>
 #include <mivo/platform/water/ParticleFluid.h>
 #include <mivo/platform/water/WaterSettings.h>
+#include <mivo/platform/water/WorkerPool.h>
 
 namespace Mivo::platform::water {
 
@@ -62,6 +63,8 @@ public:
     // old ones. New settings rebuild the store: every drop waiting, as after a reset.
     bool configure(const WaterSettings& settings);
     const WaterSettings& settings() const { return m_settings; }
+    // The threads that step the fluid, this one included.
+    int workers() const { return m_pool ? m_pool->workers() : 1; }
 
     // The four operations.
     int defaultDropCount() const { return m_defaultDropCount; }
@@ -131,6 +134,7 @@ private:
 
     physics::PhysicsWorld* m_world = nullptr;
     WaterSettings m_settings;
+    std::unique_ptr<WorkerPool> m_pool;  // made with the settings, kept until they change its size
     ParticleFluid m_fluid;
     DropCollision m_collision;
     DropSleep m_sleep;

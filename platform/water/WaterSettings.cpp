@@ -1,6 +1,9 @@
 #include <mivo/platform/water/WaterSettings.h>
 
+#include <algorithm>
 #include <cmath>
+
+#include <mivo/platform/water/WorkerPool.h>
 
 namespace Mivo::platform::water {
 namespace {
@@ -51,9 +54,16 @@ std::vector<std::string> WaterSettings::faults() const {
             "fluid sleep speed must be between 0 (never) and 1");
     require(f, std::isfinite(fluid.sleepTime) && fluid.sleepTime > 0.0f && fluid.sleepTime <= 60.0f,
             "fluid sleep time must be above 0 and at most 60 seconds");
+    require(f, workers >= 0 && workers <= 16, "workers must be 0 (as the machine allows) to 16");
     require(f, fluid.substeps >= 1 && fluid.substeps <= 8, "fluid substeps must be 1 to 8");
     require(f, fluid.relaxIterations >= 1 && fluid.relaxIterations <= 8, "fluid relax iterations must be 1 to 8");
     return f;
+}
+
+int WaterSettings::workerCount() const {
+    if (workers > 0) return workers;
+    constexpr int kStoreForWorkers = 1000, kMostWorkers = 4;
+    return storeSize < kStoreForWorkers ? 1 : std::min(kMostWorkers, WorkerPool::cores());
 }
 
 }  // namespace Mivo::platform::water

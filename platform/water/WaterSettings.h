@@ -31,6 +31,12 @@ struct WaterSettings {
     Vec2 worldMax{0.0f, 0.0f};
     bool hasWorldBounds() const { return worldMax.x > worldMin.x && worldMax.y > worldMin.y; }
     FluidParams fluid;              // tuning of the fluid (its radius is dropRadius)
+    // Threads that step the fluid, the calling one included; 0: the machine's cores, up to
+    // 4, and 1 for a store of fewer than 1000 drops (where more do not pay). The same scene
+    // gives the same positions bit for bit with any number.
+    int workers = 0;
+    // What 0 comes to for this store on this machine.
+    int workerCount() const;
 
     // One line per faulty setting; empty when the settings can be used.
     std::vector<std::string> faults() const;

@@ -219,7 +219,8 @@ TEST_F(LevelEndTest, ADropFallingOutOfTheWorldDoesNotKeepTheLevelOpen) {
     int n = 0;
     for (; n < 60 * 25 && !failPanel().activeSelf(); ++n) frames(1);
     EXPECT_TRUE(failPanel().activeSelf());
-    EXPECT_GT(fastestDrop(), game::StillWater::kRestSpeed) << "the lost drop still falls";
+    // Far below every collider, the water takes the lost drop out of play on its way down.
+    EXPECT_TRUE(kit->leftWorld(static_cast<Mivo::platform::water::DropId>(kit->storeSize() - 1)));
 }
 
 TEST_F(LevelEndTest, DropsTremblingForEverDoNotKeepAMissOpen) {

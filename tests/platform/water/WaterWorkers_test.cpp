@@ -1,0 +1,92 @@
+// The fluid's workers: the pool runs every task of every pass once, on its threads and the
+// calling one; and a scene poured with 1, 2, 3 or 4 workers gives the same positions bit for
+// bit. In the "threads" label, so the ThreadSanitizer build runs them too.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "bench/WaterBenchScene.h"
+#include <mivo/platform/water/WorkerPool.h>
+
+// A namespace of its own, not an anonymous one: its using-directives stay out of the other
+// test files of a unity build.
+namespace waterworkerstest {
+
+using namespace Mivo::platform::water;
+
+TEST(WaterWorkersTest, ThePoolRunsEveryTaskOfEveryPassOnce) {
+    for (const int workers : {1, 2, 4}) {
+        SCOPED_TRACE(workers);
+        WorkerPool pool(workers);
+        EXPECT_EQ(pool.workers(), workers);
+        std::vector<std::atomic<int>> runs(64);
+        std::mutex mutex;
+        std::set<std::thread::id> threads;
+        // Passes back to back (as in a step), and after pauses long enough for the workers
+        // to fall asleep; of every size, none and one included.
+        for (int pass = 0; pass < 400; ++pass) {
+            const std::size_t tasks = static_cast<std::size_t>(pass % 66) % 65;
+            for (auto& r : runs) r.store(0);
+            pool.run(tasks, [&](std::size_t t) {
+                runs[t].fetch_add(1);
+                std::lock_guard<std::mutex> lock(mutex);
+                threads.insert(std::this_thread::get_id());
+            });
+            for (std::size_t t = 0; t < runs.size(); ++t) ASSERT_EQ(runs[t].load(), t < tasks ? 1 : 0) << "pass " << pass;
+            if (pass % 100 == 99) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_LE(threads.size(), static_cast<std::size_t>(workers));
+        if (workers == 1) {
+            EXPECT_EQ(threads, std::set<std::thread::id>{std::this_thread::get_id()});
+        }
+    }
+}
+
+// The positions' bits after ten seconds of the measuring scene's pour of 2000 drops: the
+// water in the air, on the platforms and in the pool, the working set cut into bands.
+std::uint64_t positionsHash(int workers) {
+    WaterSettings settings;
+    settings.workers = workers;
+    waterbench::BoxScene scene(2000, settings);
+    EXPECT_EQ(scene.kit->workers(), workers);
+    for (int step = 0; step < 600; ++step) scene.step();
+    std::uint64_t h = 1469598103934665603ull;
+    for (DropId d = 0; d < 2000; ++d) {
+        const Vec2 p = scene.kit->position(d);
+        for (const float v : {p.x, p.y}) {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &v, sizeof bits);
+            h = (h ^ bits) * 1099511628211ull;
+        }
+    }
+    EXPECT_GT(scene.kit->activeDrops().size(), 1500u);
+    return h;
+}
+
+TEST(WaterWorkersTest, AnyNumberOfWorkersGivesTheSamePositionsBitForBit) {
+    const std::uint64_t one = positionsHash(1);
+    for (const int workers : {2, 3, 4}) EXPECT_EQ(positionsHash(workers), one) << workers << " workers";
+}
+
+TEST(WaterWorkersTest, TheDefaultIsTheCoresUpToFourAndOneForASmallStore) {
+    WaterSettings s;
+    s.storeSize = 999;
+    EXPECT_EQ(s.workerCount(), 1);
+    s.storeSize = 1000;
+    EXPECT_EQ(s.workerCount(), std::min(4, WorkerPool::cores()));
+    s.workers = 3;
+    s.storeSize = 10;
+    EXPECT_EQ(s.workerCount(), 3);  // asked for, whatever the store
+    s.workers = 17;
+    EXPECT_FALSE(s.faults().empty());
+}
+
+}  // namespace waterworkerstest
