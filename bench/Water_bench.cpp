@@ -57,12 +57,14 @@ double medianOf(std::vector<double> v) {
 // where it was still going on at the last step noted.
 class RestClock {
 public:
-    void note(const waterbench::BoxScene& scene, int drops) {
+    void note(const waterbench::BoxScene& scene) {
         const float t = scene.clock() - scene.pourSeconds();
         const auto m = scene.motion();
         m_above = m.abovePool > 0;
         m_moving = !m.atRest();
-        m_awake = scene.kit->lastRestingCount() < static_cast<std::size_t>(drops);
+        // Drops out of the world are out of play: every drop in play asleep is all.
+        m_awake = scene.kit->lastRestingCount() < scene.kit->activeDrops().size() ||
+                  scene.kit->countIn(Mivo::platform::water::DropState::Waiting) > 0;
         if (m_above) m_lastAbove = t;
         if (m_moving) m_lastMoving = t;
         if (m_awake) m_lastAwake = t;
@@ -83,37 +85,33 @@ private:
     bool m_above = true, m_moving = true, m_awake = true;
 };
 
-// The box without a ceiling: what a splash throws over the walls falls out of the world.
-// The arguments: the drops, and the workers that step the fluid.
-// `moving_ms` is the median step from 1 to 10 s after the pour began (the water on the
-// move), `settled_ms` that of the second after 20 s past the pour, once it all sleeps.
+// The arguments: the drops, the workers that step the fluid, and whether the box has a
+// ceiling (1) or not (0: what a splash throws over the walls falls out of the world).
+// `settled_ms` is the median step of the second after 20 s past the pour.
 void BM_WaterStep(benchmark::State& state) {
     const auto drops = static_cast<int>(state.range(0));
     Mivo::platform::water::WaterSettings settings;
     settings.workers = static_cast<int>(state.range(1));
+    const bool ceiling = state.range(2) != 0;
     for (auto _ : state) {
-        waterbench::BoxScene scene(drops, settings, false);
-        std::vector<double> ms, moving;
+        waterbench::BoxScene scene(drops, settings, ceiling);
+        std::vector<double> ms;
         const float until = scene.pourSeconds() + 10.0f;
         ms.reserve(static_cast<std::size_t>(until * 60.0f) + 2);
-        moving.reserve(600);
         double total = 0.0;
         RestClock rest;
         while (scene.clock() < until) {
-            const float t = scene.clock();
             const double s = scene.step();
             total += s;
             ms.push_back(s * 1000.0);
-            if (t >= 1.0f && t < 10.0f) moving.push_back(s * 1000.0);
-            rest.note(scene, drops);
+            rest.note(scene);
         }
         state.SetIterationTime(total / static_cast<double>(ms.size()));
         report(state, scene, ms, drops);
-        state.counters["moving_ms"] = medianOf(moving);
         // Untimed, on to 20 s after the pour; then a second of settled steps, timed.
         while (scene.clock() < scene.pourSeconds() + 20.0f) {
             scene.step();
-            rest.note(scene, drops);
+            rest.note(scene);
         }
         rest.report(state);
         std::vector<double> settled;
@@ -123,10 +121,10 @@ void BM_WaterStep(benchmark::State& state) {
         state.counters["escaped"] = scene.kit->leftWorldCount();
     }
 }
-// Drops and workers (0: the default for the store on this machine).
+// Drops, workers (0: the default for the store on this machine), ceiling.
 BENCHMARK(BM_WaterStep)
-    ->ArgsProduct({{200, 1000, 3000, 10000}, {1, 2, 4}})
-    ->ArgNames({"drops", "workers"})
+    ->ArgsProduct({{200, 1000, 3000, 10000}, {1, 2, 4}, {0, 1}})
+    ->ArgNames({"drops", "workers", "ceiling"})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);

@@ -95,8 +95,8 @@ void ParticleFluid::resize(std::size_t slots) {
     m_mark.assign(slots, 0);
     m_stamp = 0;
     m_bandStart.reserve(kMaxBands + 2);
-    m_chunkBox.reserve(slots / 2048 + 2);
-    m_chunkFixed.reserve(slots / 2048 + 2);
+    m_chunkBox.reserve(slots / 256 + 2);
+    m_chunkFixed.reserve(slots / 256 + 2);
 }
 
 // Usually the same particles as in the last step.
@@ -172,7 +172,7 @@ void ParticleFluid::begin(std::span<const std::uint32_t> active, Vec2 gravity, f
     const float maxSpeed2 = maxSpeed * maxSpeed;
     // Each chunk's box of the predicted positions, then theirs: a minimum is the same in
     // any order.
-    constexpr std::size_t kChunk = 2048;
+    const std::size_t kChunk = chunkFor(n);
     m_chunkBox.resize((n + kChunk - 1) / kChunk);
     {
         Delta* vel = m_v.data();
@@ -242,6 +242,9 @@ void ParticleFluid::begin(std::span<const std::uint32_t> active, Vec2 gravity, f
     const Delta* oldV = m_oldV.data();
     float *cx = x.data(), *cy = y.data(), *sx = x0.data(), *sy = y0.data(), *ppx = m_px.data(), *ppy = m_py.data();
     Delta* v = m_v.data();
+    // The density pass adds up from zero: cleared here, in a pass over the particles anyway.
+    m_density.resize(n);
+    Density* density = m_density.data();
     m_chunkFixed.resize(m_chunkBox.size());
     std::uint8_t* chunkFixed = m_chunkFixed.data();
     parallel(m_chunkBox.size(), [=](std::size_t c) {
@@ -257,6 +260,7 @@ void ParticleFluid::begin(std::span<const std::uint32_t> active, Vec2 gravity, f
             v[k] = oldV[o];
             cx[k] = ppx[k] = oldPx[o];
             cy[k] = ppy[k] = oldPy[o];
+            density[k] = Density{0.0f, 0.0f, 0.0f, 0.0f};
         }
         chunkFixed[c] = anyFixed;
     });
@@ -584,13 +588,14 @@ void ParticleFluid::refreshPairs() {
 // the density constraint's gradient follows (d(w^2)/dr = -2w, in units of 1/h). Each pair
 // adds w (w, w^2, u) to j and to a running sum for i, whose direction part i takes with
 // the other sign: four lanes at once.
-void ParticleFluid::accumulateDensity() {
+void ParticleFluid::accumulateDensity(bool zeroed) {
     const std::size_t n = m_slot.size();
     m_density.resize(n);
     Density* density = m_density.data();
-    overChunks(n, [density](std::size_t first, std::size_t last) {
-        std::fill(density + first, density + last, Density{0.0f, 0.0f, 0.0f, 0.0f});
-    });
+    if (!zeroed)
+        overChunks(n, [density](std::size_t first, std::size_t last) {
+            std::fill(density + first, density + last, Density{0.0f, 0.0f, 0.0f, 0.0f});
+        });
     const std::uint32_t* run = m_runStart.data();
     const std::uint32_t* pj = m_pj.data();
     const Term* term = m_term.data();
@@ -638,8 +643,12 @@ void ParticleFluid::pressureCoefficients() {
     Coefficients* coef = m_coef.data();
     const Density* density = m_density.data();
     const std::uint8_t* fixed = m_fixed.data();
+    // The pair pass that follows adds the moves up from zero.
+    m_delta.resize(n);
+    Delta* delta = m_delta.data();
     overChunks(n, [=](std::size_t first, std::size_t last) {
         for (std::size_t i = first; i < last; ++i) {
+            delta[i] = Delta{0.0f, 0.0f};
             const Density d = density[i];
             float c = d.rho * invRest - 1.0f;
             c = c < 0.0f ? c * cohesion : c;
@@ -666,9 +675,7 @@ template <bool kWithFixed>
 void ParticleFluid::movePairsWith() {
     const std::size_t n = m_slot.size();
     const Coefficients* coef = m_coef.data();
-    m_delta.resize(n);
-    Delta* delta = m_delta.data();
-    overChunks(n, [delta](std::size_t first, std::size_t last) { std::fill(delta + first, delta + last, Delta{0.0f, 0.0f}); });
+    Delta* delta = m_delta.data();  // cleared by pressureCoefficients
     const std::uint32_t* run = m_runStart.data();
     const std::uint32_t* pj = m_pj.data();
     const Term* term = m_term.data();
@@ -712,11 +719,11 @@ void ParticleFluid::movePairsWith() {
 
 void ParticleFluid::relax() {
     if (m_slot.empty()) return;
-    accumulateDensity();
+    accumulateDensity(true);
     for (int iter = 0; iter < m_params.relaxIterations; ++iter) {
         if (iter > 0) {
             refreshPairs();
-            accumulateDensity();
+            accumulateDensity(false);
         }
         pressureCoefficients();
         movePairs();
@@ -738,12 +745,16 @@ void ParticleFluid::finish(float dt, bool last) {
     }
     const float invDt = 1.0f / dt;
     Delta* v = m_v.data();
+    m_delta.resize(n);
+    Delta* dv = m_delta.data();
     {
+        // The velocities from the motion, and the changes the viscosity adds up cleared.
         const float *cx = x.data(), *cy = y.data(), *sx = x0.data(), *sy = y0.data();
         overChunks(n, [=](std::size_t first, std::size_t end) {
             for (std::size_t i = first; i < end; ++i) {
                 v[i].x = (cx[i] - sx[i]) * invDt;
                 v[i].y = (cy[i] - sy[i]) * invDt;
+                dv[i] = Delta{0.0f, 0.0f};
             }
         });
     }
@@ -755,9 +766,6 @@ void ParticleFluid::finish(float dt, bool last) {
     const Term* term = m_term.data();
     // Jacobi: every pair sees the velocities from before the viscosity, the changes are
     // summed apart (no chain of updates through one particle, and no order dependence).
-    m_delta.resize(n);
-    Delta* dv = m_delta.data();
-    overChunks(n, [dv](std::size_t first, std::size_t end) { std::fill(dv + first, dv + end, Delta{0.0f, 0.0f}); });
     overBands([=](std::size_t first, std::size_t bandEnd) {
     for (std::size_t i = first; i < bandEnd; ++i) {
         const float vxi = v[i].x, vyi = v[i].y;

@@ -63,7 +63,7 @@ float perSubstep(float share, int substeps);
 // particle. Nothing is allocated once the buffers have grown to the water's size.
 //
 // The passes may run on a pool of workers. The working set is cut into bands of whole
-// rows (at least 256 particles each, about 32 bands at most; where the cuts fall depends
+// rows (at least 128 particles each, about 64 bands at most; where the cuts fall depends
 // on the particles alone): a pair reaches at most the next row, so a band's pairs touch
 // only its own particles and the first row of the next band. The passes that add up over
 // pairs run the even bands, then the odd ones, each band in order: the same sums in the
@@ -121,9 +121,16 @@ private:
     // f(first, last) over [0, count) in chunks.
     template <class F>
     void overChunks(std::size_t count, F&& f) {
-        constexpr std::size_t kChunk = 2048;
-        const std::size_t chunks = (count + kChunk - 1) / kChunk;
-        parallel(chunks, [&](std::size_t c) { f(c * kChunk, std::min(count, (c + 1) * kChunk)); });
+        const std::size_t chunk = chunkFor(count);
+        const std::size_t chunks = (count + chunk - 1) / chunk;
+        parallel(chunks, [&](std::size_t c) { f(c * chunk, std::min(count, (c + 1) * chunk)); });
+    }
+    // A few chunks per worker, so that none waits long for the last; the passes over chunks
+    // give the same result however they are cut.
+    std::size_t chunkFor(std::size_t count) const {
+        if (!m_parallel) return std::max<std::size_t>(count, 1);
+        const std::size_t share = 4 * static_cast<std::size_t>(m_pool->workers());
+        return std::max<std::size_t>(256, (count + share - 1) / share);
     }
     // f(first, last) for every band: the even ones, then the odd ones.
     template <class F>
@@ -147,7 +154,7 @@ private:
     void findPairs();
     void pairWeights();
     void refreshPairs();
-    void accumulateDensity();
+    void accumulateDensity(bool zeroed);
     void pressureCoefficients();
     void movePairs();
     template <bool kWithFixed>
@@ -171,7 +178,7 @@ private:
     };
     std::vector<ChunkBox> m_chunkBox;      // per chunk of particles, in `begin`
     std::vector<std::uint8_t> m_chunkFixed;
-    static constexpr std::size_t kMinBand = 256, kMaxBands = 32;
+    static constexpr std::size_t kMinBand = 128, kMaxBands = 64;
 
     FluidParams m_params;
     float m_h = 0.28f;

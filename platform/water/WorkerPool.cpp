@@ -78,7 +78,14 @@ void WorkerPool::runTasks(std::size_t tasks, TaskFn fn, void* context) {
         m_wake.notify_all();
     }
     work(generation);
-    while (m_done.load(std::memory_order_acquire) < tasks) relax();
+    // The last tasks are being run: spin for them, and give the core away should a worker
+    // have lost its own to another program.
+    for (int spin = 0; m_done.load(std::memory_order_acquire) < tasks; ++spin) {
+        if (spin < kSpins)
+            relax();
+        else
+            std::this_thread::yield();
+    }
 }
 
 void WorkerPool::loop() {
