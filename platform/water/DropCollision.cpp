@@ -53,6 +53,7 @@ void DropCollision::reserve(std::size_t drops) {
     for (auto* v : {&m_idsPrev, &m_idsNow}) v->reserve(2 * drops);
     m_begins.reserve(drops);
     m_cand.reserve(16);
+    m_chunkNear.reserve(64);
 }
 
 void DropCollision::forget(std::uint32_t drop) {
@@ -297,8 +298,10 @@ void DropCollision::findNear(const ParticleFluid& fluid) {
         const float mx = moving.x, my = moving.y, mInv = moving.invCell;
         const float mCols = movingGrid ? moving.colsLimit : 0.0f, mRows = movingGrid ? moving.rowsLimit : 0.0f;
         const std::uint32_t mStride = moving.cols;
-        auto scan = [&](auto withMoving) {
-            for (std::size_t k = 0; k < n; ++k) {
+        // Over [first, last), the near drops written from `first` on; returns how many.
+        auto scan = [&](auto withMoving, std::size_t first, std::size_t last) {
+            std::size_t at = first;
+            for (std::size_t k = first; k < last; ++k) {
                 const float ax = x0[k], ay = y0[k];
                 const float step = std::max(std::fabs(x1[k] - ax), std::fabs(y1[k] - ay));
                 const float cx = (ax - ox) * inv, cy = (ay - oy) * inv;
@@ -307,7 +310,7 @@ void DropCollision::findNear(const ParticleFluid& fluid) {
                 const auto row = static_cast<std::uint32_t>(static_cast<std::int32_t>(inside ? cy : 0.0f));
                 const std::uint32_t cell = row * stride + col;
                 const bool hasStatic = inside & Raster::bit(stillAny, cell);
-                wordOut[count] = bits[hasStatic ? cell : 0];
+                wordOut[at] = bits[hasStatic ? cell : 0];
                 bool hasMoving = false;
                 if constexpr (decltype(withMoving)::value) {
                     const float mcx = (ax - mx) * mInv, mcy = (ay - my) * mInv;
@@ -317,15 +320,35 @@ void DropCollision::findNear(const ParticleFluid& fluid) {
                     const std::uint32_t mCell = mRow * mStride + mCol;
                     hasMoving = mInside & Raster::bit(movingAny, mCell);
                 }
-                nearOut[count] = static_cast<std::uint32_t>(k);
-                cellOut[count] = hasStatic ? cell : kNoCell;
-                count += ((step > slow) | hasStatic | hasMoving) ? 1 : 0;
+                nearOut[at] = static_cast<std::uint32_t>(k);
+                cellOut[at] = hasStatic ? cell : kNoCell;
+                at += ((step > slow) | hasStatic | hasMoving) ? 1 : 0;
             }
+            return at - first;
         };
-        if (movingGrid)
-            scan(std::true_type{});
+        // In chunks on the workers, each chunk's near drops then moved up behind the last
+        // chunk's: the same list, in the same order, however it was cut.
+        const std::size_t workers = m_pool != nullptr && n >= 1024 ? static_cast<std::size_t>(m_pool->workers()) : 1;
+        const std::size_t chunk = (n + 4 * workers - 1) / (4 * workers);
+        const std::size_t chunks = workers > 1 ? (n + chunk - 1) / chunk : 1;
+        m_chunkNear.resize(chunks);
+        auto scanChunk = [&](std::size_t c) {
+            const std::size_t first = chunks > 1 ? c * chunk : 0, last = chunks > 1 ? std::min(n, first + chunk) : n;
+            m_chunkNear[c] = movingGrid ? scan(std::true_type{}, first, last) : scan(std::false_type{}, first, last);
+        };
+        if (chunks > 1)
+            m_pool->run(chunks, scanChunk);
         else
-            scan(std::false_type{});
+            scanChunk(0);
+        for (std::size_t c = 0; c < chunks; ++c) {
+            const std::size_t from = c * chunk, found = m_chunkNear[c];
+            if (from != count) {
+                std::copy_n(nearOut + from, found, nearOut + count);
+                std::copy_n(cellOut + from, found, cellOut + count);
+                std::copy_n(wordOut + from, found, wordOut + count);
+            }
+            count += found;
+        }
         m_near.resize(count);
         m_nearCell.resize(count);
         m_nearWord.resize(count);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <mivo/platform/physics/PhysicsTypes.h>
+#include <mivo/platform/water/WorkerPool.h>
 
 namespace Mivo::platform::water {
 
@@ -50,6 +51,8 @@ public:
     };
 
     void setSettings(const Settings& settings) { m_settings = settings; }
+    // Workers for the scan of the drops (null: in place); the pool outlives its use here.
+    void setPool(WorkerPool* pool) { m_pool = pool; }
     // Makes room for a store of that many drops, so that no step allocates.
     void reserve(std::size_t drops);
     // Forgets every touch and every remembered fixture position (after a reset of the drops).
@@ -210,6 +213,8 @@ private:
     void markTouching(physics::ColliderId collider);  // for the drop being resolved
 
     Settings m_settings;
+    WorkerPool* m_pool = nullptr;
+    std::vector<std::size_t> m_chunkNear;  // near drops found per chunk of the scan
     std::vector<Proxy> m_proxies;
     std::vector<BodyPose> m_lastPose;  // where each body was at the end of the last step, by id
     std::vector<BodyPose> m_pose;

@@ -40,6 +40,7 @@ void DropSleep::resize(std::size_t slots) {
     m_wakePoints.reserve(64);
     m_wakeBoxes.reserve(16);
     m_pendingBodies.reserve(64);
+    m_chunkCalm.reserve(64);
 }
 
 void DropSleep::wakeAll() {
@@ -209,20 +210,34 @@ void DropSleep::settle(std::span<const std::uint32_t> working, std::span<const s
     std::uint8_t* calmDrop = m_calmDrop.data();
     std::uint16_t* calmSteps = m_calm.data();
     const std::uint16_t sleepAt = m_sleepAt;
-    bool anyCalm = false;
-    for (std::size_t k = 0; k < n; ++k) {
-        calmDrop[k] = 0;
-        if (fixed[k]) continue;
-        std::uint16_t& calm = calmSteps[working[k]];
-        const Vec2 v = velocities[working[k]];
-        if (!(v.x * v.x + v.y * v.y < sleep2))
-            calm = 0;
-        else if (calm < sleepAt)
-            ++calm;
-        calmDrop[k] = calm >= sleepAt ? 1 : 0;
-        anyCalm = anyCalm || calm >= sleepAt;
-    }
-    if (!anyCalm) return;
+    // In chunks on the workers: each drop's count is its own.
+    const std::size_t workers = m_pool != nullptr && n >= 1024 ? static_cast<std::size_t>(m_pool->workers()) : 1;
+    const std::size_t chunk = (n + 4 * workers - 1) / (4 * workers);
+    const std::size_t chunks = workers > 1 ? (n + chunk - 1) / chunk : 1;
+    m_chunkCalm.resize(chunks);
+    std::uint8_t* chunkCalm = m_chunkCalm.data();
+    auto count = [=](std::size_t c) {
+        const std::size_t first = chunks > 1 ? c * chunk : 0, last = chunks > 1 ? std::min(n, first + chunk) : n;
+        bool anyCalmHere = false;
+        for (std::size_t k = first; k < last; ++k) {
+            calmDrop[k] = 0;
+            if (fixed[k]) continue;
+            std::uint16_t& calm = calmSteps[working[k]];
+            const Vec2 v = velocities[working[k]];
+            if (!(v.x * v.x + v.y * v.y < sleep2))
+                calm = 0;
+            else if (calm < sleepAt)
+                ++calm;
+            calmDrop[k] = calm >= sleepAt ? 1 : 0;
+            anyCalmHere = anyCalmHere || calm >= sleepAt;
+        }
+        chunkCalm[c] = anyCalmHere ? 1 : 0;
+    };
+    if (chunks > 1)
+        m_pool->run(chunks, count);
+    else
+        count(0);
+    if (std::none_of(m_chunkCalm.begin(), m_chunkCalm.end(), [](std::uint8_t c) { return c != 0; })) return;
     // The bodies of awake water: drops joined through their pairs (the fixed sleepers
     // beside them belong to bodies of their own). A body whose drops are all calm sleeps.
     // Only pairs of two calm drops are joined (most pairs of moving water need no look-up):
