@@ -63,7 +63,7 @@ float perSubstep(float share, int substeps);
 // particle. Nothing is allocated once the buffers have grown to the water's size.
 //
 // The passes may run on a pool of workers. The working set is cut into bands of whole
-// rows (at least 128 particles each, about 64 bands at most; where the cuts fall depends
+// rows (at least 256 particles each, about 32 bands at most; where the cuts fall depends
 // on the particles alone): a pair reaches at most the next row, so a band's pairs touch
 // only its own particles and the first row of the next band. The passes that add up over
 // pairs run the even bands, then the odd ones, each band in order: the same sums in the
@@ -129,8 +129,8 @@ private:
     // give the same result however they are cut.
     std::size_t chunkFor(std::size_t count) const {
         if (!m_parallel) return std::max<std::size_t>(count, 1);
-        const std::size_t share = 4 * static_cast<std::size_t>(m_pool->workers());
-        return std::max<std::size_t>(256, (count + share - 1) / share);
+        const std::size_t share = 2 * static_cast<std::size_t>(m_pool->workers());
+        return std::max<std::size_t>(512, (count + share - 1) / share);
     }
     // f(first, last) for every band: the even ones, then the odd ones.
     template <class F>
@@ -178,7 +178,7 @@ private:
     };
     std::vector<ChunkBox> m_chunkBox;      // per chunk of particles, in `begin`
     std::vector<std::uint8_t> m_chunkFixed;
-    static constexpr std::size_t kMinBand = 128, kMaxBands = 64;
+    static constexpr std::size_t kMinBand = 256, kMaxBands = 32;
 
     FluidParams m_params;
     float m_h = 0.28f;

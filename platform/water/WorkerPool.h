@@ -62,9 +62,11 @@ private:
     // The job in one word: its generation (16 bits), its number of tasks and the next task
     // to claim (24 bits each), so a worker late for one job can never take a task of the
     // next, nor count the tasks of one against the other.
-    std::atomic<std::uint64_t> m_job{0};
-    std::atomic<std::size_t> m_done{0};
-    TaskFn m_fn = nullptr;
+    // Each on a cache line of its own: the workers claim tasks on one while the stepping
+    // thread waits on the other.
+    alignas(64) std::atomic<std::uint64_t> m_job{0};
+    alignas(64) std::atomic<std::size_t> m_done{0};
+    alignas(64) TaskFn m_fn = nullptr;
     void* m_context = nullptr;
     std::mutex m_mutex;
     std::condition_variable m_wake;
