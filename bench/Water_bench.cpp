@@ -10,8 +10,11 @@
 // after the pour and tells when the water came to rest, in seconds after the pour: when the
 // last drop came down into the pool, from when on it stayed at rest (mean speed under 0.01
 // and the fastest drop under 0.1 units per second), and from when on every drop slept; -1
-// where that had not come by then.
+// where that had not come by then; and how long after the last drop came down the water
+// was at rest, and after that every drop asleep.
 // BM_WaterStepTurning adds a platform turning in the pool, as a level's would.
+// BM_WaterSplash drops a column of water onto a resting pool and compares the fastest drop
+// it throws up with the speed it struck at.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -87,7 +90,8 @@ private:
 
 // The arguments: the drops, the workers that step the fluid, and whether the box has a
 // ceiling (1) or not (0: what a splash throws over the walls falls out of the world).
-// `settled_ms` is the median step of the second after 20 s past the pour.
+// `settled_ms` is the median step of the second after 20 s past the pour; the `_end` figures tell
+// how the water lies after it, and `escaped` how many drops left the world.
 void BM_WaterStep(benchmark::State& state) {
     const auto drops = static_cast<int>(state.range(0));
     Mivo::platform::water::WaterSettings settings;
@@ -118,6 +122,12 @@ void BM_WaterStep(benchmark::State& state) {
         while (scene.clock() < scene.pourSeconds() + 21.0f) settled.push_back(scene.step() * 1000.0);
         state.counters["settled_ms"] = medianOf(settled);
         state.counters["asleep"] = static_cast<double>(scene.kit->lastRestingCount());
+        // How the water lies at the end, 21 s after the pour.
+        const waterbench::PoolFigures end = scene.figures();
+        state.counters["flipping_end"] = end.flipping;
+        state.counters["in_solid_end"] = end.inSolid;
+        state.counters["height_end"] = end.height;
+        state.counters["density_ratio_end"] = end.densityRatio;
         state.counters["escaped"] = scene.kit->leftWorldCount();
     }
 }

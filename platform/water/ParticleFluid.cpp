@@ -184,15 +184,19 @@ void ParticleFluid::begin(std::span<const std::uint32_t> active, Vec2 gravity, f
         const std::uint32_t* slots = m_slot.data();
         ChunkBox* boxes = m_chunkBox.data();
     parallel(m_chunkBox.size(), [=](std::size_t c) {
+        // The numbers as locals: a float stored through a pointer might otherwise be one of
+        // the closure's, and be loaded again at every particle.
+        const Vec2 g = gravity * dt;
+        const float step = dt, limit = maxSpeed, limit2 = maxSpeed2;
         float minX = std::numeric_limits<float>::max(), minY = minX;
         float maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
         for (std::size_t k = c * kChunk; k < std::min(n, (c + 1) * kChunk); ++k) {
-            Vec2 v = Vec2{vel[k].x, vel[k].y} + gravity * dt;
+            Vec2 v = Vec2{vel[k].x, vel[k].y} + g;
             const float v2 = v.x * v.x + v.y * v.y;
-            if (v2 > maxSpeed2) v = v * (maxSpeed / std::sqrt(v2));
+            if (v2 > limit2) v = v * (limit / std::sqrt(v2));
             if (fixedSlot[slots[k]]) v = {};
             vel[k] = {v.x, v.y};
-            const Vec2 p = Vec2{cx[k], cy[k]} + v * dt;
+            const Vec2 p = Vec2{cx[k], cy[k]} + v * step;
             ppx[k] = p.x;
             ppy[k] = p.y;
             minX = std::min(minX, p.x);
@@ -217,9 +221,13 @@ void ParticleFluid::begin(std::span<const std::uint32_t> active, Vec2 gravity, f
     m_width = toCell((maxX - minX) * m_invQuant, kMaxCell) + 1;
     const float ox = m_originX, oy = m_originY, invH = m_invH, invQ = m_invQuant;
     const std::uint32_t width = m_width, lastX = m_width - 1;
-    overChunks(n, [&](std::size_t first, std::size_t last) {
-        for (std::size_t k = first; k < last; ++k)
-            m_key[k] = toCell((m_py[k] - oy) * invH, lastRow) * width + toCell((m_px[k] - ox) * invQ, lastX);
+    std::uint32_t* keys = m_key.data();
+    const float* kx = m_px.data();
+    const float* ky = m_py.data();
+    overChunks(n, [=](std::size_t first, std::size_t last) {
+        const float left = ox, bottom = oy, inRow = invH, inQ = invQ;
+        const std::uint32_t rows = lastRow, w = width, xs = lastX;
+        for (std::size_t k = first; k < last; ++k) keys[k] = toCell((ky[k] - bottom) * inRow, rows) * w + toCell((kx[k] - left) * inQ, xs);
     });
 
     // The sort carries each entry's place before it, then the particles follow.
@@ -541,13 +549,14 @@ void ParticleFluid::pairWeights() {
     const float* dys = m_dy.data();
     Term* term = m_term.data();
     overChunks(count, [=](std::size_t first, std::size_t last) {
+        const float inv = invH;  // a local: the stores below cannot change it
         for (std::size_t p = first; p < last; ++p) {
             const float dx = dxs[p], dy = dys[p];
             const float d2 = dx * dx + dy * dy;
             const bool apart = d2 > 1e-12f;
             const float d = std::sqrt(apart ? d2 : 1.0f);
             const float back = -1.0f / d;  // u points from j back to i
-            const float w = apart ? 1.0f - d * invH : 1.0f;
+            const float w = apart ? 1.0f - d * inv : 1.0f;
             term[p].w = w;
             term[p].w2 = w * w;
             term[p].ux = apart ? dx * back : -1.0f;
@@ -647,14 +656,15 @@ void ParticleFluid::pressureCoefficients() {
     m_delta.resize(n);
     Delta* delta = m_delta.data();
     overChunks(n, [=](std::size_t first, std::size_t last) {
+        const float inRest = invRest, as = aScale, bs = bScale, coh = cohesion, e = eps;  // locals, as above
         for (std::size_t i = first; i < last; ++i) {
             delta[i] = Delta{0.0f, 0.0f};
             const Density d = density[i];
-            float c = d.rho * invRest - 1.0f;
-            c = c < 0.0f ? c * cohesion : c;
+            float c = d.rho * inRest - 1.0f;
+            c = c < 0.0f ? c * coh : c;
             const float f = fixed[i] ? 1.0f : 0.0f;
-            coef[i].a = (1.0f - f) * aScale * c / (4.0f * (d.rho + d.gx * d.gx + d.gy * d.gy) + eps);
-            coef[i].b = (1.0f - f) * bScale * d.rhoNear;
+            coef[i].a = (1.0f - f) * as * c / (4.0f * (d.rho + d.gx * d.gx + d.gy * d.gy) + e);
+            coef[i].b = (1.0f - f) * bs * d.rhoNear;
             coef[i].f = f;
             coef[i].unused = 0.0f;
         }
@@ -751,9 +761,10 @@ void ParticleFluid::finish(float dt, bool last) {
         // The velocities from the motion, and the changes the viscosity adds up cleared.
         const float *cx = x.data(), *cy = y.data(), *sx = x0.data(), *sy = y0.data();
         overChunks(n, [=](std::size_t first, std::size_t end) {
+            const float inv = invDt;
             for (std::size_t i = first; i < end; ++i) {
-                v[i].x = (cx[i] - sx[i]) * invDt;
-                v[i].y = (cy[i] - sy[i]) * invDt;
+                v[i].x = (cx[i] - sx[i]) * inv;
+                v[i].y = (cy[i] - sy[i]) * inv;
                 dv[i] = Delta{0.0f, 0.0f};
             }
         });
@@ -767,6 +778,7 @@ void ParticleFluid::finish(float dt, bool last) {
     // Jacobi: every pair sees the velocities from before the viscosity, the changes are
     // summed apart (no chain of updates through one particle, and no order dependence).
     overBands([=](std::size_t first, std::size_t bandEnd) {
+    const float apart = halfApart, approach = halfApproach;  // locals, as above
     for (std::size_t i = first; i < bandEnd; ++i) {
         const float vxi = v[i].x, vyi = v[i].y;
         float sx = 0.0f, sy = 0.0f;
@@ -776,7 +788,7 @@ void ParticleFluid::finish(float dt, bool last) {
             const std::uint32_t j = pj[p];
             // How fast the two approach each other along the line between them.
             const float u = (v[j].x - vxi) * t.ux + (v[j].y - vyi) * t.uy;
-            const float k = t.w * (u > 0.0f ? halfApproach : halfApart);
+            const float k = t.w * (u > 0.0f ? approach : apart);
             const float impulse = (k < 0.125f ? k : 0.125f) * u;
             const float ex = impulse * t.ux, ey = impulse * t.uy;
             sx += ex;
@@ -806,19 +818,20 @@ void ParticleFluid::writeBack(float dt, const Delta* dv, bool last) {
     const float* sy = y0.data();
     // Loops without a branch, which the compiler vectorises; the fixed particles are put
     // back afterwards.
-    auto dragged = [drag](float vx, float vy) {
-        const float speed = std::sqrt(vx * vx + vy * vy);
-        const float f = speed > drag ? 1.0f - drag / speed : 0.0f;
-        return Delta{vx * f, vy * f};
-    };
     const std::uint8_t* fixed = m_anyFixed ? m_fixed.data() : nullptr;
     overChunks(n, [=](std::size_t first, std::size_t lastK) {
+        const float inv = invDt, slow = drag;  // locals, as above
+        auto dragged = [slow](float vx, float vy) {
+            const float speed = std::sqrt(vx * vx + vy * vy);
+            const float f = speed > slow ? 1.0f - slow / speed : 0.0f;
+            return Delta{vx * f, vy * f};
+        };
         if (dv) {
             for (std::size_t k = first; k < lastK; ++k) out[k] = dragged(v[k].x + dv[k].x, v[k].y + dv[k].y);
         } else {
             // Without viscosity the velocities come straight from the motion, in this pass.
             for (std::size_t k = first; k < lastK; ++k)
-                out[k] = dragged((px[k] - sx[k]) * invDt, (py[k] - sy[k]) * invDt);
+                out[k] = dragged((px[k] - sx[k]) * inv, (py[k] - sy[k]) * inv);
         }
         // A fixed particle stays where it was, at rest.
         if (fixed) {
