@@ -211,25 +211,36 @@ void DropSleep::settle(std::span<const std::uint32_t> working, std::span<const s
     std::uint16_t* calmSteps = m_calm.data();
     const std::uint16_t sleepAt = m_sleepAt;
     // In chunks on the workers: each drop's count is its own.
-    const std::size_t workers = m_pool != nullptr && n >= 1024 ? static_cast<std::size_t>(m_pool->workers()) : 1;
+    const std::size_t workers = m_pool != nullptr && n >= WorkerPool::kWorthFrom ? static_cast<std::size_t>(m_pool->workers()) : 1;
     const std::size_t chunk = (n + 4 * workers - 1) / (4 * workers);
     const std::size_t chunks = workers > 1 ? (n + chunk - 1) / chunk : 1;
     m_chunkCalm.resize(chunks);
     std::uint8_t* chunkCalm = m_chunkCalm.data();
+    const std::uint32_t* slots = working.data();
+    const std::uint8_t* fixedAt = fixed.data();
+    const Vec2* speeds = velocities.data();
     auto count = [=](std::size_t c) {
+        // Locals: a byte stored may alias anything, the closure's members too.
+        std::uint8_t* const calmOut = calmDrop;
+        std::uint16_t* const steps = calmSteps;
+        const std::uint32_t* const at = slots;
+        const std::uint8_t* const still = fixedAt;
+        const Vec2* const vel = speeds;
+        const float limit2 = sleep2;
+        const std::uint16_t enough = sleepAt;
         const std::size_t first = chunks > 1 ? c * chunk : 0, last = chunks > 1 ? std::min(n, first + chunk) : n;
         bool anyCalmHere = false;
         for (std::size_t k = first; k < last; ++k) {
-            calmDrop[k] = 0;
-            if (fixed[k]) continue;
-            std::uint16_t& calm = calmSteps[working[k]];
-            const Vec2 v = velocities[working[k]];
-            if (!(v.x * v.x + v.y * v.y < sleep2))
+            calmOut[k] = 0;
+            if (still[k]) continue;
+            std::uint16_t& calm = steps[at[k]];
+            const Vec2 v = vel[at[k]];
+            if (!(v.x * v.x + v.y * v.y < limit2))
                 calm = 0;
-            else if (calm < sleepAt)
+            else if (calm < enough)
                 ++calm;
-            calmDrop[k] = calm >= sleepAt ? 1 : 0;
-            anyCalmHere = anyCalmHere || calm >= sleepAt;
+            calmOut[k] = calm >= enough ? 1 : 0;
+            anyCalmHere = anyCalmHere || calm >= enough;
         }
         chunkCalm[c] = anyCalmHere ? 1 : 0;
     };

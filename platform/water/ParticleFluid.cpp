@@ -140,9 +140,7 @@ void ParticleFluid::begin(std::span<const std::uint32_t> active, Vec2 gravity, f
     m_carried = false;
     if (!sameSet) startOrder(active);
     const std::size_t n = m_slot.size();
-    // Below this many the workers cost more than they save; the result is the same.
-    constexpr std::size_t kParallelFrom = 768;
-    m_parallel = m_pool != nullptr && m_pool->workers() > 1 && n >= kParallelFrom;
+    m_parallel = m_pool != nullptr && m_pool->workers() > 1 && n >= WorkerPool::kWorthFrom;
     m_key.resize(n);
     m_pairCount = 0;
     m_runStart.assign(n + 1, 0);
@@ -256,19 +254,30 @@ void ParticleFluid::begin(std::span<const std::uint32_t> active, Vec2 gravity, f
     m_chunkFixed.resize(m_chunkBox.size());
     std::uint8_t* chunkFixed = m_chunkFixed.data();
     parallel(m_chunkBox.size(), [=](std::size_t c) {
+        // The pointers as locals: a byte stored may alias anything, the closure's members too.
+        std::uint32_t* const toSlot = slots;
+        std::uint8_t* const toFixed = fixed;
+        const std::uint8_t* const fromFixed = fixedSlot;
+        const std::uint32_t* const fromSlot = oldSlot;
+        const float *const fx = oldX, *const fy = oldY, *const fpx = oldPx, *const fpy = oldPy;
+        const Delta* const fv = oldV;
+        float *const tx = cx, *const ty = cy, *const t0x = sx, *const t0y = sy, *const tpx = ppx, *const tpy = ppy;
+        Delta* const tv = v;
+        Density* const td = density;
+        const std::size_t first = c * kChunk, last = std::min(n, (c + 1) * kChunk);
         std::uint8_t anyFixed = 0;
-        for (std::size_t k = c * kChunk; k < std::min(n, (c + 1) * kChunk); ++k) {
-            const std::uint32_t o = slots[k];
-            const std::uint32_t s = oldSlot[o];
-            slots[k] = s;
-            fixed[k] = fixedSlot[s];
-            anyFixed |= fixedSlot[s];
-            sx[k] = oldX[o];
-            sy[k] = oldY[o];
-            v[k] = oldV[o];
-            cx[k] = ppx[k] = oldPx[o];
-            cy[k] = ppy[k] = oldPy[o];
-            density[k] = Density{0.0f, 0.0f, 0.0f, 0.0f};
+        for (std::size_t k = first; k < last; ++k) {
+            const std::uint32_t o = toSlot[k];
+            const std::uint32_t s = fromSlot[o];
+            toSlot[k] = s;
+            toFixed[k] = fromFixed[s];
+            anyFixed |= fromFixed[s];
+            t0x[k] = fx[o];
+            t0y[k] = fy[o];
+            tv[k] = fv[o];
+            tx[k] = tpx[k] = fpx[o];
+            ty[k] = tpy[k] = fpy[o];
+            td[k] = Density{0.0f, 0.0f, 0.0f, 0.0f};
         }
         chunkFixed[c] = anyFixed;
     });

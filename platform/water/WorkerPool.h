@@ -21,6 +21,11 @@ namespace Mivo::platform::water {
 // any order of its tasks: each task writes only what no other task of the pass touches.
 class WorkerPool {
 public:
+    // Below this many drops in a step the workers cost more than they save (measured on the
+    // measuring scene: with 1000 and 3000 drops in play two or four workers made a step
+    // slower); such steps run in place, with the same result.
+    static constexpr std::size_t kWorthFrom = 4096;
+
     // `workers` counts the calling thread: 1 makes no thread, and every pass runs in place.
     explicit WorkerPool(int workers);
     ~WorkerPool();

@@ -50,16 +50,25 @@ TEST(WaterWorkersTest, ThePoolRunsEveryTaskOfEveryPassOnce) {
     }
 }
 
-// The positions' bits after ten seconds of the measuring scene's pour of 2000 drops: the
-// water in the air, on the platforms and in the pool, the working set cut into bands.
+// The positions' bits after ten seconds of the measuring scene with 6000 drops let go at once
+// as a block as wide as the box: it falls, strikes the floor and sloshes, enough drops in
+// play for the workers to take every pass.
 std::uint64_t positionsHash(int workers) {
+    constexpr int kDrops = 6000;
+    static_assert(kDrops >= WorkerPool::kWorthFrom, "fewer drops would step in place");
     WaterSettings settings;
     settings.workers = workers;
-    waterbench::BoxScene scene(2000, settings);
+    waterbench::BoxScene scene(kDrops, settings);
+    settings.storeSize = kDrops;
+    settings.releaseWidth = 9.6f;
+    settings.spawnerPosition = {0.0f, 0.3f};
+    settings.launchVelocity = {0.0f, 0.0f};
+    EXPECT_TRUE(scene.kit->configure(settings));
     EXPECT_EQ(scene.kit->workers(), workers);
-    for (int step = 0; step < 600; ++step) scene.step();
+    EXPECT_EQ(scene.kit->fullRelease(), kDrops);
+    for (int step = 0; step < 600; ++step) scene.world.step();
     std::uint64_t h = 1469598103934665603ull;
-    for (DropId d = 0; d < 2000; ++d) {
+    for (DropId d = 0; d < kDrops; ++d) {
         const Vec2 p = scene.kit->position(d);
         for (const float v : {p.x, p.y}) {
             std::uint32_t bits = 0;
@@ -67,7 +76,7 @@ std::uint64_t positionsHash(int workers) {
             h = (h ^ bits) * 1099511628211ull;
         }
     }
-    EXPECT_GT(scene.kit->activeDrops().size(), 1500u);
+    EXPECT_EQ(scene.kit->activeDrops().size(), static_cast<std::size_t>(kDrops));
     return h;
 }
 
