@@ -139,6 +139,42 @@ BENCHMARK(BM_WaterStep)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
+// The whole store let go at once, as a block as wide as the closed box, onto its floor: it
+// falls, strikes and sloshes, every drop moving and in play from the first step; the first
+// 10 s are timed. The arguments: the drops and the workers.
+void BM_WaterBlock(benchmark::State& state) {
+    const auto drops = static_cast<int>(state.range(0));
+    Mivo::platform::water::WaterSettings settings;
+    settings.workers = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        waterbench::BoxScene scene(drops, settings);
+        settings.storeSize = drops;
+        settings.releaseWidth = 9.6f;
+        settings.spawnerPosition = {0.0f, 0.3f};
+        settings.launchVelocity = {0.0f, 0.0f};
+        scene.kit->configure(settings);
+        scene.kit->fullRelease();
+        std::vector<double> ms;
+        double total = 0.0;
+        for (int i = 0; i < 10 * 60; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            scene.world.step();
+            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            total += s;
+            ms.push_back(s * 1000.0);
+        }
+        state.SetIterationTime(total / static_cast<double>(ms.size()));
+        state.counters["median_ms"] = medianOf(ms);
+        state.counters["mean_speed"] = scene.motion().meanSpeed;
+    }
+}
+BENCHMARK(BM_WaterBlock)
+    ->ArgsProduct({{3000, 10000}, {1, 2, 4}})
+    ->ArgNames({"drops", "workers"})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
 // A splash: a column of water 0.8 wide and 2 tall, launched straight down at the given
 // speed (units per second) from just above a resting pool of 2000 drops (a closed box 10
 // wide and 40 high, nothing else in it), strikes it. The counters give the speed it struck
