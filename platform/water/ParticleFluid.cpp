@@ -284,7 +284,7 @@ void ParticleFluid::begin(std::span<const std::uint32_t> active, Vec2 gravity, f
     m_anyFixed = std::any_of(m_chunkFixed.begin(), m_chunkFixed.end(), [](std::uint8_t f) { return f != 0; });
     cutBands(n);
     findPairs();
-    pairWeights();
+    if (!m_weighed) pairWeights();
 }
 
 // The working state back to the particles.
@@ -391,6 +391,7 @@ void ParticleFluid::findPairs() {
     std::fill(m_key.begin() + static_cast<std::ptrdiff_t>(n), m_key.end(), kSentinel);
     const std::size_t bands = m_bandStart.size() - 1;
     std::size_t count = 0;
+    m_weighed = false;
     if (!m_parallel || bands < 2) {
         count = searchPairs(0, n, m_pj, m_dx, m_dy, 0, m_runStart.data());
     } else {
@@ -412,17 +413,20 @@ void ParticleFluid::findPairs() {
             m_dx.resize(2 * count);
             m_dy.resize(2 * count);
         }
-        // Each band's pairs to their place in the list, its runs moved with them.
-        parallel(bands, [this, runStart](std::size_t band) {
+        if (m_term.size() < count) m_term.resize(m_pj.size());
+        // Each band's pairs to their place in the list, its runs moved with them, and their
+        // weights made there from the band's offsets (as pairWeights would make them).
+        const float invH = m_invH;
+        parallel(bands, [this, runStart, invH](std::size_t band) {
             std::size_t at = 0;
             for (std::size_t b = 0; b < band; ++b) at += m_bandPairs[b].count;
             const BandPairs& from = m_bandPairs[band];
             std::copy_n(from.j.data(), from.count, m_pj.data() + at);
-            std::copy_n(from.dx.data(), from.count, m_dx.data() + at);
-            std::copy_n(from.dy.data(), from.count, m_dy.data() + at);
+            weigh(from.dx.data(), from.dy.data(), from.count, invH, m_term.data() + at);
             const auto shift = static_cast<std::uint32_t>(at);
             for (std::size_t i = m_bandStart[band]; i < m_bandStart[band + 1]; ++i) runStart[i] += shift;
         });
+        m_weighed = true;
     }
     m_pairCount = count;
     m_runStart[n] = static_cast<std::uint32_t>(count);
@@ -557,21 +561,22 @@ void ParticleFluid::pairWeights() {
     const float* dxs = m_dx.data();
     const float* dys = m_dy.data();
     Term* term = m_term.data();
-    overChunks(count, [=](std::size_t first, std::size_t last) {
-        const float inv = invH;  // a local: the stores below cannot change it
-        for (std::size_t p = first; p < last; ++p) {
-            const float dx = dxs[p], dy = dys[p];
-            const float d2 = dx * dx + dy * dy;
-            const bool apart = d2 > 1e-12f;
-            const float d = std::sqrt(apart ? d2 : 1.0f);
-            const float back = -1.0f / d;  // u points from j back to i
-            const float w = apart ? 1.0f - d * inv : 1.0f;
-            term[p].w = w;
-            term[p].w2 = w * w;
-            term[p].ux = apart ? dx * back : -1.0f;
-            term[p].uy = apart ? dy * back : 0.0f;
-        }
-    });
+    overChunks(count, [=](std::size_t first, std::size_t last) { weigh(dxs + first, dys + first, last - first, invH, term + first); });
+}
+
+void ParticleFluid::weigh(const float* dxs, const float* dys, std::size_t count, float invH, Term* term) {
+    for (std::size_t p = 0; p < count; ++p) {
+        const float dx = dxs[p], dy = dys[p];
+        const float d2 = dx * dx + dy * dy;
+        const bool apart = d2 > 1e-12f;
+        const float d = std::sqrt(apart ? d2 : 1.0f);
+        const float back = -1.0f / d;  // u points from j back to i
+        const float w = apart ? 1.0f - d * invH : 1.0f;
+        term[p].w = w;
+        term[p].w2 = w * w;
+        term[p].ux = apart ? dx * back : -1.0f;
+        term[p].uy = apart ? dy * back : 0.0f;
+    }
 }
 
 // Weights and directions at the corrected positions, for a further relaxation round, in

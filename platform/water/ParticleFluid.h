@@ -153,6 +153,9 @@ private:
     void radixSort(std::size_t n, std::uint32_t maxKey);
     void findPairs();
     void pairWeights();
+    struct Term;
+    // The weights and directions of `count` pairs from their offsets.
+    static void weigh(const float* dxs, const float* dys, std::size_t count, float invH, Term* term);
     void refreshPairs();
     void accumulateDensity(bool zeroed);
     void pressureCoefficients();
@@ -173,6 +176,7 @@ private:
         std::size_t count = 0;
     };
     std::vector<BandPairs> m_bandPairs;
+    bool m_weighed = false;  // the bands made the weights as they laid their pairs out
     struct ChunkBox {
         float minX, minY, maxX, maxY;
     };
