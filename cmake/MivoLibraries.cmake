@@ -3,7 +3,7 @@
 #     leaves a shared library; a version script written from its objects (mivo-export-map.sh)
 #     hides the rest, the instances of the standard library's templates among them, so every
 #     exported symbol is the SDK's (Mivo::...);
-#   - a SONAME with the major version (libmivo_sdk.so.1), as SameMajorVersion promises;
+#   - a SONAME with the major version (libmivo_sdk.so.2), as SameMajorVersion promises;
 #   - the debug postfix "d", so a Debug and a Release build install side by side;
 #   - the C++ standard the installed headers need, carried to whatever links them.
 #

@@ -28,7 +28,7 @@ while read -r name; do
     cat >"$dir/CMakeLists.txt" <<CMAKE
 cmake_minimum_required(VERSION 3.25)
 project($name LANGUAGES CXX)
-find_package(Mivo 1.0 REQUIRED COMPONENTS http_curl)
+find_package(Mivo 2.0 REQUIRED COMPONENTS http_curl)
 mivo_embed_resources(${name}_resources \${CMAKE_CURRENT_SOURCE_DIR}/resources)
 add_executable($name main.cpp)
 target_link_libraries($name PRIVATE Mivo::sdk Mivo::desktop Mivo::sandbox Mivo::http_curl ${name}_resources)

@@ -64,7 +64,7 @@ case "$variant" in
     step cmake --install "$work/sdk-shared" --prefix "$prefix" >/dev/null
     soname=$(readelf -d "$prefix/lib/libmivo_sdk.so" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
     echo "SONAME of libmivo_sdk.so: $soname"
-    [ "$soname" = "libmivo_sdk.so.1" ] || { echo "the SONAME does not carry the major version" >&2; exit 1; }
+    [ "$soname" = "libmivo_sdk.so.2" ] || { echo "the SONAME does not carry the major version" >&2; exit 1; }
     say "exported symbols"
     "$source/tests/package/exported-symbols.sh" "$prefix"
     uninstall_from=("$work/sdk-shared")

@@ -65,7 +65,7 @@ public:
     // "did", "package_name" (the configuration's "base_application_id", else the app's
     // own identifier), "channel", "os" ("Android"). Writes one line naming them.
     static Mivo::platform::http::Form getWebRequestParam(const std::optional<std::string>& channel);
-    // What the SDK's requests name themselves with ("Mivo/1.0.0"): the User-Agent that
+    // What the SDK's requests name themselves with ("Mivo/2.0.0"): the User-Agent that
     // an app hands its HTTP client when it wires it.
     static std::string userAgent();
     // A step-wise task that downloads url into the file filename (see MIVONetRequest).
