@@ -73,6 +73,7 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/MivoConfigVersion.cmake V
   COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/MivoConfig.cmake ${PROJECT_BINARY_DIR}/MivoConfigVersion.cmake
   ${PROJECT_SOURCE_DIR}/cmake/EmbedResources.cmake ${PROJECT_SOURCE_DIR}/cmake/EmbedResourcesScript.cmake
+  ${PROJECT_SOURCE_DIR}/cmake/EmbedResourcesFiles.cmake
   DESTINATION ${MIVO_CMAKE_DIR})
 
 # pkg-config: one file per library, each requiring the one beneath it. The files find the

@@ -18,13 +18,23 @@ int LevelProgress::stored() {
     return nearest;
 }
 
-bool LevelProgress::replaying(int level) { return level >= 1 && level < kMostLevel && level < stored(); }
+namespace {
 
-int LevelProgress::played(int level) { return replaying(level) ? level : stored(); }
+// A level below the stored one is a replay; the store is read once by each caller.
+bool isReplay(int level, int stored) { return level >= 1 && level < LevelProgress::kMostLevel && level < stored; }
+
+}  // namespace
+
+bool LevelProgress::replaying(int level) { return isReplay(level, stored()); }
+
+int LevelProgress::played(int level) {
+    const int now = stored();
+    return isReplay(level, now) ? level : now;
+}
 
 int LevelProgress::raise(int won, bool* durable) {
     const int before = stored();
-    const int next = replaying(won) ? before : std::min(before + 1, kMostLevel);
+    const int next = isReplay(won, before) ? before : std::min(before + 1, kMostLevel);
     const bool kept = next == before || Mivo::platform::services().settings->setInt(kKey, next);
     if (durable != nullptr) *durable = kept;
     return next;

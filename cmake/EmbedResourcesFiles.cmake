@@ -1,0 +1,32 @@
+# The resources under one or more folders, by key (a file's path without its last
+# extension): a file of a later folder takes the place of one with the same key in an
+# earlier folder. Shared by embed_resources (at configure time) and by its script (a
+# build without CMake names the folders to it). Sets <keys_var> to the sorted keys and
+# <files_var> to each key's file, in the same order.
+#   mivo_resource_files(<keys_var> <files_var> [CONFIGURE_DEPENDS] <folder>...)
+function(mivo_resource_files keys_var files_var)
+  set(folders ${ARGN})
+  set(glob_options)
+  if(folders AND "${ARGV2}" STREQUAL "CONFIGURE_DEPENDS")
+    list(POP_FRONT folders)
+    set(glob_options CONFIGURE_DEPENDS)
+  endif()
+  set(keys)
+  foreach(folder IN LISTS folders)
+    file(GLOB_RECURSE files ${glob_options} RELATIVE ${folder} ${folder}/*)
+    list(FILTER files EXCLUDE REGEX "(^|/)CMakeLists\\.txt$")
+    foreach(f IN LISTS files)
+      string(REGEX REPLACE "\\.[^./]*$" "" key "${f}")
+      set(path_${key} ${folder}/${f})
+      list(APPEND keys ${key})
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES keys)
+  list(SORT keys)
+  set(paths)
+  foreach(key IN LISTS keys)
+    list(APPEND paths ${path_${key}})
+  endforeach()
+  set(${keys_var} ${keys} PARENT_SCOPE)
+  set(${files_var} ${paths} PARENT_SCOPE)
+endfunction()
