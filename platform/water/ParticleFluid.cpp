@@ -97,6 +97,7 @@ void ParticleFluid::resize(std::size_t slots) {
     m_bandStart.reserve(kMaxBands + 2);
     m_chunkBox.reserve(slots / 256 + 2);
     m_chunkFixed.reserve(slots / 256 + 2);
+    m_chunkSorted.reserve(slots / 256 + 2);
 }
 
 // Usually the same particles as in the last step.
@@ -220,18 +221,18 @@ void ParticleFluid::begin(std::span<const std::uint32_t> active, Vec2 gravity, f
     const float ox = m_originX, oy = m_originY, invH = m_invH, invQ = m_invQuant;
     const std::uint32_t width = m_width, lastX = m_width - 1;
     std::uint32_t* keys = m_key.data();
+    // The sort carries each entry's place before it, then the particles follow.
+    m_oldSlot.swap(m_slot);
+    m_slot.resize(n);
+    std::uint32_t* places = m_slot.data();
     const float* kx = m_px.data();
     const float* ky = m_py.data();
     overChunks(n, [=](std::size_t first, std::size_t last) {
         const float left = ox, bottom = oy, inRow = invH, inQ = invQ;
         const std::uint32_t rows = lastRow, w = width, xs = lastX;
         for (std::size_t k = first; k < last; ++k) keys[k] = toCell((ky[k] - bottom) * inRow, rows) * w + toCell((kx[k] - left) * inQ, xs);
+        for (std::size_t k = first; k < last; ++k) places[k] = static_cast<std::uint32_t>(k);
     });
-
-    // The sort carries each entry's place before it, then the particles follow.
-    m_oldSlot.swap(m_slot);
-    m_slot.resize(n);
-    for (std::size_t k = 0; k < n; ++k) m_slot[k] = static_cast<std::uint32_t>(k);
     sortByKey(n, lastRow * width + lastX);
 
     // Gather the working set in grid order: neighbours sit close in memory.
@@ -299,21 +300,14 @@ void ParticleFluid::flush() {
     m_carried = false;
 }
 
-// A stable sort of (key, slot) by key. The order is mostly that of the last step, so an
-// insertion sort finishes it in about one pass; where the water was stirred up so much that
-// it would move more than a couple of entries per particle, a stable LSD radix sort (in as
-// few passes of at most 11 bits as the largest key needs) takes over. Both are stable, so
-// the order is the same whichever finishes it.
-void ParticleFluid::sortByKey(std::size_t n, std::uint32_t maxKey) {
-    std::uint32_t* keys = m_key.data();
-    std::uint32_t* slots = m_slot.data();
-    // Many places out of order: straight to the radix sort.
-    std::size_t descents = 0;
-    for (std::size_t k = 1; k < n; ++k) descents += keys[k] < keys[k - 1] ? 1 : 0;
-    if (descents > n / 8 + 8) return radixSort(n, maxKey);
-    std::size_t budget = 2 * n + 64;
-    bool sorted = true;
-    for (std::size_t k = 1; k < n; ++k) {
+namespace {
+
+// Insertion sort of (key, slot) over [first, last), stable; false (the run left partly
+// sorted) when it is so far out of order that it would move more than a couple of entries
+// per particle.
+bool insertionSort(std::uint32_t* keys, std::uint32_t* slots, std::size_t first, std::size_t last) {
+    std::size_t budget = 2 * (last - first) + 64;
+    for (std::size_t k = first + 1; k < last; ++k) {
         const std::uint32_t key = keys[k];
         if (key >= keys[k - 1]) continue;
         const std::uint32_t slot = slots[k];
@@ -322,16 +316,57 @@ void ParticleFluid::sortByKey(std::size_t n, std::uint32_t maxKey) {
             keys[m] = keys[m - 1];
             slots[m] = slots[m - 1];
             --m;
-        } while (m > 0 && keys[m - 1] > key);
+        } while (m > first && keys[m - 1] > key);
         keys[m] = key;
         slots[m] = slot;
-        if (k - m > budget) {
-            sorted = false;
-            break;
-        }
+        if (k - m > budget) return false;
         budget -= k - m;
     }
-    if (!sorted) radixSort(n, maxKey);
+    return true;
+}
+
+}  // namespace
+
+// A stable sort of (key, slot) by key. The order is mostly that of the last step, so an
+// insertion sort finishes it in about one pass: each chunk of the particles sorts its own
+// run (on the workers), then the few entries at the start of a run that belong before the
+// end of the last are moved back into place. Where the water was stirred up so much that
+// it would move more than a couple of entries per particle, a stable LSD radix sort (in as
+// few passes of at most 11 bits as the largest key needs) takes over. Every step of it
+// keeps entries of one key in their order, so the result is the one stable order, however
+// the chunks were cut and whichever sort finished it.
+void ParticleFluid::sortByKey(std::size_t n, std::uint32_t maxKey) {
+    std::uint32_t* keys = m_key.data();
+    std::uint32_t* slots = m_slot.data();
+    const std::size_t chunk = chunkFor(n);
+    m_chunkSorted.resize((n + chunk - 1) / chunk);
+    std::uint8_t* sorted = m_chunkSorted.data();
+    parallel(m_chunkSorted.size(), [=](std::size_t c) {
+        sorted[c] = insertionSort(keys, slots, c * chunk, std::min(n, (c + 1) * chunk)) ? 1 : 0;
+    });
+    bool ok = std::all_of(m_chunkSorted.begin(), m_chunkSorted.end(), [](std::uint8_t s) { return s != 0; });
+    // The runs joined: from each run's start, the entries smaller than what lies before
+    // them, until one is not (the rest of its run is no smaller).
+    std::size_t budget = 2 * n + 64;
+    for (std::size_t b = chunk; ok && b < n; b += chunk) {
+        for (std::size_t k = b; k < n && keys[k] < keys[k - 1]; ++k) {
+            const std::uint32_t key = keys[k], slot = slots[k];
+            std::size_t m = k;
+            do {
+                keys[m] = keys[m - 1];
+                slots[m] = slots[m - 1];
+                --m;
+            } while (m > 0 && keys[m - 1] > key);
+            keys[m] = key;
+            slots[m] = slot;
+            if (k - m > budget) {
+                ok = false;
+                break;
+            }
+            budget -= k - m;
+        }
+    }
+    if (!ok) radixSort(n, maxKey);
 }
 
 // Stable LSD radix sort of (key, slot) by key; a digit that is the same for every key is

@@ -182,6 +182,7 @@ private:
     };
     std::vector<ChunkBox> m_chunkBox;      // per chunk of particles, in `begin`
     std::vector<std::uint8_t> m_chunkFixed;
+    std::vector<std::uint8_t> m_chunkSorted;  // per chunk of the sort: its run sorted
     static constexpr std::size_t kMinBand = 256, kMaxBands = 32;
 
     FluidParams m_params;

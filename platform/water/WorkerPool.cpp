@@ -1,6 +1,7 @@
 #include <mivo/platform/water/WorkerPool.h>
 
 #include <algorithm>
+#include <chrono>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -23,18 +24,18 @@ void relax() {
 }
 
 constexpr std::uint64_t kField = (std::uint64_t{1} << 24) - 1;
-std::uint64_t generationOf(std::uint64_t job) { return job >> 48; }
-std::uint64_t tasksOf(std::uint64_t job) { return (job >> 24) & kField; }
-std::uint64_t nextOf(std::uint64_t job) { return job & kField; }
+std::uint64_t generationOf(std::uint64_t word) { return word >> 48; }
+std::uint64_t endOf(std::uint64_t word) { return (word >> 24) & kField; }
+std::uint64_t nextOf(std::uint64_t word) { return word & kField; }
 
 }  // namespace
 
 int WorkerPool::cores() { return std::max(1, static_cast<int>(std::thread::hardware_concurrency())); }
 
-WorkerPool::WorkerPool(int workers) {
-    const int threads = std::clamp(workers, 1, 64) - 1;
-    m_threads.reserve(static_cast<std::size_t>(threads));
-    for (int i = 0; i < threads; ++i) m_threads.emplace_back([this] { loop(); });
+WorkerPool::WorkerPool(int workers) : m_shares(static_cast<std::size_t>(std::clamp(workers, 1, 64))) {
+    const std::size_t threads = m_shares.size() - 1;
+    m_threads.reserve(threads);
+    for (std::size_t i = 0; i < threads; ++i) m_threads.emplace_back([this, i] { loop(i + 1); });
 }
 
 WorkerPool::~WorkerPool() {
@@ -46,23 +47,26 @@ WorkerPool::~WorkerPool() {
     for (std::thread& t : m_threads) t.join();
 }
 
-bool WorkerPool::claim(std::uint64_t generation, std::size_t& task) {
-    std::uint64_t job = m_job.load(std::memory_order_acquire);
+bool WorkerPool::claim(std::size_t owner, std::uint64_t generation, std::size_t& task) {
+    std::atomic<std::uint64_t>& share = m_shares[owner].word;
+    std::uint64_t word = share.load(std::memory_order_acquire);
     for (;;) {
-        if (generationOf(job) != generation || nextOf(job) >= tasksOf(job)) return false;
-        if (m_job.compare_exchange_weak(job, job + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
-            task = static_cast<std::size_t>(nextOf(job));
+        if (generationOf(word) != generation || nextOf(word) >= endOf(word)) return false;
+        if (share.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
+            task = static_cast<std::size_t>(nextOf(word));
             return true;
         }
     }
 }
 
-void WorkerPool::work(std::uint64_t generation) {
-    std::size_t task = 0;
-    while (claim(generation, task)) {
+std::size_t WorkerPool::runShare(std::size_t owner, std::uint64_t generation) {
+    std::size_t task = 0, ran = 0;
+    while (claim(owner, generation, task)) {
         m_fn(m_context, task);
-        m_done.fetch_add(1, std::memory_order_release);
+        ++ran;
     }
+    if (ran > 0) m_done.fetch_add(ran, std::memory_order_release);
+    return ran;
 }
 
 void WorkerPool::runTasks(std::size_t tasks, TaskFn fn, void* context) {
@@ -71,15 +75,36 @@ void WorkerPool::runTasks(std::size_t tasks, TaskFn fn, void* context) {
     m_fn = fn;
     m_context = context;
     m_done.store(0, std::memory_order_relaxed);
-    const std::uint64_t generation = (generationOf(m_job.load(std::memory_order_relaxed)) + 1) & 0xFFFFu;
-    m_job.store(generation << 48 | static_cast<std::uint64_t>(tasks) << 24);
+    const std::uint64_t generation = (m_job.load(std::memory_order_relaxed) + 1) & 0xFFFFu;
+    // Thread k's share: tasks [ceil(tasks k / threads), ceil(tasks (k + 1) / threads)), so
+    // that with fewer tasks than threads the calling thread has one.
+    const std::size_t threads = m_shares.size();
+    for (std::size_t k = 0; k < threads; ++k) {
+        const std::uint64_t first = (tasks * k + threads - 1) / threads, end = (tasks * (k + 1) + threads - 1) / threads;
+        m_shares[k].word.store(generation << 48 | end << 24 | first, std::memory_order_release);
+    }
+    m_job.store(generation);
     if (m_sleeping.load() > 0) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_wake.notify_all();
     }
-    work(generation);
-    // The last tasks are being run: spin for them, and give the core away should a worker
-    // have lost its own to another program.
+    const auto start = std::chrono::steady_clock::now();
+    runShare(0, generation);
+    // Then wait for the others a while, as long again as this thread's own share took and
+    // a little more (they started later, a sleeping one much later): taking their tasks
+    // early would move their data to this core. What is left of a share by then goes to
+    // this thread, task by task, alongside its owner, should a worker have lost its core to
+    // another program.
+    const auto ownShare = std::chrono::steady_clock::now() - start;
+    const auto patience = ownShare + std::chrono::microseconds(20);
+    const auto until = start + ownShare + patience;
+    for (int spin = 0; m_done.load(std::memory_order_acquire) < tasks; ++spin) {
+        if ((spin & 15) == 15 && std::chrono::steady_clock::now() >= until) {
+            for (std::size_t k = 1; k < threads; ++k) runShare(k, generation);
+            break;
+        }
+        relax();
+    }
     for (int spin = 0; m_done.load(std::memory_order_acquire) < tasks; ++spin) {
         if (spin < kSpins)
             relax();
@@ -88,26 +113,26 @@ void WorkerPool::runTasks(std::size_t tasks, TaskFn fn, void* context) {
     }
 }
 
-void WorkerPool::loop() {
+void WorkerPool::loop(std::size_t self) {
     std::uint64_t seen = 0;
     for (;;) {
-        std::uint64_t generation = generationOf(m_job.load(std::memory_order_acquire));
+        std::uint64_t generation = m_job.load(std::memory_order_acquire);
         for (int spin = 0; generation == seen && spin < kSpins && !m_stop.load(std::memory_order_relaxed); ++spin) {
             relax();
-            generation = generationOf(m_job.load(std::memory_order_acquire));
+            generation = m_job.load(std::memory_order_acquire);
         }
         if (generation == seen) {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_sleeping.fetch_add(1);
             m_wake.wait(lock, [&] {
-                generation = generationOf(m_job.load());
+                generation = m_job.load();
                 return generation != seen || m_stop.load();
             });
             m_sleeping.fetch_sub(1);
         }
         if (m_stop.load()) return;
         seen = generation;
-        work(generation);
+        runShare(self, generation);
     }
 }
 

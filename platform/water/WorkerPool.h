@@ -17,8 +17,16 @@ namespace Mivo::platform::water {
 // next one (a step runs dozens of passes back to back), then sleep on a condition variable:
 // a pool with no water to step costs nothing. Nothing is allocated per pass.
 //
-// Which worker runs which task is left to chance, so a pass must give the same result in
-// any order of its tasks: each task writes only what no other task of the pass touches.
+// Each thread first runs a share of its own, the same run of tasks in every pass of the same
+// size: the passes of a step cut the drops alike, so a thread goes on with the drops whose
+// data its last pass left in its core's cache. (Handed out one by one to whoever came first,
+// the same tasks made a step of 10000 drops as slow with two threads as with one: every pass
+// moved its data from core to core.) The calling thread, done with its share, waits a while
+// for the others, then takes the tasks left in theirs: a worker that lost its core to
+// another program holds nobody up for long.
+//
+// Which worker runs which task is still left to chance, so a pass must give the same result
+// in any order of its tasks: each task writes only what no other task of the pass touches.
 class WorkerPool {
 public:
     // Below this many drops in a step the workers cost more than they save (measured on the
@@ -57,18 +65,23 @@ private:
         (*static_cast<F*>(context))(task);
     }
     void runTasks(std::size_t tasks, TaskFn fn, void* context);
-    // Claims the next task of the job `generation`; false when it has none left (or a newer
-    // job has begun).
-    bool claim(std::uint64_t generation, std::size_t& task);
-    void work(std::uint64_t generation);
-    void loop();
+    // Claims the next task of thread `owner`'s share of the job `generation`; false when
+    // the share has none left (or a newer job has begun).
+    bool claim(std::size_t owner, std::uint64_t generation, std::size_t& task);
+    // Runs what is left of thread `owner`'s share of the job; returns how many it ran.
+    std::size_t runShare(std::size_t owner, std::uint64_t generation);
+    void loop(std::size_t self);
 
     std::vector<std::thread> m_threads;
-    // The job in one word: its generation (16 bits), its number of tasks and the next task
-    // to claim (24 bits each), so a worker late for one job can never take a task of the
-    // next, nor count the tasks of one against the other.
-    // Each on a cache line of its own: the workers claim tasks on one while the stepping
-    // thread waits on the other.
+    // A thread's share of the job in one word: the job's generation (16 bits), the end of the
+    // share and its next task (24 bits each), so a worker late for one job can never take a
+    // task of the next. Each on a cache line of its own: its owner claims on it while others
+    // seldom look.
+    struct alignas(64) Share {
+        std::atomic<std::uint64_t> word{0};
+    };
+    std::vector<Share> m_shares;
+    // The generation of the job being run: the workers wait for it to change.
     alignas(64) std::atomic<std::uint64_t> m_job{0};
     alignas(64) std::atomic<std::size_t> m_done{0};
     alignas(64) TaskFn m_fn = nullptr;
