@@ -48,6 +48,7 @@ void DropCollision::clear() {
 void DropCollision::reserve(std::size_t drops) {
     for (auto* v : {&m_near, &m_nearCell}) v->reserve(drops);
     m_nearWord.reserve(drops);
+    m_nearDone.reserve(drops);
     for (auto* v : {&m_runPrev, &m_runNow}) v->reserve(drops);
     for (auto* v : {&m_setPrev, &m_setNow}) v->reserve(drops);
     for (auto* v : {&m_idsPrev, &m_idsNow}) v->reserve(2 * drops);
@@ -387,6 +388,27 @@ void DropCollision::collectBits(const Raster& raster, const std::uint64_t* bits,
 }
 
 
+// The one static polygon that the near drop i can reach, when its cell of the grid it reads
+// holds just that and nothing moving is within reach; null otherwise.
+const DropCollision::Proxy* DropCollision::singlePolygon(const ParticleFluid& fluid, std::size_t i) const {
+    const std::uint32_t k = m_near[i];
+    const b2Vec2 a(fluid.x0[k], fluid.y0[k]), b(fluid.x[k], fluid.y[k]);
+    const float step = std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+    const float slow = slowStep();
+    // The grid to read: the fine one for a slow drop, the coarse one for a fast one; none
+    // (every proxy's box) for a very fast one.
+    const Raster* grid = step <= slow ? &m_static : step <= m_coarse.step ? &m_coarse : nullptr;
+    if (!grid || grid->everywhere) return nullptr;
+    const std::uint32_t cell = grid == &m_static ? m_nearCell[i] : cellIndex(*grid, a);
+    // Nothing moving within reach: a slow drop's own cell of the moving grid says so.
+    const bool noMoving = m_moving.count == 0 || (step <= slow && !cellHasAny(m_moving, a));
+    if (cell == kNoCell || grid->words != 1 || !noMoving) return nullptr;
+    const std::uint64_t word = grid == &m_static ? m_nearWord[i] : grid->bits[cell];
+    if (word == 0 || (word & (word - 1)) != 0) return nullptr;
+    const Proxy& p = m_proxies[grid->first + static_cast<std::uint32_t>(std::countr_zero(word))];
+    return p.kind == Proxy::Kind::Polygon && !p.sensor && !p.dynamic && !p.moving ? &p : nullptr;
+}
+
 void DropCollision::collide(b2World& world, ParticleFluid& fluid, float dt, std::span<const std::uint32_t> held) {
     m_begins.clear();
     // This step's touches start empty; the last step's are kept to tell which begin.
@@ -412,35 +434,51 @@ void DropCollision::collide(b2World& world, ParticleFluid& fluid, float dt, std:
         drawRaster(m_moving, m_staticCount, static_cast<std::uint32_t>(m_proxies.size()) - m_staticCount, 3.0f * r,
                    slowStep());
         findNear(fluid);
+        // A drop by a single static polygon (most drops by a surface) is resolved on the
+        // workers: it moves only itself. What it touches is noted, and taken in order below.
+        const std::size_t near = m_near.size();
+        m_nearDone.resize(near);
+        std::uint32_t* done = m_nearDone.data();
+        auto resolveSimple = [this, &fluid, done](std::size_t first, std::size_t last) {
+            for (std::size_t i = first; i < last; ++i) {
+                const std::uint32_t k = m_near[i];
+                const Proxy* p = singlePolygon(fluid, i);
+                if (p == nullptr)
+                    done[i] = kNotResolved;
+                else if (resolvePolygon(fluid, k, *p, {fluid.x0[k], fluid.y0[k]}, {fluid.x[k], fluid.y[k]}))
+                    done[i] = static_cast<std::uint32_t>(p - m_proxies.data());
+                else
+                    done[i] = kResolved;
+            }
+        };
+        const std::size_t chunk = 64;
+        const std::size_t chunks = (near + chunk - 1) / chunk;
+        if (m_pool != nullptr && fluid.count() >= WorkerPool::kWorthFrom && chunks > 1)
+            m_pool->run(chunks, [&](std::size_t c) { resolveSimple(c * chunk, std::min(near, (c + 1) * chunk)); });
+        else
+            resolveSimple(0, near);
         const float* x0 = fluid.x0.data();
         const float* y0 = fluid.y0.data();
         const float* x1 = fluid.x.data();
         const float* y1 = fluid.y.data();
         const float slow = slowStep();
-        for (std::size_t i = 0; i < m_near.size(); ++i) {
+        for (std::size_t i = 0; i < near; ++i) {
             const std::uint32_t k = m_near[i];
-            const b2Vec2 a(x0[k], y0[k]), b(x1[k], y1[k]);
-            const float step = std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y));
             const std::uint32_t drop = fluid.slots()[k];
             m_dropTouchStart = m_idsNow.size();
+            if (done[i] != kNotResolved) {
+                if (done[i] != kResolved) markTouching(m_proxies[done[i]].collider);
+                finishDrop(drop);
+                continue;
+            }
+            const b2Vec2 a(x0[k], y0[k]), b(x1[k], y1[k]);
+            const float step = std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y));
             m_cand.clear();
             // The grid to read: the fine one for a slow drop, the coarse one for a fast one;
             // none (every proxy's box) for a very fast one.
             const Raster* grid = step <= slow ? &m_static : step <= m_coarse.step ? &m_coarse : nullptr;
             if (grid && !grid->everywhere) {
                 const std::uint32_t cell = grid == &m_static ? m_nearCell[i] : cellIndex(*grid, a);
-                // Nothing moving within reach: a slow drop's own cell of the moving grid says so.
-                const bool noMoving = m_moving.count == 0 || (step <= slow && !cellHasAny(m_moving, a));
-                if (cell != kNoCell && grid->words == 1 && noMoving) {
-                    const std::uint64_t word = grid == &m_static ? m_nearWord[i] : grid->bits[cell];
-                    const Proxy& p = m_proxies[grid->first + static_cast<std::uint32_t>(std::countr_zero(word))];
-                    if ((word & (word - 1)) == 0 && p.kind == Proxy::Kind::Polygon && !p.sensor && !p.dynamic &&
-                        !p.moving) {
-                        resolvePolygon(fluid, k, p, a, b);
-                        finishDrop(drop);
-                        continue;
-                    }
-                }
                 if (cell != kNoCell) collectBits(*grid, grid->bits.data() + cell, a, (b - a).Length());
             } else {
                 collect(m_static, a, b, step);
@@ -471,7 +509,7 @@ void DropCollision::collide(b2World& world, ParticleFluid& fluid, float dt, std:
 // The most common case of all: a slow drop whose cell holds one resting solid polygon
 // (a floor, a wall, a platform). The distances of its start and its end from the faces'
 // planes serve the reach bound, the swept test and, without a hit, the separation.
-void DropCollision::resolvePolygon(ParticleFluid& fluid, std::size_t k, const Proxy& p, b2Vec2 a, b2Vec2 b) {
+bool DropCollision::resolvePolygon(ParticleFluid& fluid, std::size_t k, const Proxy& p, b2Vec2 a, b2Vec2 b) const {
     const float r = m_settings.radius;
     const float R = p.radius + r;
     const b2Vec2 la = b2MulT(p.t1, a), lb = b2MulT(p.t1, b);
@@ -484,7 +522,7 @@ void DropCollision::resolvePolygon(ParticleFluid& fluid, std::size_t k, const Pr
     // Many drops in a cell by a surface lie beyond its reach: their end is not needed. The
     // length of the step (a root) is only needed for a drop beyond the reach at rest.
     const float atRest = p.radius + reach();
-    if (farthestA > atRest && farthestA > atRest + (b - a).Length()) return;
+    if (farthestA > atRest && farthestA > atRest + (b - a).Length()) return false;
     int faceB = 0;
     for (int i = 0; i < p.count; ++i) {
         sb[i] = b2Dot(p.n[i], lb - p.v[i]);
@@ -541,13 +579,12 @@ void DropCollision::resolvePolygon(ParticleFluid& fluid, std::size_t k, const Pr
         sep = kBackOff;
         moved = true;
     }
-    if (face >= 0 || sep <= 0.02f * r || (sep <= 0.5f * r && wasTouching(drop, p.collider)))
-        markTouching(p.collider);
     if (moved) {
         const b2Vec2 now = b2Mul(p.t1, end);
         fluid.x[k] = now.x;
         fluid.y[k] = now.y;
     }
+    return face >= 0 || sep <= 0.02f * r || (sep <= 0.5f * r && wasTouching(drop, p.collider));
 }
 
 // The common case: one resting solid proxy that nothing pushes back (most drops near a
@@ -590,8 +627,10 @@ void DropCollision::resolve(ParticleFluid& fluid, std::size_t k, float dt) {
     if (m_cand.size() == 1) {
         const Proxy& p = m_proxies[m_cand[0].proxy];
         if (!p.moving && !p.sensor && !p.dynamic) {
-            if (p.kind == Proxy::Kind::Polygon)
-                return resolvePolygon(fluid, k, p, {fluid.x0[k], fluid.y0[k]}, {fluid.x[k], fluid.y[k]});
+            if (p.kind == Proxy::Kind::Polygon) {
+                if (resolvePolygon(fluid, k, p, {fluid.x0[k], fluid.y0[k]}, {fluid.x[k], fluid.y[k]})) markTouching(p.collider);
+                return;
+            }
             return resolveOne(fluid, k, p, m_cand[0].local);
         }
     }

@@ -192,7 +192,9 @@ private:
     float distanceBound(const Proxy& p, b2Vec2 local) const;
     void resolve(ParticleFluid& fluid, std::size_t k, float dt);
     void resolveOne(ParticleFluid& fluid, std::size_t k, const Proxy& p, b2Vec2 la);
-    void resolvePolygon(ParticleFluid& fluid, std::size_t k, const Proxy& p, b2Vec2 a, b2Vec2 b);
+    // Moves the drop k out of the polygon p; true when it touches p.
+    bool resolvePolygon(ParticleFluid& fluid, std::size_t k, const Proxy& p, b2Vec2 a, b2Vec2 b) const;
+    const Proxy* singlePolygon(const ParticleFluid& fluid, std::size_t i) const;
     Hit sweep(const Proxy& p, b2Vec2 la, b2Vec2 lb) const;
     // Signed distance from the shape's surface grown by the drop radius (negative inside),
     // and the outward normal, in the proxy's frame.
@@ -233,6 +235,10 @@ private:
     std::vector<std::uint32_t> m_near;    // the drops that need a closer look this step ...
     std::vector<std::uint32_t> m_nearCell;  // ... and where their static cell's bits are ...
     std::vector<std::uint64_t> m_nearWord;  // ... and its first word
+    // Per near drop: resolved by a single static polygon, touching it (the proxy's index) or
+    // not (kResolved), or left for the full look (kNotResolved).
+    std::vector<std::uint32_t> m_nearDone;
+    static constexpr std::uint32_t kNotResolved = 0xFFFFFFFFu, kResolved = 0xFFFFFFFEu;
     static constexpr std::uint32_t kNoCell = 0xFFFFFFFFu;
     std::vector<b2Vec2> m_outline;        // the proxy being drawn, in world space
     // Touches, per drop a run of colliders in a flat list: this step's (now) and the last
