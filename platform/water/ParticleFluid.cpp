@@ -303,10 +303,8 @@ void ParticleFluid::flush() {
 namespace {
 
 // Insertion sort of (key, slot) over [first, last), stable; false (the run left partly
-// sorted) when it is so far out of order that it would move more than a couple of entries
-// per particle.
-bool insertionSort(std::uint32_t* keys, std::uint32_t* slots, std::size_t first, std::size_t last) {
-    std::size_t budget = 2 * (last - first) + 64;
+// sorted) when it would move entries more than `budget` places in all.
+bool insertionSort(std::uint32_t* keys, std::uint32_t* slots, std::size_t first, std::size_t last, std::size_t budget) {
     for (std::size_t k = first + 1; k < last; ++k) {
         const std::uint32_t key = keys[k];
         if (key >= keys[k - 1]) continue;
@@ -331,7 +329,8 @@ bool insertionSort(std::uint32_t* keys, std::uint32_t* slots, std::size_t first,
 // insertion sort finishes it in about one pass: each chunk of the particles sorts its own
 // run (on the workers), then the few entries at the start of a run that belong before the
 // end of the last are moved back into place. Where the water was stirred up so much that
-// it would move more than a couple of entries per particle, a stable LSD radix sort (in as
+// a run, or the joins, would move entries more than two places per particle in all, a
+// stable LSD radix sort (in as
 // few passes of at most 11 bits as the largest key needs) takes over. Every step of it
 // keeps entries of one key in their order, so the result is the one stable order, however
 // the chunks were cut and whichever sort finished it.
@@ -342,7 +341,10 @@ void ParticleFluid::sortByKey(std::size_t n, std::uint32_t maxKey) {
     m_chunkSorted.resize((n + chunk - 1) / chunk);
     std::uint8_t* sorted = m_chunkSorted.data();
     parallel(m_chunkSorted.size(), [=](std::size_t c) {
-        sorted[c] = insertionSort(keys, slots, c * chunk, std::min(n, (c + 1) * chunk)) ? 1 : 0;
+        // A run may take the budget of all the particles: where the water falls, drops cross
+        // from row to row, and each moves a row's length in the order; a run holding most of
+        // the falling water would otherwise fail where the whole array sorts fine.
+        sorted[c] = insertionSort(keys, slots, c * chunk, std::min(n, (c + 1) * chunk), 2 * n + 64) ? 1 : 0;
     });
     bool ok = std::all_of(m_chunkSorted.begin(), m_chunkSorted.end(), [](std::uint8_t s) { return s != 0; });
     // The runs joined: from each run's start, the entries smaller than what lies before

@@ -30,9 +30,10 @@ namespace Mivo::platform::water {
 class WorkerPool {
 public:
     // Below this many drops in a step the workers cost more than they save (measured on the
-    // measuring scene: with 1000 and 3000 drops in play two or four workers made a step
-    // slower); such steps run in place, with the same result.
-    static constexpr std::size_t kWorthFrom = 4096;
+    // measuring scene's pour: at 1000 drops two or four workers gained nothing, at 3000 four
+    // made the median step 10 % cheaper and two 5 % dearer); such steps run in place, with
+    // the same result.
+    static constexpr std::size_t kWorthFrom = 2048;
 
     // `workers` counts the calling thread: 1 makes no thread, and every pass runs in place.
     explicit WorkerPool(int workers);
