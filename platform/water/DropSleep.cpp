@@ -40,7 +40,6 @@ void DropSleep::resize(std::size_t slots) {
     m_wakePoints.reserve(64);
     m_wakeBoxes.reserve(16);
     m_pendingBodies.reserve(64);
-    m_chunkCalm.reserve(64);
 }
 
 void DropSleep::wakeAll() {
@@ -210,45 +209,27 @@ void DropSleep::settle(std::span<const std::uint32_t> working, std::span<const s
     std::uint8_t* calmDrop = m_calmDrop.data();
     std::uint16_t* calmSteps = m_calm.data();
     const std::uint16_t sleepAt = m_sleepAt;
-    // In chunks on the workers: each drop's count is its own.
-    const std::size_t workers = m_pool != nullptr && n >= WorkerPool::kWorthFrom ? static_cast<std::size_t>(m_pool->workers()) : 1;
-    const std::size_t chunk = (n + 4 * workers - 1) / (4 * workers);
-    const std::size_t chunks = workers > 1 ? (n + chunk - 1) / chunk : 1;
-    m_chunkCalm.resize(chunks);
-    std::uint8_t* chunkCalm = m_chunkCalm.data();
+    // In place, not on the workers: the counters and the velocities are the drops' own, in
+    // the order of their slots, which the working order scatters; split over the workers,
+    // every cache line of them was written by several cores (five times the cost of one
+    // thread at 10000 drops in play).
     const std::uint32_t* slots = working.data();
     const std::uint8_t* fixedAt = fixed.data();
     const Vec2* speeds = velocities.data();
-    auto count = [=](std::size_t c) {
-        // Locals: a byte stored may alias anything, the closure's members too.
-        std::uint8_t* const calmOut = calmDrop;
-        std::uint16_t* const steps = calmSteps;
-        const std::uint32_t* const at = slots;
-        const std::uint8_t* const still = fixedAt;
-        const Vec2* const vel = speeds;
-        const float limit2 = sleep2;
-        const std::uint16_t enough = sleepAt;
-        const std::size_t first = chunks > 1 ? c * chunk : 0, last = chunks > 1 ? std::min(n, first + chunk) : n;
-        bool anyCalmHere = false;
-        for (std::size_t k = first; k < last; ++k) {
-            calmOut[k] = 0;
-            if (still[k]) continue;
-            std::uint16_t& calm = steps[at[k]];
-            const Vec2 v = vel[at[k]];
-            if (!(v.x * v.x + v.y * v.y < limit2))
-                calm = 0;
-            else if (calm < enough)
-                ++calm;
-            calmOut[k] = calm >= enough ? 1 : 0;
-            anyCalmHere = anyCalmHere || calm >= enough;
-        }
-        chunkCalm[c] = anyCalmHere ? 1 : 0;
-    };
-    if (chunks > 1)
-        m_pool->run(chunks, count);
-    else
-        count(0);
-    if (std::none_of(m_chunkCalm.begin(), m_chunkCalm.end(), [](std::uint8_t c) { return c != 0; })) return;
+    bool anyCalm = false;
+    for (std::size_t k = 0; k < n; ++k) {
+        calmDrop[k] = 0;
+        if (fixedAt[k]) continue;
+        std::uint16_t& calm = calmSteps[slots[k]];
+        const Vec2 v = speeds[slots[k]];
+        if (!(v.x * v.x + v.y * v.y < sleep2))
+            calm = 0;
+        else if (calm < sleepAt)
+            ++calm;
+        calmDrop[k] = calm >= sleepAt ? 1 : 0;
+        anyCalm = anyCalm || calm >= sleepAt;
+    }
+    if (!anyCalm) return;
     // The bodies of awake water: drops joined through their pairs (the fixed sleepers
     // beside them belong to bodies of their own). A body whose drops are all calm sleeps.
     // Only pairs of two calm drops are joined (most pairs of moving water need no look-up):

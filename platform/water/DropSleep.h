@@ -5,7 +5,6 @@
 #include <vector>
 
 #include <mivo/platform/physics/PhysicsTypes.h>
-#include <mivo/platform/water/WorkerPool.h>
 
 namespace Mivo::platform::water {
 
@@ -45,8 +44,6 @@ public:
     };
 
     void setSettings(const Settings& settings);
-    // Workers for the count of calm steps (null: in place); the pool outlives its use here.
-    void setPool(WorkerPool* pool) { m_pool = pool; }
     const Settings& settings() const { return m_settings; }
     void resize(std::size_t slots);
 
@@ -118,8 +115,6 @@ private:
     static std::uint32_t root(std::uint32_t* parent, std::uint32_t i);
 
     Settings m_settings;
-    WorkerPool* m_pool = nullptr;
-    std::vector<std::uint8_t> m_chunkCalm;  // per chunk of the count: some drop calm long enough
     float m_invCell = 1.0f;
     std::uint16_t m_sleepAt = 0xFFFF;
     std::vector<std::uint16_t> m_calm;      // per slot: steps in a row under the sleep speed

@@ -152,17 +152,17 @@ void ParticleFluid::begin(std::span<const std::uint32_t> active, Vec2 gravity, f
         return;
     }
     // The state at the start of the step, in the order of the last step: carried over from
-    // the last fluid step, or read from the particles.
+    // the last fluid step, or read from the particles. (In place, as the write-back to them:
+    // the particles' slots lie scattered in the working order, so split over the workers
+    // every cache line of theirs would pass between the cores.)
     if (!carried) {
         x.resize(n), y.resize(n), m_v.resize(n);
-        overChunks(n, [this](std::size_t first, std::size_t last) {
-            for (std::size_t k = first; k < last; ++k) {
-                const std::uint32_t s = m_slot[k];
-                x[k] = m_pos[s].x;
-                y[k] = m_pos[s].y;
-                m_v[k] = {m_vel[s].x, m_vel[s].y};
-            }
-        });
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::uint32_t s = m_slot[k];
+            x[k] = m_pos[s].x;
+            y[k] = m_pos[s].y;
+            m_v[k] = {m_vel[s].x, m_vel[s].y};
+        }
     }
     // Gravity and the speed limit, then the predicted positions (kept in the temporaries
     // until the sort puts them in grid order).
@@ -288,15 +288,13 @@ void ParticleFluid::begin(std::span<const std::uint32_t> active, Vec2 gravity, f
     if (!m_weighed) pairWeights();
 }
 
-// The working state back to the particles.
+// The working state back to the particles, in place (see begin).
 void ParticleFluid::flush() {
-    overChunks(m_slot.size(), [this](std::size_t first, std::size_t last) {
-        for (std::size_t k = first; k < last; ++k) {
-            const std::uint32_t s = m_slot[k];
-            m_pos[s] = {x[k], y[k]};
-            m_vel[s] = {m_v[k].x, m_v[k].y};
-        }
-    });
+    for (std::size_t k = 0; k < m_slot.size(); ++k) {
+        const std::uint32_t s = m_slot[k];
+        m_pos[s] = {x[k], y[k]};
+        m_vel[s] = {m_v[k].x, m_v[k].y};
+    }
     m_carried = false;
 }
 

@@ -46,12 +46,10 @@ bool WaterKit::configure(const WaterSettings& settings) {
     if (!m_pool || m_pool->workers() != workers) {
         m_fluid.setPool(nullptr);
         m_collision.setPool(nullptr);
-        m_sleep.setPool(nullptr);
         m_pool = std::make_unique<WorkerPool>(workers);
     }
     m_fluid.setPool(m_pool.get());
     m_collision.setPool(m_pool.get());
-    m_sleep.setPool(m_pool.get());
     FluidParams params = settings.fluid;
     params.radius = settings.dropRadius;
     m_fluid.setParams(params);
