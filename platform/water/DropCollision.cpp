@@ -49,12 +49,13 @@ void DropCollision::reserve(std::size_t drops) {
     for (auto* v : {&m_near, &m_nearCell}) v->reserve(drops);
     m_nearWord.reserve(drops);
     m_nearDone.reserve(drops);
+    m_nearDrop.reserve(drops);
     for (auto* v : {&m_runPrev, &m_runNow}) v->reserve(drops);
     for (auto* v : {&m_setPrev, &m_setNow}) v->reserve(drops);
     for (auto* v : {&m_idsPrev, &m_idsNow}) v->reserve(2 * drops);
     m_begins.reserve(drops);
     m_cand.reserve(16);
-    m_chunkNear.reserve(64);
+    m_nearRuns.reserve(64);
 }
 
 void DropCollision::forget(std::uint32_t drop) {
@@ -264,12 +265,15 @@ float DropCollision::separation(const Proxy& p, b2Vec2 local, b2Vec2& normal) co
 // The drops that need a closer look: fast ones, and slow ones whose cell holds a proxy.
 // Most drops are far from every surface; for them this loop, without a branch to
 // mispredict in the common case, is all the collision costs. A near drop's static cell is
-// kept for the closer look.
-void DropCollision::findNear(const ParticleFluid& fluid) {
+// kept for the closer look, and a drop by a single resting polygon is resolved here, on
+// the core that found it.
+void DropCollision::findNear(ParticleFluid& fluid) {
     const std::size_t n = fluid.count();
     m_near.resize(n);
     m_nearCell.resize(n);
     m_nearWord.resize(n);
+    m_nearDone.resize(n);
+    m_nearDrop.resize(n);
     std::uint32_t* nearOut = m_near.data();
     std::uint32_t* cellOut = m_nearCell.data();
     std::uint64_t* wordOut = m_nearWord.data();
@@ -332,27 +336,20 @@ void DropCollision::findNear(const ParticleFluid& fluid) {
         const std::size_t workers = m_pool != nullptr && n >= WorkerPool::kWorthFrom ? static_cast<std::size_t>(m_pool->workers()) : 1;
         const std::size_t chunk = (n + 4 * workers - 1) / (4 * workers);
         const std::size_t chunks = workers > 1 ? (n + chunk - 1) / chunk : 1;
-        m_chunkNear.resize(chunks);
+        // Each chunk's near drops stay where its scan wrote them, from the chunk's first
+        // index on, and are resolved there when they can be: the same list, in the same
+        // order, however it was cut, and its data in the cache of the core that found it.
+        m_nearRuns.resize(chunks);
         auto scanChunk = [&](std::size_t c) {
             const std::size_t first = chunks > 1 ? c * chunk : 0, last = chunks > 1 ? std::min(n, first + chunk) : n;
-            m_chunkNear[c] = movingGrid ? scan(std::true_type{}, first, last) : scan(std::false_type{}, first, last);
+            const std::size_t found = movingGrid ? scan(std::true_type{}, first, last) : scan(std::false_type{}, first, last);
+            resolveSimple(fluid, first, first + found);
+            m_nearRuns[c] = {first, first + found};
         };
         if (chunks > 1)
             m_pool->run(chunks, scanChunk);
         else
             scanChunk(0);
-        for (std::size_t c = 0; c < chunks; ++c) {
-            const std::size_t from = c * chunk, found = m_chunkNear[c];
-            if (from != count) {
-                std::copy_n(nearOut + from, found, nearOut + count);
-                std::copy_n(cellOut + from, found, cellOut + count);
-                std::copy_n(wordOut + from, found, wordOut + count);
-            }
-            count += found;
-        }
-        m_near.resize(count);
-        m_nearCell.resize(count);
-        m_nearWord.resize(count);
         return;
     }
     for (std::size_t k = 0; k < n; ++k) {
@@ -372,9 +369,8 @@ void DropCollision::findNear(const ParticleFluid& fluid) {
         wordOut[count] = word;
         count += near ? 1 : 0;
     }
-    m_near.resize(count);
-    m_nearCell.resize(count);
-    m_nearWord.resize(count);
+    resolveSimple(fluid, 0, count);
+    m_nearRuns.assign(1, {0, count});
 }
 
 void DropCollision::collectBits(const Raster& raster, const std::uint64_t* bits, b2Vec2 a, float length) {
@@ -409,6 +405,26 @@ const DropCollision::Proxy* DropCollision::singlePolygon(const ParticleFluid& fl
     return p.kind == Proxy::Kind::Polygon && !p.sensor && !p.dynamic && !p.moving ? &p : nullptr;
 }
 
+// The near drops [first, last) that a single static polygon can reach (most drops by a
+// surface) resolved against it: each moves only itself. What it touches is noted, and taken
+// in order by the collision's look at the others.
+void DropCollision::resolveSimple(ParticleFluid& fluid, std::size_t first, std::size_t last) {
+    std::uint32_t* done = m_nearDone.data();
+    std::uint32_t* drops = m_nearDrop.data();
+    const std::uint32_t* slots = fluid.slots().data();
+    for (std::size_t i = first; i < last; ++i) {
+        const std::uint32_t k = m_near[i];
+        drops[i] = slots[k];
+        const Proxy* p = singlePolygon(fluid, i);
+        if (p == nullptr)
+            done[i] = kNotResolved;
+        else if (resolvePolygon(fluid, k, *p, {fluid.x0[k], fluid.y0[k]}, {fluid.x[k], fluid.y[k]}))
+            done[i] = static_cast<std::uint32_t>(p - m_proxies.data());
+        else
+            done[i] = kResolved;
+    }
+}
+
 void DropCollision::collide(b2World& world, ParticleFluid& fluid, float dt, std::span<const std::uint32_t> held) {
     m_begins.clear();
     // This step's touches start empty; the last step's are kept to tell which begin.
@@ -434,43 +450,26 @@ void DropCollision::collide(b2World& world, ParticleFluid& fluid, float dt, std:
         drawRaster(m_moving, m_staticCount, static_cast<std::uint32_t>(m_proxies.size()) - m_staticCount, 3.0f * r,
                    slowStep());
         findNear(fluid);
-        // A drop by a single static polygon (most drops by a surface) is resolved on the
-        // workers: it moves only itself. What it touches is noted, and taken in order below.
-        const std::size_t near = m_near.size();
-        m_nearDone.resize(near);
-        std::uint32_t* done = m_nearDone.data();
-        auto resolveSimple = [this, &fluid, done](std::size_t first, std::size_t last) {
-            for (std::size_t i = first; i < last; ++i) {
-                const std::uint32_t k = m_near[i];
-                const Proxy* p = singlePolygon(fluid, i);
-                if (p == nullptr)
-                    done[i] = kNotResolved;
-                else if (resolvePolygon(fluid, k, *p, {fluid.x0[k], fluid.y0[k]}, {fluid.x[k], fluid.y[k]}))
-                    done[i] = static_cast<std::uint32_t>(p - m_proxies.data());
-                else
-                    done[i] = kResolved;
-            }
-        };
-        const std::size_t chunk = 64;
-        const std::size_t chunks = (near + chunk - 1) / chunk;
-        if (m_pool != nullptr && fluid.count() >= WorkerPool::kWorthFrom && chunks > 1)
-            m_pool->run(chunks, [&](std::size_t c) { resolveSimple(c * chunk, std::min(near, (c + 1) * chunk)); });
-        else
-            resolveSimple(0, near);
         const float* x0 = fluid.x0.data();
         const float* y0 = fluid.y0.data();
         const float* x1 = fluid.x.data();
         const float* y1 = fluid.y.data();
         const float slow = slowStep();
-        for (std::size_t i = 0; i < near; ++i) {
-            const std::uint32_t k = m_near[i];
-            const std::uint32_t drop = fluid.slots()[k];
+        const std::uint32_t* done = m_nearDone.data();
+        for (const auto& [nearFirst, nearEnd] : m_nearRuns)
+        for (std::size_t i = nearFirst; i < nearEnd; ++i) {
+            // Resolved, touching nothing: nothing to note. (Most drops by a surface; what
+            // this loop reads of the others is laid out in order by the cores that found
+            // them.)
+            if (done[i] == kResolved) continue;
+            const std::uint32_t drop = m_nearDrop[i];
             m_dropTouchStart = m_idsNow.size();
             if (done[i] != kNotResolved) {
-                if (done[i] != kResolved) markTouching(m_proxies[done[i]].collider);
+                markTouching(m_proxies[done[i]].collider);
                 finishDrop(drop);
                 continue;
             }
+            const std::uint32_t k = m_near[i];
             const b2Vec2 a(x0[k], y0[k]), b(x1[k], y1[k]);
             const float step = std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y));
             m_cand.clear();

@@ -167,7 +167,7 @@ private:
     // The same for the coarse grid of the static proxies, which fast drops read.
     float fastStep() const { return 4.0f * m_settings.radius; }
     void drawRaster(Raster& raster, std::uint32_t first, std::uint32_t count, float cell, float step);
-    void findNear(const ParticleFluid& fluid);
+    void findNear(ParticleFluid& fluid);
     void drawProxy(Raster& raster, std::uint32_t index);
     // Where the bits of a's cell start, or kNoCell when a lies outside the grid or its cell
     // holds no proxy.
@@ -195,6 +195,7 @@ private:
     // Moves the drop k out of the polygon p; true when it touches p.
     bool resolvePolygon(ParticleFluid& fluid, std::size_t k, const Proxy& p, b2Vec2 a, b2Vec2 b) const;
     const Proxy* singlePolygon(const ParticleFluid& fluid, std::size_t i) const;
+    void resolveSimple(ParticleFluid& fluid, std::size_t first, std::size_t last);
     Hit sweep(const Proxy& p, b2Vec2 la, b2Vec2 lb) const;
     // Signed distance from the shape's surface grown by the drop radius (negative inside),
     // and the outward normal, in the proxy's frame.
@@ -216,7 +217,8 @@ private:
 
     Settings m_settings;
     WorkerPool* m_pool = nullptr;
-    std::vector<std::size_t> m_chunkNear;  // near drops found per chunk of the scan
+    // The near drops' runs in m_near: one per chunk of the scan, from the chunk's first index.
+    std::vector<std::pair<std::size_t, std::size_t>> m_nearRuns;
     std::vector<Proxy> m_proxies;
     std::vector<BodyPose> m_lastPose;  // where each body was at the end of the last step, by id
     std::vector<BodyPose> m_pose;
@@ -238,6 +240,7 @@ private:
     // Per near drop: resolved by a single static polygon, touching it (the proxy's index) or
     // not (kResolved), or left for the full look (kNotResolved).
     std::vector<std::uint32_t> m_nearDone;
+    std::vector<std::uint32_t> m_nearDrop;  // per near drop: its slot
     static constexpr std::uint32_t kNotResolved = 0xFFFFFFFFu, kResolved = 0xFFFFFFFEu;
     static constexpr std::uint32_t kNoCell = 0xFFFFFFFFu;
     std::vector<b2Vec2> m_outline;        // the proxy being drawn, in world space
