@@ -152,17 +152,18 @@ void ParticleFluid::begin(std::span<const std::uint32_t> active, Vec2 gravity, f
         return;
     }
     // The state at the start of the step, in the order of the last step: carried over from
-    // the last fluid step, or read from the particles. (In place, as the write-back to them:
-    // the particles' slots lie scattered in the working order, so split over the workers
-    // every cache line of theirs would pass between the cores.)
+    // the last fluid step, or read from the particles, on the workers: each reads its own
+    // share of the working set, which stays in its core's cache for the passes after.
     if (!carried) {
         x.resize(n), y.resize(n), m_v.resize(n);
-        for (std::size_t k = 0; k < n; ++k) {
-            const std::uint32_t s = m_slot[k];
-            x[k] = m_pos[s].x;
-            y[k] = m_pos[s].y;
-            m_v[k] = {m_vel[s].x, m_vel[s].y};
-        }
+        overChunks(n, [this](std::size_t first, std::size_t last) {
+            for (std::size_t k = first; k < last; ++k) {
+                const std::uint32_t s = m_slot[k];
+                x[k] = m_pos[s].x;
+                y[k] = m_pos[s].y;
+                m_v[k] = {m_vel[s].x, m_vel[s].y};
+            }
+        });
     }
     // Gravity and the speed limit, then the predicted positions (kept in the temporaries
     // until the sort puts them in grid order).
@@ -288,7 +289,9 @@ void ParticleFluid::begin(std::span<const std::uint32_t> active, Vec2 gravity, f
     if (!m_weighed) pairWeights();
 }
 
-// The working state back to the particles, in place (see begin).
+// The working state back to the particles, in place: their slots lie scattered in the
+// working order, so split over the workers every cache line of theirs would be written by
+// several cores (reading them back on the workers costs nothing of the kind).
 void ParticleFluid::flush() {
     for (std::size_t k = 0; k < m_slot.size(); ++k) {
         const std::uint32_t s = m_slot[k];
