@@ -38,6 +38,27 @@ std::uint32_t toCell(float v, std::uint32_t maxCell) {
     return v < static_cast<float>(maxCell) ? static_cast<std::uint32_t>(static_cast<std::int32_t>(v)) : maxCell;
 }
 
+// Insertion sort of (key, slot) over [first, last), stable; false (the run left partly
+// sorted) when it would move entries more than `budget` places in all.
+bool insertionSort(std::uint32_t* keys, std::uint32_t* slots, std::size_t first, std::size_t last, std::size_t budget) {
+    for (std::size_t k = first + 1; k < last; ++k) {
+        const std::uint32_t key = keys[k];
+        if (key >= keys[k - 1]) continue;
+        const std::uint32_t slot = slots[k];
+        std::size_t m = k;
+        do {
+            keys[m] = keys[m - 1];
+            slots[m] = slots[m - 1];
+            --m;
+        } while (m > first && keys[m - 1] > key);
+        keys[m] = key;
+        slots[m] = slot;
+        if (k - m > budget) return false;
+        budget -= k - m;
+    }
+    return true;
+}
+
 }  // namespace
 
 float perSubstep(float share, int substeps) {
@@ -228,11 +249,20 @@ void ParticleFluid::begin(std::span<const std::uint32_t> active, Vec2 gravity, f
     std::uint32_t* places = m_slot.data();
     const float* kx = m_px.data();
     const float* ky = m_py.data();
+    // Each chunk's keys, and its run sorted by them while they are in the cache (see
+    // sortByKey).
+    const std::size_t sortChunk = chunkFor(n);
+    m_chunkSorted.resize((n + sortChunk - 1) / sortChunk);
+    std::uint8_t* sorted = m_chunkSorted.data();
     overChunks(n, [=](std::size_t first, std::size_t last) {
         const float left = ox, bottom = oy, inRow = invH, inQ = invQ;
         const std::uint32_t rows = lastRow, w = width, xs = lastX;
         for (std::size_t k = first; k < last; ++k) keys[k] = toCell((ky[k] - bottom) * inRow, rows) * w + toCell((kx[k] - left) * inQ, xs);
         for (std::size_t k = first; k < last; ++k) places[k] = static_cast<std::uint32_t>(k);
+        // A run may take the budget of all the particles: where the water falls, drops cross
+        // from row to row, and each moves a row's length in the order; a run holding most of
+        // the falling water would otherwise fail where the whole array sorts fine.
+        sorted[first / sortChunk] = insertionSort(keys, places, first, last, 2 * n + 64) ? 1 : 0;
     });
     sortByKey(n, lastRow * width + lastX);
 
@@ -301,35 +331,12 @@ void ParticleFluid::flush() {
     m_carried = false;
 }
 
-namespace {
-
-// Insertion sort of (key, slot) over [first, last), stable; false (the run left partly
-// sorted) when it would move entries more than `budget` places in all.
-bool insertionSort(std::uint32_t* keys, std::uint32_t* slots, std::size_t first, std::size_t last, std::size_t budget) {
-    for (std::size_t k = first + 1; k < last; ++k) {
-        const std::uint32_t key = keys[k];
-        if (key >= keys[k - 1]) continue;
-        const std::uint32_t slot = slots[k];
-        std::size_t m = k;
-        do {
-            keys[m] = keys[m - 1];
-            slots[m] = slots[m - 1];
-            --m;
-        } while (m > first && keys[m - 1] > key);
-        keys[m] = key;
-        slots[m] = slot;
-        if (k - m > budget) return false;
-        budget -= k - m;
-    }
-    return true;
-}
-
-}  // namespace
 
 // A stable sort of (key, slot) by key. The order is mostly that of the last step, so an
-// insertion sort finishes it in about one pass: each chunk of the particles sorts its own
-// run (on the workers), then the few entries at the start of a run that belong before the
-// end of the last are moved back into place. Where the water was stirred up so much that
+// insertion sort finishes it in about one pass: each chunk of the particles has sorted its
+// own run (on the workers, as it made its keys: m_chunkSorted tells which runs did), here
+// the few entries at the start of a run that belong before the end of the last are moved
+// back into place. Where the water was stirred up so much that
 // a run, or the joins, would move entries more than two places per particle in all, a
 // stable LSD radix sort (in as
 // few passes of at most 11 bits as the largest key needs) takes over. Every step of it
@@ -339,14 +346,6 @@ void ParticleFluid::sortByKey(std::size_t n, std::uint32_t maxKey) {
     std::uint32_t* keys = m_key.data();
     std::uint32_t* slots = m_slot.data();
     const std::size_t chunk = chunkFor(n);
-    m_chunkSorted.resize((n + chunk - 1) / chunk);
-    std::uint8_t* sorted = m_chunkSorted.data();
-    parallel(m_chunkSorted.size(), [=](std::size_t c) {
-        // A run may take the budget of all the particles: where the water falls, drops cross
-        // from row to row, and each moves a row's length in the order; a run holding most of
-        // the falling water would otherwise fail where the whole array sorts fine.
-        sorted[c] = insertionSort(keys, slots, c * chunk, std::min(n, (c + 1) * chunk), 2 * n + 64) ? 1 : 0;
-    });
     bool ok = std::all_of(m_chunkSorted.begin(), m_chunkSorted.end(), [](std::uint8_t s) { return s != 0; });
     // The runs joined: from each run's start, the entries smaller than what lies before
     // them, until one is not (the rest of its run is no smaller).
