@@ -31,6 +31,7 @@ void DropSleep::resize(std::size_t slots) {
     m_calmBody.reserve(slots);
     m_calmDrop.reserve(slots);
     m_border.reserve(slots);
+    m_calmBefore.reserve(slots + 1);
     m_cells.assign(std::size_t{1} << kTableBits, Cell{});
     m_stamp = 0;
     m_wakePoints.clear();
@@ -216,9 +217,13 @@ void DropSleep::settle(std::span<const std::uint32_t> working, std::span<const s
     const std::uint32_t* slots = working.data();
     const std::uint8_t* fixedAt = fixed.data();
     const Vec2* speeds = velocities.data();
-    bool anyCalm = false;
+    // With the calm drops counted up to each working index: whether any lies in a range.
+    m_calmBefore.resize(n + 1);
+    std::uint32_t* calmBefore = m_calmBefore.data();
+    std::uint32_t calmSoFar = 0;
     for (std::size_t k = 0; k < n; ++k) {
         calmDrop[k] = 0;
+        calmBefore[k] = calmSoFar;
         if (fixedAt[k]) continue;
         std::uint16_t& calm = calmSteps[slots[k]];
         const Vec2 v = speeds[slots[k]];
@@ -227,8 +232,10 @@ void DropSleep::settle(std::span<const std::uint32_t> working, std::span<const s
         else if (calm < sleepAt)
             ++calm;
         calmDrop[k] = calm >= sleepAt ? 1 : 0;
-        anyCalm = anyCalm || calm >= sleepAt;
+        calmSoFar += calmDrop[k];
     }
+    calmBefore[n] = calmSoFar;
+    const bool anyCalm = calmSoFar > 0;
     if (!anyCalm) return;
     // The bodies of awake water: drops joined through their pairs (the fixed sleepers
     // beside them belong to bodies of their own). A body whose drops are all calm sleeps.
@@ -242,8 +249,11 @@ void DropSleep::settle(std::span<const std::uint32_t> working, std::span<const s
     std::uint8_t* border = m_border.data();
     for (std::size_t k = 0; k < n; ++k) parent[k] = static_cast<std::uint32_t>(k);
     for (std::size_t i = 0; i < n; ++i) {
-        if (fixed[i]) continue;
+        if (fixed[i] || runStart[i] == runStart[i + 1]) continue;
         const std::uint8_t ci = calmDrop[i];
+        // A drop that is not calm, with no calm drop among its partners (which follow it in
+        // the working order, the farthest last), marks nothing: most of moving water.
+        if (ci == 0 && calmBefore[partners[runStart[i + 1] - 1] + 1] == calmBefore[i + 1]) continue;
         for (std::uint32_t p = runStart[i]; p < runStart[i + 1]; ++p) {
             const std::uint32_t j = partners[p];
             if (fixed[j]) continue;

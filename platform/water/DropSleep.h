@@ -125,6 +125,7 @@ private:
     std::vector<std::uint32_t> m_parent;    // per working index: the union-find of bodies
     std::vector<std::uint8_t> m_calmBody;   // per working index (a root's): all of its body calm
     std::vector<std::uint8_t> m_calmDrop;   // per working index: calm long enough to sleep
+    std::vector<std::uint32_t> m_calmBefore;  // per working index: the calm drops before it
     std::vector<std::uint8_t> m_border;     // per working index: calm, paired with a drop that is not
     std::vector<std::int32_t> m_cellX, m_cellY;  // per sleeping slot: its cell
     std::vector<Cell> m_cells;              // the table of cells marked, by the stamp of the step
