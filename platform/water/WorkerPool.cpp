@@ -113,6 +113,13 @@ void WorkerPool::runTasks(std::size_t tasks, TaskFn fn, void* context) {
     }
 }
 
+void WorkerPool::rouse() {
+    if (m_sleeping.load() == 0) return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_roused.fetch_add(1);
+    m_wake.notify_all();
+}
+
 void WorkerPool::loop(std::size_t self) {
     std::uint64_t seen = 0;
     for (;;) {
@@ -124,13 +131,16 @@ void WorkerPool::loop(std::size_t self) {
         if (generation == seen) {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_sleeping.fetch_add(1);
+            const std::uint64_t roused = m_roused.load();
             m_wake.wait(lock, [&] {
                 generation = m_job.load();
-                return generation != seen || m_stop.load();
+                return generation != seen || m_stop.load() || m_roused.load() != roused;
             });
             m_sleeping.fetch_sub(1);
         }
         if (m_stop.load()) return;
+        // Roused before a step: spin for its first pass.
+        if (generation == seen) continue;
         seen = generation;
         runShare(self, generation);
     }

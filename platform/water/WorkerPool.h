@@ -54,6 +54,10 @@ public:
         runTasks(tasks, &callTask<std::remove_reference_t<F>>, &f);
     }
 
+    // Wakes the sleeping workers to spin for the next pass: called ahead of a step, it
+    // spares its first pass their wake-up while the step's first work in place runs.
+    void rouse();
+
     // More tasks than this run in place.
     static constexpr std::size_t kMaxTasks = (std::size_t{1} << 24) - 1;
     // The machine's cores, at least 1.
@@ -90,6 +94,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::atomic<int> m_sleeping{0};
+    std::atomic<std::uint64_t> m_roused{0};
     std::atomic<bool> m_stop{false};
 };
 
