@@ -1,5 +1,5 @@
 // The fluid's workers: the pool runs every task of every pass once, on its threads and the
-// calling one; and a scene poured with 1, 2, 3 or 4 workers gives the same positions bit for
+// calling one, and a worker held up holds up no more than its task; and a scene poured with 1, 2, 3 or 4 workers gives the same positions bit for
 // bit. In the "threads" label, so the ThreadSanitizer build runs them too.
 #include <gtest/gtest.h>
 
@@ -46,6 +46,34 @@ TEST(WaterWorkersTest, ThePoolRunsEveryTaskOfEveryPassOnce) {
         EXPECT_LE(threads.size(), static_cast<std::size_t>(workers));
         if (workers == 1) {
             EXPECT_EQ(threads, std::set<std::thread::id>{std::this_thread::get_id()});
+        }
+    }
+}
+
+// Each thread starts on a share of its own; a worker held up in its share (by another
+// program, say) leaves the rest of it to the calling thread instead of holding up the pass.
+TEST(WaterWorkersTest, AWorkerHeldUpLeavesTheRestOfItsShareToTheCallingThread) {
+    WorkerPool pool(2);
+    const std::thread::id caller = std::this_thread::get_id();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::atomic<int>> runs(8);
+        std::vector<std::thread::id> ranOn(8);
+        pool.rouse();
+        const auto start = std::chrono::steady_clock::now();
+        // Tasks 0-3 are the calling thread's share, 4-7 the worker's.
+        pool.run(8, [&](std::size_t t) {
+            if (t == 4 && std::this_thread::get_id() != caller) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            runs[t].fetch_add(1);
+            ranOn[t] = std::this_thread::get_id();
+        });
+        const auto took = std::chrono::steady_clock::now() - start;
+        for (std::size_t t = 0; t < runs.size(); ++t) EXPECT_EQ(runs[t].load(), 1) << "task " << t;
+        for (std::size_t t = 0; t < 4; ++t) EXPECT_EQ(ranOn[t], caller) << "task " << t;
+        for (std::size_t t = 5; t < 8; ++t) EXPECT_EQ(ranOn[t], caller) << "task " << t;
+        // The held-up task itself is waited for, whoever ran it.
+        if (ranOn[4] != caller) {
+            EXPECT_GE(took, std::chrono::milliseconds(200));
         }
     }
 }
