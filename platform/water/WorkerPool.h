@@ -30,10 +30,10 @@ namespace Mivo::platform::water {
 class WorkerPool {
 public:
     // Below this many drops in a step the workers cost more than they save (measured on the
-    // measuring scene's pour: at 1000 drops two or four workers gained nothing, at 3000 four
-    // made the median step 10 % cheaper and two 5 % dearer); such steps run in place, with
-    // the same result.
-    static constexpr std::size_t kWorthFrom = 2048;
+    // measuring scene's pour: at 1000 drops two or four workers gain nothing; at 3000 four
+    // made the median step 8 % cheaper from 1024 drops in play on than from 2048); such
+    // steps run in place, with the same result.
+    static constexpr std::size_t kWorthFrom = 1024;
 
     // `workers` counts the calling thread: 1 makes no thread, and every pass runs in place.
     explicit WorkerPool(int workers);
