@@ -232,8 +232,9 @@ void WaterKit::refreshActive() const {
 
 void WaterKit::step(physics::PhysicsWorld& world, float dt) {
     refreshActive();
-    // Enough water to step on the workers: they wake while the working set is chosen.
-    if (m_pool && m_active.size() >= WorkerPool::kWorthFrom) m_pool->rouse();
+    // The last step moved water enough for the workers: this one likely does too, and they
+    // wake while its working set is chosen. (Settled water, asleep, leaves them asleep.)
+    if (m_pool && m_working.size() >= WorkerPool::kWorthFrom) m_pool->rouse();
     selectWorking(world, dt);
     const int substeps = std::max(1, m_settings.fluid.substeps);
     const float h = dt / static_cast<float>(substeps);
