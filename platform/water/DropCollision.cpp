@@ -456,35 +456,36 @@ void DropCollision::collide(b2World& world, ParticleFluid& fluid, float dt, std:
         const float* y1 = fluid.y.data();
         const float slow = slowStep();
         const std::uint32_t* done = m_nearDone.data();
-        for (const auto& [nearFirst, nearEnd] : m_nearRuns)
-        for (std::size_t i = nearFirst; i < nearEnd; ++i) {
-            // Resolved, touching nothing: nothing to note. (Most drops by a surface; what
-            // this loop reads of the others is laid out in order by the cores that found
-            // them.)
-            if (done[i] == kResolved) continue;
-            const std::uint32_t drop = m_nearDrop[i];
-            m_dropTouchStart = m_idsNow.size();
-            if (done[i] != kNotResolved) {
-                markTouching(m_proxies[done[i]].collider);
+        for (const auto& [nearFirst, nearEnd] : m_nearRuns) {
+            for (std::size_t i = nearFirst; i < nearEnd; ++i) {
+                // Resolved, touching nothing: nothing to note. (Most drops by a surface; what
+                // this loop reads of the others is laid out in order by the cores that found
+                // them.)
+                if (done[i] == kResolved) continue;
+                const std::uint32_t drop = m_nearDrop[i];
+                m_dropTouchStart = m_idsNow.size();
+                if (done[i] != kNotResolved) {
+                    markTouching(m_proxies[done[i]].collider);
+                    finishDrop(drop);
+                    continue;
+                }
+                const std::uint32_t k = m_near[i];
+                const b2Vec2 a(x0[k], y0[k]), b(x1[k], y1[k]);
+                const float step = std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+                m_cand.clear();
+                // The grid to read: the fine one for a slow drop, the coarse one for a fast one;
+                // none (every proxy's box) for a very fast one.
+                const Raster* grid = step <= slow ? &m_static : step <= m_coarse.step ? &m_coarse : nullptr;
+                if (grid && !grid->everywhere) {
+                    const std::uint32_t cell = grid == &m_static ? m_nearCell[i] : cellIndex(*grid, a);
+                    if (cell != kNoCell) collectBits(*grid, grid->bits.data() + cell, a, (b - a).Length());
+                } else {
+                    collect(m_static, a, b, step);
+                }
+                collect(m_moving, a, b, step);
+                if (!m_cand.empty()) resolve(fluid, k, dt);
                 finishDrop(drop);
-                continue;
             }
-            const std::uint32_t k = m_near[i];
-            const b2Vec2 a(x0[k], y0[k]), b(x1[k], y1[k]);
-            const float step = std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y));
-            m_cand.clear();
-            // The grid to read: the fine one for a slow drop, the coarse one for a fast one;
-            // none (every proxy's box) for a very fast one.
-            const Raster* grid = step <= slow ? &m_static : step <= m_coarse.step ? &m_coarse : nullptr;
-            if (grid && !grid->everywhere) {
-                const std::uint32_t cell = grid == &m_static ? m_nearCell[i] : cellIndex(*grid, a);
-                if (cell != kNoCell) collectBits(*grid, grid->bits.data() + cell, a, (b - a).Length());
-            } else {
-                collect(m_static, a, b, step);
-            }
-            collect(m_moving, a, b, step);
-            if (!m_cand.empty()) resolve(fluid, k, dt);
-            finishDrop(drop);
         }
     }
     for (const std::uint32_t drop : held) {

@@ -235,8 +235,7 @@ void DropSleep::settle(std::span<const std::uint32_t> working, std::span<const s
         calmSoFar += calmDrop[k];
     }
     calmBefore[n] = calmSoFar;
-    const bool anyCalm = calmSoFar > 0;
-    if (!anyCalm) return;
+    if (calmSoFar == 0) return;
     // The bodies of awake water: drops joined through their pairs (the fixed sleepers
     // beside them belong to bodies of their own). A body whose drops are all calm sleeps.
     // Only pairs of two calm drops are joined (most pairs of moving water need no look-up):

@@ -331,15 +331,13 @@ void ParticleFluid::flush() {
     m_carried = false;
 }
 
-
 // A stable sort of (key, slot) by key. The order is mostly that of the last step, so an
 // insertion sort finishes it in about one pass: each chunk of the particles has sorted its
-// own run (on the workers, as it made its keys: m_chunkSorted tells which runs did), here
-// the few entries at the start of a run that belong before the end of the last are moved
-// back into place. Where the water was stirred up so much that
-// a run, or the joins, would move entries more than two places per particle in all, a
-// stable LSD radix sort (in as
-// few passes of at most 11 bits as the largest key needs) takes over. Every step of it
+// own run (on the workers, as it made its keys: m_chunkSorted tells which runs did), and
+// here the few entries at the start of a run that belong before the end of the last are
+// moved back into place. Where the water was stirred up so much that a run, or the joins,
+// would move entries more than two places per particle in all, a stable LSD radix sort (in
+// as few passes of at most 11 bits as the largest key needs) takes over. Every step of it
 // keeps entries of one key in their order, so the result is the one stable order, however
 // the chunks were cut and whichever sort finished it.
 void ParticleFluid::sortByKey(std::size_t n, std::uint32_t maxKey) {

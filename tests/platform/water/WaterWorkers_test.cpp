@@ -1,6 +1,7 @@
 // The fluid's workers: the pool runs every task of every pass once, on its threads and the
-// calling one, and a worker held up holds up no more than its task; and a scene poured with 1, 2, 3 or 4 workers gives the same positions bit for
-// bit. In the "threads" label, so the ThreadSanitizer build runs them too.
+// calling one, and a worker held up holds up no more than its task; and a scene poured with
+// 1, 2, 3 or 4 workers gives the same positions bit for bit. In the "threads" label, so the
+// ThreadSanitizer build runs them too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,21 +61,21 @@ TEST(WaterWorkersTest, AWorkerHeldUpLeavesTheRestOfItsShareToTheCallingThread) {
         std::vector<std::atomic<int>> runs(8);
         std::vector<std::thread::id> ranOn(8);
         pool.rouse();
-        const auto start = std::chrono::steady_clock::now();
-        // Tasks 0-3 are the calling thread's share, 4-7 the worker's.
+        // Tasks 0-3 are the calling thread's share, 4-7 the worker's. The worker, in task 4,
+        // holds on until the rest of its share has been run by someone else (or 10 s pass).
         pool.run(8, [&](std::size_t t) {
-            if (t == 4 && std::this_thread::get_id() != caller) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            runs[t].fetch_add(1);
+            if (t == 4 && std::this_thread::get_id() != caller) {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (runs[5].load() + runs[6].load() + runs[7].load() < 3 && std::chrono::steady_clock::now() < until)
+                    std::this_thread::yield();
+            }
             ranOn[t] = std::this_thread::get_id();
+            runs[t].fetch_add(1);
         });
-        const auto took = std::chrono::steady_clock::now() - start;
+        // Every task ran once, the held-up one too: the pass waited for it.
         for (std::size_t t = 0; t < runs.size(); ++t) EXPECT_EQ(runs[t].load(), 1) << "task " << t;
         for (std::size_t t = 0; t < 4; ++t) EXPECT_EQ(ranOn[t], caller) << "task " << t;
         for (std::size_t t = 5; t < 8; ++t) EXPECT_EQ(ranOn[t], caller) << "task " << t;
-        // The held-up task itself is waited for, whoever ran it.
-        if (ranOn[4] != caller) {
-            EXPECT_GE(took, std::chrono::milliseconds(200));
-        }
     }
 }
 
