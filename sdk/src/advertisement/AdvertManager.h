@@ -10,10 +10,7 @@
 
 #include <mivo/JsonField.h>
 #include <mivo/advertisement/SceneObjectRef.h>
-
-namespace Mivo::manager {
-void release();
-}
+#include "manager/StateOwners.h"
 
 namespace Mivo::platform {
 class StepTask;
@@ -24,7 +21,6 @@ class MIVOManager;
 }
 
 namespace Mivo::testing {
-void resetProcessState();
 struct Access;
 }  // namespace Mivo::testing
 

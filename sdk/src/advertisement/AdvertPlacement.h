@@ -11,9 +11,9 @@
 #include "advertisement/AdvertControllerListener.h"
 #include <mivo/advertisement/AdvertListener.h>
 #include <mivo/advertisement/SceneObjectRef.h>
+#include "manager/StateOwners.h"
 
 namespace Mivo::testing {
-void resetProcessState();
 struct Access;
 }  // namespace Mivo::testing
 

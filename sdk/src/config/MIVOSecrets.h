@@ -7,16 +7,9 @@
 #include <string_view>
 
 #include <mivo/JsonField.h>
-
-namespace Mivo::manager {
-void release();
-}
+#include "manager/StateOwners.h"
 
 namespace Mivo {
-
-namespace testing {
-void resetProcessState();
-}
 
 // Keeps the SDK's secrets (the TopOn app key) out of the log.
 //

@@ -5,17 +5,10 @@
 #include <string>
 
 #include <mivo/platform/host/HostBridge.h>
+#include "manager/StateOwners.h"
 #include "report/MIVOEventParams.h"
 
-namespace Mivo::manager {
-void release();
-}
-
 namespace Mivo {
-
-namespace testing {
-void resetProcessState();
-}
 
 // The SDK's analytics reporter, a static class. Every event goes out at once, through
 // the host SDK's "reportEvent", as one text:
