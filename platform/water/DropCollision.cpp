@@ -333,7 +333,7 @@ void DropCollision::findNear(ParticleFluid& fluid) {
         };
         // In chunks on the workers, each chunk's near drops then moved up behind the last
         // chunk's: the same list, in the same order, however it was cut.
-        const std::size_t workers = m_pool != nullptr && n >= WorkerPool::kWorthFrom ? static_cast<std::size_t>(m_pool->workers()) : 1;
+        const std::size_t workers = m_pool != nullptr ? static_cast<std::size_t>(m_pool->threadsFor(n)) : 1;
         const std::size_t chunk = (n + 4 * workers - 1) / (4 * workers);
         const std::size_t chunks = workers > 1 ? (n + chunk - 1) / chunk : 1;
         // Each chunk's near drops stay where its scan wrote them, from the chunk's first

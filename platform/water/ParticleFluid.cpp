@@ -162,7 +162,7 @@ void ParticleFluid::begin(std::span<const std::uint32_t> active, Vec2 gravity, f
     m_carried = false;
     if (!sameSet) startOrder(active);
     const std::size_t n = m_slot.size();
-    m_parallel = m_pool != nullptr && m_pool->workers() > 1 && n >= WorkerPool::kWorthFrom;
+    m_parallel = m_pool != nullptr && m_pool->threadsFor(n) > 1;
     m_key.resize(n);
     m_pairCount = 0;
     m_runStart.assign(n + 1, 0);

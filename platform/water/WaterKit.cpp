@@ -234,7 +234,7 @@ void WaterKit::step(physics::PhysicsWorld& world, float dt) {
     refreshActive();
     // The last step moved water enough for the workers: this one likely does too, and they
     // wake while its working set is chosen. (Settled water, asleep, leaves them asleep.)
-    if (m_pool && m_working.size() >= WorkerPool::kWorthFrom) m_pool->rouse();
+    if (m_pool && m_pool->threadsFor(m_working.size()) > 1) m_pool->rouse();
     selectWorking(world, dt);
     const int substeps = std::max(1, m_settings.fluid.substeps);
     const float h = dt / static_cast<float>(substeps);

@@ -34,6 +34,8 @@ public:
     // made the median step 8 % cheaper from 1024 drops in play on than from 2048); such
     // steps run in place, with the same result.
     static constexpr std::size_t kWorthFrom = 1024;
+    // The threads a step with `drops` drops in play runs its passes on: the pool's, or 1.
+    int threadsFor(std::size_t drops) const { return drops >= kWorthFrom ? workers() : 1; }
 
     // `workers` counts the calling thread: 1 makes no thread, and every pass runs in place.
     explicit WorkerPool(int workers);
